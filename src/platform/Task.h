@@ -1,0 +1,149 @@
+#pragma once
+// Coroutine tasks on the UI thread.
+//
+// Task<T> is eager: calling a coroutine runs it at once, within the call, up to its
+// first real suspension. Awaiting a task that has already completed continues at once,
+// without going through the event loop. A completed task hands over to its awaiter by
+// symmetric transfer, so long await chains do not grow the stack. Destroying a Task
+// destroys its coroutine frame, wherever it is suspended: that is how a screen that goes
+// away stops its pending operations (see TaskScope).
+#include <coroutine>
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace brimwall {
+
+namespace detail {
+
+struct PromiseBase {
+    std::coroutine_handle<> continuation;
+    std::exception_ptr error;
+
+    struct FinalAwaiter {
+        bool await_ready() const noexcept { return false; }
+        template <class P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> self) noexcept
+        {
+            if (auto next = self.promise().continuation)
+                return next;
+            return std::noop_coroutine();
+        }
+        void await_resume() const noexcept {}
+    };
+
+    std::suspend_never initial_suspend() const noexcept { return {}; }
+    FinalAwaiter final_suspend() const noexcept { return {}; }
+    void unhandled_exception() noexcept { error = std::current_exception(); }
+};
+
+} // namespace detail
+
+template <class T = void>
+class [[nodiscard]] Task {
+public:
+    struct promise_type : detail::PromiseBase {
+        std::optional<T> value;
+        Task get_return_object() { return Task(Handle::from_promise(*this)); }
+        template <class U>
+        void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Task& operator=(Task&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() { reset(); }
+
+    bool isDone() const noexcept { return handle_ && handle_.done(); }
+
+    struct Awaiter {
+        Handle handle;
+        bool await_ready() const noexcept { return handle.done(); }
+        void await_suspend(std::coroutine_handle<> awaiting) const noexcept
+        {
+            handle.promise().continuation = awaiting;
+        }
+        T await_resume() const
+        {
+            auto& promise = handle.promise();
+            if (promise.error)
+                std::rethrow_exception(promise.error);
+            return std::move(*promise.value);
+        }
+    };
+    Awaiter operator co_await() const noexcept { return Awaiter{handle_}; }
+
+    // The result of a completed task (rethrows its error). For tests and adapters.
+    T result() const { return Awaiter{handle_}.await_resume(); }
+
+private:
+    explicit Task(Handle handle) : handle_(handle) {}
+    void reset() noexcept
+    {
+        if (handle_)
+            std::exchange(handle_, {}).destroy();
+    }
+    Handle handle_;
+};
+
+template <>
+class [[nodiscard]] Task<void> {
+public:
+    struct promise_type : detail::PromiseBase {
+        Task get_return_object() { return Task(Handle::from_promise(*this)); }
+        void return_void() const noexcept {}
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Task& operator=(Task&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() { reset(); }
+
+    bool isDone() const noexcept { return handle_ && handle_.done(); }
+
+    struct Awaiter {
+        Handle handle;
+        bool await_ready() const noexcept { return handle.done(); }
+        void await_suspend(std::coroutine_handle<> awaiting) const noexcept
+        {
+            handle.promise().continuation = awaiting;
+        }
+        void await_resume() const
+        {
+            if (auto error = handle.promise().error)
+                std::rethrow_exception(error);
+        }
+    };
+    Awaiter operator co_await() const noexcept { return Awaiter{handle_}; }
+
+    void result() const { Awaiter{handle_}.await_resume(); }
+
+private:
+    explicit Task(Handle handle) : handle_(handle) {}
+    void reset() noexcept
+    {
+        if (handle_)
+            std::exchange(handle_, {}).destroy();
+    }
+    Handle handle_;
+};
+
+} // namespace brimwall

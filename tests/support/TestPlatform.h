@@ -1,0 +1,312 @@
+#pragma once
+// The deterministic test platform: doubles of every platform interface. Widgets record
+// what was written to them, HTTP requests wait until the test completes them (resuming
+// the awaiting coroutine within that call), step sequences run on virtual time, the clock
+// is whatever the test sets and the log keeps its lines.
+#include "platform/Component.h"
+#include "platform/Facilities.h"
+#include "platform/Widgets.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtTest/QTest>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace brimwall::testing {
+
+inline QString q(const Text& text) { return QString::fromStdU16String(text); }
+inline QString q(TextView text) { return QString::fromStdU16String(Text(text)); }
+inline QString q(const char16_t* text) { return QString::fromStdU16String(Text(text)); }
+inline QString q(const OptText& text) { return text ? q(*text) : QStringLiteral("<none>"); }
+inline Text t(const QString& text) { return text.toStdU16String(); }
+
+// ---- widgets ---------------------------------------------------------------------------
+
+// One journal per layout, so that tests can check the order of writes across widgets.
+using Journal = std::vector<std::string>;
+
+class FakePanel : public Panel {
+public:
+    FakePanel(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    void setShown(bool shown) override
+    {
+        this->shown = shown;
+        ++writes;
+        journal_.push_back(name_ + (shown ? ".show" : ".hide"));
+    }
+    std::optional<bool> shown;
+    int writes = 0;
+
+private:
+    std::string name_;
+    Journal& journal_;
+};
+
+class FakeLabel : public TextLabel {
+public:
+    FakeLabel(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    void setText(const OptText& value) override
+    {
+        text = value.value_or(Text());
+        history.push_back(text);
+        journal_.push_back(name_ + ".text");
+    }
+    Text text; // as laid out: empty until written
+    std::vector<Text> history;
+
+private:
+    std::string name_;
+    Journal& journal_;
+};
+
+class FakeImage : public Image {
+public:
+    FakeImage(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    void setTint(Rgba value) override
+    {
+        tint = value;
+        ++writes;
+        journal_.push_back(name_ + ".tint");
+    }
+    std::optional<Rgba> tint;
+    int writes = 0;
+
+private:
+    std::string name_;
+    Journal& journal_;
+};
+
+class FakeInput : public InputField {
+public:
+    Text text() const override { return value; }
+    Text value;
+};
+
+class FakeAnimator : public AnimationController {
+public:
+    FakeAnimator(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    void trigger(std::string_view trigger) override
+    {
+        triggers.emplace_back(trigger);
+        journal_.push_back(name_ + ":" + std::string(trigger));
+    }
+    std::vector<std::string> triggers;
+
+private:
+    std::string name_;
+    Journal& journal_;
+};
+
+// Binds every field of the components described to it to a fresh double, except the
+// names it is told to leave unbound, and keeps the click handlers by name.
+class FakeLayout : public Binder {
+public:
+    std::set<std::string> leaveUnbound;
+    Journal journal;
+
+    void field(Bound<Panel>& f) override { bindTo(f, panels); }
+    void field(Bound<TextLabel>& f) override { bindTo(f, labels); }
+    void field(Bound<Image>& f) override { bindTo(f, images); }
+    void field(Bound<InputField>& f) override
+    {
+        if (leaveUnbound.count(f.name()))
+            return;
+        auto& slot = inputs[f.name()];
+        if (!slot)
+            slot = std::make_unique<FakeInput>();
+        f.bind(slot.get());
+    }
+    void field(Bound<AnimationController>& f) override { bindTo(f, animators); }
+    void handler(std::string_view name, std::function<void()> onClick) override
+    {
+        handlers[std::string(name)].push_back(std::move(onClick));
+    }
+
+    // Runs every handler bound to the button, in binding order.
+    void click(const std::string& handlerName)
+    {
+        auto it = handlers.find(handlerName);
+        if (it == handlers.end())
+            QTest::qFail(("no handler " + handlerName).c_str(), __FILE__, __LINE__);
+        else
+            for (auto& h : it->second)
+                h();
+    }
+
+    FakePanel& panel(const std::string& n) { return *must(panels, n); }
+    FakeLabel& label(const std::string& n) { return *must(labels, n); }
+    FakeImage& image(const std::string& n) { return *must(images, n); }
+    FakeInput& input(const std::string& n) { return *must(inputs, n); }
+    FakeAnimator& animator(const std::string& n) { return *must(animators, n); }
+
+    std::map<std::string, std::unique_ptr<FakePanel>> panels;
+    std::map<std::string, std::unique_ptr<FakeLabel>> labels;
+    std::map<std::string, std::unique_ptr<FakeImage>> images;
+    std::map<std::string, std::unique_ptr<FakeInput>> inputs;
+    std::map<std::string, std::unique_ptr<FakeAnimator>> animators;
+    std::map<std::string, std::vector<std::function<void()>>> handlers;
+
+private:
+    template <class W, class Fake>
+    void bindTo(Bound<W>& f, std::map<std::string, std::unique_ptr<Fake>>& into)
+    {
+        if (leaveUnbound.count(f.name()))
+            return;
+        auto& slot = into[f.name()];
+        if (!slot)
+            slot = std::make_unique<Fake>(f.name(), journal);
+        f.bind(slot.get());
+    }
+    template <class Fake>
+    static Fake* must(std::map<std::string, std::unique_ptr<Fake>>& in, const std::string& n)
+    {
+        auto it = in.find(n);
+        if (it == in.end())
+            throw std::out_of_range("no widget bound as " + n);
+        return it->second.get();
+    }
+};
+
+// ---- facilities ------------------------------------------------------------------------
+
+class FakeStore : public SettingsStore {
+public:
+    bool hasKey(std::string_view key) const override { return values.count(std::string(key)) > 0; }
+    Text get(std::string_view key) const override
+    {
+        auto it = values.find(std::string(key));
+        return it == values.end() ? Text() : it->second;
+    }
+    void set(std::string_view key, TextView value) override
+    {
+        values[std::string(key)] = Text(value);
+        ++sets;
+    }
+    std::map<std::string, Text> values;
+    int sets = 0;
+};
+
+struct RecordedRequest {
+    std::string method; // "GET" or "POST"
+    std::string url;
+    std::string contentType;
+    std::string body; // exact bytes
+    Promise<Text> reply;
+
+    // Completes the request with a body; the awaiting coroutine resumes within this call.
+    void respond(TextView body) { reply.setValue(Text(body)); }
+    // No reply arrived: the client gives the empty text.
+    void fail() { reply.setValue(Text()); }
+};
+
+class FakeHttp : public HttpClient {
+public:
+    Future<Text> get(std::string url) override { return record("GET", std::move(url), {}); }
+    Future<Text> post(std::string url, RequestBody body) override { return record("POST", std::move(url), std::move(body)); }
+
+    // Requests in the order they were made; completed ones stay listed.
+    std::deque<RecordedRequest> requests;
+    RecordedRequest& at(std::size_t i) { return requests.at(i); }
+    RecordedRequest& last() { return requests.back(); }
+    std::size_t count() const { return requests.size(); }
+    std::size_t pending() const
+    {
+        std::size_t n = 0;
+        for (auto& r : requests)
+            n += !r.reply.isCompleted() && !r.reply.isAbandoned();
+        return n;
+    }
+
+private:
+    Future<Text> record(std::string method, std::string url, RequestBody body)
+    {
+        auto& r = requests.emplace_back();
+        r.method = std::move(method);
+        r.url = std::move(url);
+        r.contentType = std::move(body.contentType);
+        r.body = std::move(body.bytes);
+        return r.reply.future();
+    }
+};
+
+class FakeScenes : public SceneLoader {
+public:
+    void loadScene(std::string_view name) override { requested.emplace_back(name); }
+    std::vector<std::string> requested;
+};
+
+class RecordingLog : public DebugLog {
+public:
+    using DebugLog::write;
+    void write(const OptText& line) override { lines.push_back(line ? *line : Text(u"Null")); }
+    std::vector<Text> lines;
+    QStringList qlines() const
+    {
+        QStringList out;
+        for (auto& l : lines)
+            out << q(l);
+        return out;
+    }
+};
+
+class FakeClock : public Clock {
+public:
+    std::chrono::system_clock::time_point nowUtc() const override { return now; }
+    // Sets the clock to a UTC date and time.
+    void setUtc(int year, unsigned month, unsigned day, int hour, int minute, int second);
+    std::chrono::system_clock::time_point now{};
+};
+
+// Virtual game time shared by every runner it makes. A step scheduled after a wait
+// runs when advance() passes its due time; steps run in due-time order.
+class VirtualTime : public SequenceRunnerFactory {
+public:
+    explicit VirtualTime(DebugLog& log) : log_(log) {}
+    std::unique_ptr<SequenceRunner> makeRunner() override;
+
+    double now() const { return now_; }
+    // Moves time forward, running every step that falls due on the way.
+    void advance(double seconds);
+    // How many sequences are still scheduled (alive runners only).
+    std::size_t scheduled() const;
+
+    struct Entry;
+    class Runner;
+
+private:
+    friend class Runner;
+    DebugLog& log_;
+    double now_ = 0;
+    std::uint64_t order_ = 0;
+    std::multimap<std::pair<double, std::uint64_t>, std::shared_ptr<Entry>> queue_;
+};
+
+// Everything bundled, with the services a component takes.
+struct TestPlatform {
+    FakeStore store;
+    FakeHttp http;
+    FakeScenes scenes;
+    RecordingLog log;
+    FakeClock clock;
+    VirtualTime time{log};
+    Services services{store, http, scenes, log, clock, time};
+};
+
+} // namespace brimwall::testing
+
+namespace QTest {
+template <>
+inline char* toString(const std::u16string& text)
+{
+    return QTest::toString(QString::fromStdU16String(text));
+}
+} // namespace QTest
