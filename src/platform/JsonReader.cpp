@@ -11,9 +11,9 @@ namespace brimwall::json {
 namespace {
 
 // Nesting allowed: the record object plus 10,000 levels inside a member. The parser
-// recurses once per level (about 80 bytes of stack per level in an optimised build,
-// under 400 with sanitizers), so this bound keeps deep input well within a thread's
-// stack; deeper input fails cleanly instead.
+// recurses once per level: measured, 10,000 levels take under 1 MiB of stack in an
+// optimised build and under 8 MiB (the main thread's) in a debug build with sanitizers.
+// Deeper input fails cleanly instead.
 constexpr std::size_t memberDepth = 10'000;
 constexpr std::size_t maxDepth = memberDepth + 1;
 

@@ -39,6 +39,19 @@ QString nested(int depth, const QString& open, const QString& close, const QStri
     return open.repeated(depth) + inner + close.repeated(depth);
 }
 
+// The message of the JsonError thrown, empty when none was: a row then fails alone
+// instead of ending the run.
+template <class Call>
+QString errorOf(Call&& call)
+{
+    try {
+        call();
+        return {};
+    } catch (const JsonError& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 Reply prefilled()
 {
     return {Text(u"old version"), Text(u"old state"), std::nullopt};
@@ -176,7 +189,9 @@ void JsonReaderTest::readsMembers()
     QFETCH(QString, state);
     QFETCH(QString, count);
 
-    const std::optional<Reply> reply = brimwall::json::read<Reply>(t(json));
+    std::optional<Reply> reply;
+    const QString error = errorOf([&] { reply = brimwall::json::read<Reply>(t(json)); });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(reply.has_value());
     QCOMPARE(shown(reply->version), version);
     QCOMPARE(shown(reply->state), state);
@@ -189,11 +204,19 @@ void JsonReaderTest::oneMemberFillsEveryFieldItMatches()
     OptText lower, upper;
     const std::array<Field, 2> fields{{{"id", &lower}, {"ID", &upper}}};
 
-    QVERIFY(brimwall::json::readObject(u"{\"Id\":\"x\"}", fields));
+    bool found = false;
+    QCOMPARE(errorOf([&] { found = brimwall::json::readObject(u"{\"Id\":\"x\"}", fields); }),
+             QString());
+    QVERIFY(found);
     QCOMPARE(shown(lower), val("x"));
     QCOMPARE(shown(upper), val("x"));
 
-    QVERIFY(brimwall::json::readObject(u"{\"ID\":\"up\",\"id\":\"low\",\"Id\":\"mixed\"}", fields));
+    QCOMPARE(errorOf([&] {
+                 found = brimwall::json::readObject(
+                     u"{\"ID\":\"up\",\"id\":\"low\",\"Id\":\"mixed\"}", fields);
+             }),
+             QString());
+    QVERIFY(found);
     QCOMPARE(shown(lower), val("low"));
     QCOMPARE(shown(upper), val("up"));
 }
@@ -202,7 +225,10 @@ void JsonReaderTest::oneMemberFillsEveryFieldItMatches()
 void JsonReaderTest::successSetsEveryField()
 {
     Reply reply = prefilled();
-    QVERIFY(brimwall::json::readObject(u"{\"count\":1}", jsonFields(reply)));
+    bool found = false;
+    QCOMPARE(errorOf([&] { found = brimwall::json::readObject(u"{\"count\":1}", jsonFields(reply)); }),
+             QString());
+    QVERIFY(found);
     QCOMPARE(shown(reply.version), none);
     QCOMPARE(shown(reply.state), none);
     QCOMPARE(shown(reply.count), val("1"));
@@ -224,7 +250,10 @@ void JsonReaderTest::noRecord()
 {
     QFETCH(QString, json);
     Reply reply = prefilled();
-    QVERIFY(!brimwall::json::readObject(t(json), jsonFields(reply)));
+    bool found = true;
+    QCOMPARE(errorOf([&] { found = brimwall::json::readObject(t(json), jsonFields(reply)); }),
+             QString());
+    QVERIFY(!found);
     QCOMPARE(shown(reply.version), val("old version"));
     QCOMPARE(shown(reply.state), val("old state"));
     QCOMPARE(shown(reply.count), none);
@@ -295,12 +324,7 @@ void JsonReaderTest::rejects()
     QFETCH(QString, message);
 
     Reply reply = prefilled();
-    try {
-        brimwall::json::readObject(t(json), jsonFields(reply));
-        QFAIL("no JsonError");
-    } catch (const JsonError& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), message);
-    }
+    QCOMPARE(errorOf([&] { brimwall::json::readObject(t(json), jsonFields(reply)); }), message);
     QCOMPARE(shown(reply.version), val("old version"));
     QCOMPARE(shown(reply.state), val("old state"));
     QCOMPARE(shown(reply.count), none);
@@ -323,13 +347,8 @@ void JsonReaderTest::errorOffsetsCountUtf16Units()
     QFETCH(QString, json);
     QFETCH(int, offset);
     Reply reply;
-    try {
-        brimwall::json::readObject(t(json), jsonFields(reply));
-        QFAIL("no JsonError");
-    } catch (const JsonError& e) {
-        const QString what = QString::fromUtf8(e.what());
-        QVERIFY2(what.endsWith(QStringLiteral(" at offset %1").arg(offset)), qPrintable(what));
-    }
+    const QString error = errorOf([&] { brimwall::json::readObject(t(json), jsonFields(reply)); });
+    QVERIFY2(error.endsWith(QStringLiteral(" at offset %1").arg(offset)), qPrintable(error));
 }
 
 void JsonReaderTest::deepUnwantedMembers_data()
@@ -356,18 +375,14 @@ void JsonReaderTest::deepUnwantedMembers()
     QFETCH(QString, json);
     QFETCH(bool, accepted);
 
+    std::optional<Reply> reply;
+    const QString error = errorOf([&] { reply = brimwall::json::read<Reply>(t(json)); });
     if (accepted) {
-        const std::optional<Reply> reply = brimwall::json::read<Reply>(t(json));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(reply.has_value());
         QCOMPARE(shown(reply->version), val("v"));
-        return;
-    }
-    try {
-        brimwall::json::read<Reply>(t(json));
-        QFAIL("no JsonError");
-    } catch (const JsonError& e) {
-        const QString what = QString::fromUtf8(e.what());
-        QVERIFY2(what.startsWith(QStringLiteral("JSON: nesting deeper than")), qPrintable(what));
+    } else {
+        QVERIFY2(error.startsWith(QStringLiteral("JSON: nesting deeper than")), qPrintable(error));
     }
 }
 
