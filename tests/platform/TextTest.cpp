@@ -7,7 +7,10 @@
 
 #include <unicode/uloc.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using brimwall::Text;
@@ -32,8 +35,9 @@ void setLocale(const char* name)
     QVERIFY2(U_SUCCESS(status), u_errorName(status));
 }
 
-// Punctuation compares the same under these, which the markers we search for rely on.
-const char* const locales[] = {"", "en_US", "da", "cs", "ja", "ar"};
+// Punctuation compares the same under these (en_US_POSIX is what a C locale maps to),
+// which the markers we search for rely on.
+const char* const locales[] = {"", "en_US", "en_US_POSIX", "da", "cs", "ja", "ar"};
 
 } // namespace
 
@@ -56,6 +60,7 @@ private slots:
     void findUnderLocaleRules_data();
     void findUnderLocaleRules();
     void findFollowsLocaleChange();
+    void findFromSeveralThreads();
     void replaceAll_data();
     void replaceAll();
     void isDecimalDigit_data();
@@ -236,6 +241,26 @@ void TextTest::findFollowsLocaleChange()
         setLocale("en_US");
         QCOMPARE(position(text::findFirst(text, u"c")), 0);
     }
+}
+
+// Searches share no collator across threads.
+void TextTest::findFromSeveralThreads()
+{
+    setLocale("en_US");
+    const Text text = u"Players: 12 :: Version: 3";
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            for (int k = 0; k < 300; ++k) {
+                if (text::findFirst(text, u":") != 7u || text::findLast(text, u":") != 22u)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 // ---- units -----------------------------------------------------------------------------
