@@ -1,0 +1,115 @@
+#pragma once
+// A dashboard on the test platform, with its requests journalled among the widget writes,
+// and the replies the tests send back.
+#include "TestPlatform.h"
+
+#include "dashboard/ServerStatus.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace brimwall {
+
+// The records and the two requests are private to the dashboard; the tests look at them here.
+struct ServerStatusTestAccess {
+    static Task<Text> fetchServerInfo(ServerStatus& s) { return s.FetchServerInfo(); }
+    static Task<Text> fetchProtectionStats(ServerStatus& s) { return s.FetchProtectionStats(); }
+    static std::optional<ServerStatus::ServerInfo>& serverInfo(ServerStatus& s) { return s.serverInfo; }
+    static std::optional<ServerStatus::ProtectionStats>& protectionStats(ServerStatus& s) { return s.protectionStats; }
+    static const Text& downBarText(const ServerStatus& s) { return s.downBarText; }
+};
+
+} // namespace brimwall
+
+namespace brimwall::testing {
+
+// Journals each request as "GET <url>" or "POST <url>", then hands it to the fake client.
+class JournalingHttp : public HttpClient {
+public:
+    JournalingHttp(FakeHttp& inner, Journal& journal) : inner_(inner), journal_(journal) {}
+    Future<Text> get(std::string url) override
+    {
+        journal_.push_back("GET " + url);
+        return inner_.get(std::move(url));
+    }
+    Future<Text> post(std::string url, RequestBody body) override
+    {
+        journal_.push_back("POST " + url);
+        return inner_.post(std::move(url), std::move(body));
+    }
+
+private:
+    FakeHttp& inner_;
+    Journal& journal_;
+};
+
+// The layout outlives the component, so tests can check that nothing is written after it went.
+struct Dashboard {
+    explicit Dashboard(std::set<std::string> unbound = {})
+    {
+        layout.leaveUnbound = std::move(unbound);
+        component = std::make_unique<ServerStatus>(services);
+        component->describe(layout);
+        component->created();
+    }
+
+    ServerStatus& status() { return *component; }
+    void start() { component->started(); }
+    FakeLabel& label(const std::string& name) { return layout.label(name); }
+    FakeHttp& requests() { return platform.http; }
+    void storeAddress(const QString& address) { platform.store.values["serverip"] = t(address); }
+
+    TestPlatform platform;
+    FakeLayout layout;
+    JournalingHttp http{platform.http, layout.journal};
+    Services services{platform.store, http, platform.scenes, platform.log, platform.clock, platform.time};
+    std::unique_ptr<ServerStatus> component;
+};
+
+// Journal entries from `from` on.
+inline QStringList journalSince(const Journal& journal, std::size_t from)
+{
+    QStringList out;
+    for (std::size_t i = from; i < journal.size(); ++i)
+        out << QString::fromStdString(journal[i]);
+    return out;
+}
+
+inline QString describeRecord(const std::optional<ServerStatus::ServerInfo>& r)
+{
+    if (!r)
+        return QStringLiteral("none");
+    return QStringList{q(r->Version), q(r->OnlinePlayers), q(r->MaxPlayers)}.join('|');
+}
+
+inline QString describeRecord(const std::optional<ServerStatus::ProtectionStats>& r)
+{
+    if (!r)
+        return QStringLiteral("none");
+    return QStringList{q(r->ServBlacklistedIps), q(r->ServWhitelistedIps), q(r->ServLicenceCode),
+                       q(r->GlobalBlacklistedIps), q(r->GlobalWhitelistedIps), q(r->ServersUsingBrimwall),
+                       q(r->TopBlacklistSize), q(r->TopWhitelistSize)}
+        .join('|');
+}
+
+// A status reply of a server that is up: the service adds a "players" object then.
+inline const QString onlineReply = QStringLiteral(
+    R"({"online":true,"version":"1.20.4","onlinePlayers":12,"maxPlayers":500,"players":{"list":["alice"]}})");
+// A server that is down: no players text anywhere.
+inline const QString offlineReply = QStringLiteral(R"({"online":false,"ip":"1.2.3.4","port":25565})");
+inline const QString statsReply = QStringLiteral(
+    R"({"servBlacklistedIps":"17","servWhitelistedIps":4,"servLicenceCode":"LIC-0042",)"
+    R"("globalBlacklistedIps":90210,"globalWhitelistedIps":311,"serversUsingBrimwall":58,)"
+    R"("topBlacklistSize":1200,"topWhitelistSize":77})");
+inline const QStringList statsReplyValues{"17", "4", "LIC-0042", "90210", "311", "58", "1200", "77"};
+
+// The statistics labels in the order they are written.
+inline const QStringList statisticsLabels{"servblacklistedips",   "servwhitelistedips",  "servlicencecode",
+                                          "globalblacklistedips", "globalwhitelistedips", "serversusingbrimwall",
+                                          "topblacklistsize",     "topwhitelistsize"};
+
+inline const QString htmlErrorPage = QStringLiteral("<html><body><h1>404 Not Found</h1></body></html>");
+
+} // namespace brimwall::testing
