@@ -1,0 +1,58 @@
+#include "common/Between.h"
+#include "common/Endpoints.h"
+#include "common/RequestCode.h"
+#include "common/RequestForm.h"
+#include "connect/RedeemCode.h"
+#include "platform/TextFacilities.h"
+
+#include <string>
+
+namespace brimwall {
+
+namespace {
+
+// Verdicts are plain, case-sensitive substrings of the reply, not parsed JSON.
+bool contains(TextView text, TextView part) { return text.find(part) != TextView::npos; }
+
+} // namespace
+
+Task<bool> RedeemCode::CheckCredentials()
+{
+    RequestForm form;
+    form.addField(u"password", input->text());
+    form.addField(u"ip", ipinput->text());
+    // The code of the hour in which the form is built, however late the reply comes.
+    form.addField(u"code", RequestCode(services_.clock));
+
+    // Never the password itself.
+    services_.log.write(u"Checking password ");
+    StatusText->setText(Text(u"Checking if the data is correct..."));
+
+    const Text reply = co_await services_.http.post(
+        std::string(backendBaseUrl) + "checkIfPasswordCorrect.php", form.body());
+
+    if (contains(reply, u"\"correct\"")) {
+        StatusText->setText(Text(u"The introduced data is correct! Redirecting..."));
+        lastCheckReply = reply;
+        // The markers are written with apostrophes; the backend writes double quotes.
+        const Text quoted = text::replaceAll(reply, u'"', u'\'');
+        services_.log.write(quoted);
+        // Stored even when empty: a correct verdict always connects.
+        services_.store.set("serverip", Between(quoted, u"'ip':'", u"','sp"));
+        services_.scenes.loadScene("MainMenu");
+        services_.log.write(reply);
+        co_return true;
+    }
+    if (contains(reply, u"\"incorrect\"")) {
+        StatusText->setText(Text(u"The introduced data is incorrect!"));
+        services_.log.write(u"Password is incorrect");
+        services_.log.write(reply);
+        co_return false;
+    }
+    // No verdict, a network failure included: the status line keeps saying we are checking.
+    services_.log.write(u"Password is unknown state");
+    services_.log.write(reply);
+    co_return false;
+}
+
+} // namespace brimwall

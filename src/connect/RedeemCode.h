@@ -1,0 +1,45 @@
+#pragma once
+// The connection screen: address and password entry, local validation, the credential
+// check with the backend, the help panels and the floating logo.
+#include "platform/Bound.h"
+#include "platform/Component.h"
+#include "platform/Task.h"
+#include "platform/Text.h"
+#include "platform/Widgets.h"
+
+namespace brimwall {
+
+class RedeemCode : public Component {
+public:
+    explicit RedeemCode(Services& services);
+    ~RedeemCode() override;
+
+    // Bound by the screen layout, by these names.
+    Bound<InputField> input{"input"};
+    Bound<InputField> ipinput{"ipinput"};
+    Bound<AnimationController> LogoAnimator{"LogoAnimator"};
+    Bound<Panel> ipportpanel{"ipportpanel"};
+    Bound<Panel> passwordpanel{"passwordpanel"};
+    Bound<TextLabel> StatusText{"StatusText"};
+
+    void describe(Binder& binder) override;
+    void created() override;
+    void started() override;
+
+    void OnClickRedeem();
+    void OnClickPasswordHelp();
+    void OnClickIpPortHelp();
+    void OnClickCloseCross();
+
+private:
+    friend class RedeemCodeTestAccess;
+
+    // What one press of the submit button does; each press runs its own.
+    Task<void> body();
+    // Has the backend verify the typed pair; true after a correct verdict.
+    Task<bool> CheckCredentials();
+
+    Text lastCheckReply;
+};
+
+} // namespace brimwall
