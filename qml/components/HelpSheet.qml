@@ -1,0 +1,179 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// A bottom sheet with help copy over a dimmed screen. The host shows and hides it through
+// `visible`; the scrim, the cross and the "Got it" button all ask the host to close it.
+Item {
+    id: sheetRoot
+    property string title: ""
+    property string iconName: "info"
+    property string note: ""
+    default property alias content: body.data
+
+    // Lets the screen close the sheet from the keyboard through the same handler.
+    function requestClose() { cross.clicked() }
+
+    anchors.fill: parent
+    visible: false
+    z: 10
+
+    Theme { id: theme }
+
+    onVisibleChanged: if (visible) appear.restart()
+
+    ParallelAnimation {
+        id: appear
+        NumberAnimation { target: scrim; property: "opacity"; from: 0; to: 1; duration: 180 }
+        NumberAnimation { target: slide; property: "y"; from: 60; to: 0; duration: 260; easing.type: Easing.OutCubic }
+        NumberAnimation { target: sheet; property: "opacity"; from: 0.4; to: 1; duration: 200 }
+    }
+
+    AbstractButton {
+        id: scrim
+        property var clickHandlers: ["OnClickCloseCross"]
+        anchors.fill: parent
+        focusPolicy: Qt.NoFocus
+        Accessible.name: qsTr("Close help")
+        background: Rectangle { color: "#B8000000" }
+    }
+
+    Rectangle {
+        id: sheet
+        width: Math.min(parent.width, 560)
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: -radius          // hides the lower rounded corners
+        height: Math.min(layout.implicitHeight + 28 + radius, parent.height - 48 + radius)
+        radius: 24
+        color: theme.surface
+        border.width: 1
+        border.color: theme.strokeStrong
+        transform: Translate { id: slide }
+
+        // Taps on the sheet itself must not fall through to the scrim.
+        MouseArea { anchors.fill: parent }
+
+        ColumnLayout {
+            id: layout
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.topMargin: 10
+            anchors.bottomMargin: 18 + sheet.radius
+            spacing: 14
+
+            Rectangle {          // grab handle
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 40
+                implicitHeight: 4
+                radius: 2
+                color: theme.strokeStrong
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Rectangle {
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    radius: 12
+                    color: "#1F2EDB72"
+                    Icon { anchors.centerIn: parent; name: sheetRoot.iconName; size: 22; color: theme.accent }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: sheetRoot.title
+                    wrapMode: Text.WordWrap
+                    font.family: theme.fontFamily
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: theme.text
+                }
+                AbstractButton {
+                    id: cross
+                    property var clickHandlers: ["OnClickCloseCross"]
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    focusPolicy: Qt.NoFocus
+                    Accessible.name: qsTr("Close")
+                    background: Rectangle {
+                        radius: 20
+                        color: cross.pressed ? theme.strokeStrong : theme.surfaceRaised
+                    }
+                    contentItem: Item {
+                        Icon { anchors.centerIn: parent; name: "close"; size: 18; weight: 2.2; color: theme.textMuted }
+                    }
+                }
+            }
+
+            Flickable {
+                id: flick
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredHeight: body.implicitHeight
+                contentWidth: width
+                contentHeight: body.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollIndicator.vertical: ScrollIndicator { }
+
+                ColumnLayout {
+                    id: body
+                    width: flick.width
+                    spacing: 12
+                }
+            }
+
+            Rectangle {
+                visible: sheetRoot.note !== ""
+                Layout.fillWidth: true
+                implicitHeight: noteText.implicitHeight + 20
+                radius: 12
+                color: theme.surfaceSunken
+                border.width: 1
+                border.color: theme.stroke
+                Icon { id: noteIcon; x: 12; y: 11; name: "lock"; size: 16; color: theme.textDim }
+                Text {
+                    id: noteText
+                    anchors.left: noteIcon.right
+                    anchors.leftMargin: 10
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: sheetRoot.note
+                    wrapMode: Text.WordWrap
+                    font.family: theme.fontFamily
+                    font.pixelSize: 12
+                    lineHeight: 1.2
+                    color: theme.textDim
+                }
+            }
+
+            Button {
+                id: gotIt
+                property var clickHandlers: ["OnClickCloseCross"]
+                Layout.fillWidth: true
+                implicitHeight: 48
+                focusPolicy: Qt.NoFocus
+                text: qsTr("Got it")
+                font.family: theme.fontFamily
+                font.pixelSize: 15
+                font.bold: true
+                contentItem: Text {
+                    text: gotIt.text
+                    font: gotIt.font
+                    color: theme.accent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: 12
+                    color: gotIt.pressed ? "#332EDB72" : "#142EDB72"
+                    border.width: 1
+                    border.color: "#662EDB72"
+                }
+            }
+        }
+    }
+}

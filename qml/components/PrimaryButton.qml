@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// The green call-to-action pill.
+Button {
+    id: control
+    property string iconName: "arrow"
+
+    Theme { id: theme }
+
+    implicitHeight: 54
+    font.family: theme.fontFamily
+    font.pixelSize: 17
+    font.bold: true
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 10
+            Text {
+                text: control.text
+                font: control.font
+                color: theme.accentInk
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Icon {
+                name: control.iconName
+                visible: control.iconName !== ""
+                size: 20
+                weight: 2.4
+                color: theme.accentInk
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    background: Item {
+        // focus ring, outside the pill
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: 18
+            color: "transparent"
+            border.width: 2
+            border.color: theme.accentSoft
+            visible: control.visualFocus
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: control.pressed ? "#22B65B" : "#43EA86" }
+                GradientStop { position: 1.0; color: control.pressed ? "#0F7A3A" : "#1DB057" }
+            }
+            // top highlight line
+            Rectangle {
+                x: 12; y: 1
+                width: parent.width - 24
+                height: 1
+                color: "#66FFFFFF"
+            }
+        }
+    }
+}
