@@ -72,6 +72,15 @@ asio::awaitable<void> GameServer::converse(tcp::socket &socket)
     const auto peer = socket.remote_endpoint(ec);
     std::string buffer;
 
+    // The pre-netty ping starts with 0xFE, which would otherwise read as the
+    // first byte of a long length; it gets no answer.
+    char head = 0;
+    const auto [headError, headBytes] =
+        co_await socket.async_read_some(asio::buffer(&head, 1), asio::as_tuple(asio::use_awaitable));
+    if (headError || headBytes != 1 || static_cast<unsigned char>(head) == 0xFE)
+        co_return;
+    buffer.push_back(head);
+
     const auto first = co_await slp::readFrame(socket, buffer, kMaxHandshake);
     if (!first || first->id != 0x00)
         co_return;

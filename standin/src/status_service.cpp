@@ -16,7 +16,17 @@ Reply error(unsigned status, std::string_view message)
 }
 } // namespace
 
-StatusService::StatusService(const Clock &clock, StatusOptions options) : clock_(clock), options_(options) {}
+Pinger networkPinger()
+{
+    return [](tcp::endpoint target, std::string host, std::chrono::milliseconds timeout) {
+        return slp::pingStatus(target, std::move(host), {.timeout = timeout});
+    };
+}
+
+StatusService::StatusService(const Clock &clock, StatusOptions options, Pinger pinger)
+    : clock_(clock), options_(options), pinger_(std::move(pinger))
+{
+}
 
 asio::awaitable<Reply> StatusService::lookup(std::string encodedAddress)
 {
@@ -41,8 +51,7 @@ asio::awaitable<Reply> StatusService::lookup(std::string encodedAddress)
             co_return Reply{200, it->second.body, {}};
     }
 
-    const auto status = co_await slp::pingStatus(tcp::endpoint(*ip, target->port), target->host,
-                                                 {.timeout = options_.timeout});
+    const auto status = co_await pinger_(tcp::endpoint(*ip, target->port), target->host, options_.timeout);
     const auto now = clock_.now();
     std::string body = status ? onlineStatusReply(target->host, target->port, *status, now)
                               : offlineStatusReply(target->host, target->port, now);

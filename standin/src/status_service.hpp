@@ -2,9 +2,12 @@
 #include "asio_common.hpp"
 #include "clock.hpp"
 #include "http_types.hpp"
+#include "slp.hpp"
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -18,10 +21,16 @@ struct StatusOptions {
     std::chrono::milliseconds cacheFor{5000};
 };
 
+// Asks a game server for its status; nothing when it does not answer.
+using Pinger = std::function<asio::awaitable<std::optional<slp::ServerStatus>>(tcp::endpoint target,
+                                                                               std::string handshakeHost,
+                                                                               std::chrono::milliseconds timeout)>;
+Pinger networkPinger();
+
 // GET /server/<address>/full/json.
 class StatusService {
 public:
-    StatusService(const Clock &clock, StatusOptions options);
+    StatusService(const Clock &clock, StatusOptions options, Pinger pinger = networkPinger());
 
     // encodedAddress is the raw path segment.
     asio::awaitable<Reply> lookup(std::string encodedAddress);
@@ -33,6 +42,7 @@ private:
     };
     const Clock &clock_;
     StatusOptions options_;
+    Pinger pinger_;
     std::mutex mutex_;
     std::map<std::string, Cached> cache_;
 };
