@@ -1,0 +1,66 @@
+#include "platform/qt/QmlWidgets.h"
+
+#include "platform/qt/QmlAnimationController.h"
+
+#include <QColor>
+#include <QVariant>
+
+namespace brimwall::qt {
+
+namespace {
+
+template <class T>
+T* live(const QPointer<T>& p, const std::string& field)
+{
+    if (!p)
+        throw WidgetGoneError(field);
+    return p.data();
+}
+
+void forcePlainText(QObject* text)
+{
+    // Qt::PlainText, which is also Text.PlainText.
+    text->setProperty("textFormat", QVariant::fromValue(int(Qt::PlainText)));
+}
+
+} // namespace
+
+QmlPanel::QmlPanel(std::string field, QQuickItem* item) : field_(std::move(field)), item_(item) {}
+
+void QmlPanel::setShown(bool shown) { live(item_, field_)->setVisible(shown); }
+
+QmlTextLabel::QmlTextLabel(std::string field, QObject* text) : field_(std::move(field)), text_(text)
+{
+    forcePlainText(text);
+}
+
+void QmlTextLabel::setText(const OptText& text)
+{
+    QObject* label = live(text_, field_);
+    // Again on every write: the layout may have rebound the format since.
+    forcePlainText(label);
+    label->setProperty("text", text ? QString::fromStdU16String(*text) : QString());
+}
+
+QmlImage::QmlImage(std::string field, QObject* item) : field_(std::move(field)), item_(item) {}
+
+void QmlImage::setTint(Rgba tint)
+{
+    live(item_, field_)->setProperty("tint", QColor::fromRgbF(tint.redF(), tint.greenF(), tint.blueF(), tint.alphaF()));
+}
+
+QmlInputField::QmlInputField(std::string field, QObject* input) : field_(std::move(field)), input_(input) {}
+
+Text QmlInputField::text() const { return live(input_, field_)->property("text").toString().toStdU16String(); }
+
+QmlAnimator::QmlAnimator(std::string field, QmlAnimationController* controller)
+    : field_(std::move(field)), controller_(controller)
+{
+}
+
+void QmlAnimator::trigger(std::string_view name)
+{
+    live(controller_, field_)->trigger(QString::fromUtf8(name.data(), qsizetype(name.size())));
+}
+
+} // namespace brimwall::qt
