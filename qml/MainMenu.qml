@@ -32,19 +32,21 @@ Item {
         }
     }
 
-    // ---- reusable bits ----------------------------------------------------------------
+    // ---- reusable bits (own scope: inline components do not see this file's ids) ----
     component SectionLabel: Text {
+        readonly property Theme th: Theme { }
         Layout.fillWidth: true
         Layout.topMargin: 8
-        font.family: theme.fontFamily
+        font.family: th.fontFamily
         font.pixelSize: 11
         font.bold: true
         font.letterSpacing: 1.6
-        color: theme.textDim
+        color: th.textDim
     }
 
     component StatusDot: Rectangle {
-        property color tone: root.stateColor
+        id: dot
+        property color tone: "#627A6A"
         implicitWidth: 10
         implicitHeight: 10
         radius: 5
@@ -54,37 +56,39 @@ Item {
             width: 18; height: 18; radius: 9
             color: "transparent"
             border.width: 3
-            border.color: Qt.rgba(parent.tone.r, parent.tone.g, parent.tone.b, 0.22)
+            border.color: Qt.rgba(dot.tone.r, dot.tone.g, dot.tone.b, 0.22)
         }
     }
 
     component MiniFigure: ColumnLayout {
+        id: figure
         property string caption: ""
         property string value: ""
+        readonly property Theme th: Theme { }
         Layout.fillWidth: true
         Layout.preferredWidth: 100
         spacing: 3
         Text {
             Layout.fillWidth: true
-            text: parent.value
+            text: figure.value
             textFormat: Text.PlainText
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 12
-            font.family: theme.fontFamily
+            font.family: figure.th.fontFamily
             font.pixelSize: 19
             font.bold: true
-            color: theme.text
+            color: figure.th.text
         }
         Text {
             Layout.fillWidth: true
-            text: parent.caption
+            text: figure.caption
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            font.family: theme.fontFamily
+            font.family: figure.th.fontFamily
             font.pixelSize: 11
-            color: theme.textMuted
+            color: figure.th.textMuted
         }
     }
 
@@ -126,22 +130,35 @@ Item {
             }
             // Three bars that fold into a cross while the menu is open.
             contentItem: Item {
-                Repeater {
-                    model: 3
-                    Rectangle {
-                        readonly property bool open: root.menuShown
-                        x: (burgerButton.width - width) / 2
-                        y: open ? burgerButton.height / 2 - 1 : burgerButton.height / 2 - 1 + (index - 1) * 6.5
-                        width: open && index === 1 ? 0 : 20
-                        height: 2
-                        radius: 1
-                        antialiasing: true
-                        color: open ? theme.accent : theme.text
-                        rotation: open ? (index === 0 ? 45 : index === 2 ? -45 : 0) : 0
-                        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
-                        Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
-                        Behavior on width { NumberAnimation { duration: 150 } }
-                    }
+                id: bars
+                readonly property bool open: root.menuShown
+                readonly property color barColor: open ? theme.accent : theme.text
+                Rectangle {
+                    x: (bars.width - width) / 2
+                    y: bars.height / 2 - 1 - (bars.open ? 0 : 6.5)
+                    width: 20; height: 2; radius: 1
+                    antialiasing: true
+                    color: bars.barColor
+                    rotation: bars.open ? 45 : 0
+                    Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+                    Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+                }
+                Rectangle {
+                    x: (bars.width - width) / 2
+                    y: bars.height / 2 - 1
+                    width: bars.open ? 0 : 20; height: 2; radius: 1
+                    color: bars.barColor
+                    Behavior on width { NumberAnimation { duration: 150 } }
+                }
+                Rectangle {
+                    x: (bars.width - width) / 2
+                    y: bars.height / 2 - 1 + (bars.open ? 0 : 6.5)
+                    width: 20; height: 2; radius: 1
+                    antialiasing: true
+                    color: bars.barColor
+                    rotation: bars.open ? -45 : 0
+                    Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+                    Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
                 }
             }
         }
@@ -286,7 +303,7 @@ Item {
                             anchors.leftMargin: 18
                             anchors.rightMargin: 14
                             spacing: 14
-                            StatusDot { }
+                            StatusDot { tone: root.stateColor }
                             Text {
                                 Layout.fillWidth: true
                                 text: root.serverState === "online" ? qsTr("Server online")
@@ -400,7 +417,9 @@ Item {
                 valueName: "OnlinePlayersText"
                 caption: qsTr("Players online / maximum")
                 iconName: "users"
-                valueSize: 28
+                // the offline sentence is quieter than a count
+                valueSize: counts !== null ? 28 : 20
+                valueColor: root.serverState === "offline" ? theme.textMuted : theme.text
 
                 // "N / M" as a fill bar; hidden for any other text.
                 readonly property var counts: {
@@ -439,6 +458,7 @@ Item {
                 detail: qsTr("The software your server's proxy reports.")
                 iconName: "tag"
                 valueSize: 17
+                valueColor: root.serverState === "offline" ? theme.textMuted : theme.text
                 wrapValue: true
             }
         }
