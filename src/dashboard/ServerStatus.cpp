@@ -47,10 +47,8 @@ std::string encodeStatusPathSegment(TextView address)
     const std::string bytes = toUtf8(address);
     std::string out;
     out.reserve(bytes.size());
-    // A segment of dots only would be a relative step for whoever normalises the path.
-    const bool dotSegment = bytes == "." || bytes == "..";
     for (unsigned char b : bytes) {
-        if (isUnreservedOrColon(b) && !dotSegment)
+        if (isUnreservedOrColon(b))
             out.push_back(static_cast<char>(b));
         else
             appendEscaped(out, b);
@@ -60,6 +58,9 @@ std::string encodeStatusPathSegment(TextView address)
 
 std::string statusUrl(TextView address)
 {
+    if (address == u"." || address == u"..")
+        throw UnusableAddressError("the stored server address '" + toUtf8(address)
+                                   + "' cannot be put into the status URL");
     return std::string(statusServiceBaseUrl) + encodeStatusPathSegment(address) + "/full/json";
 }
 

@@ -23,10 +23,16 @@ public:
 // The status-service URL for a stored address. The address is one path segment,
 // percent-encoded: unreserved characters and ":" stay, every other UTF-8 byte becomes
 // "%" and two upper-case hex digits, so nothing typed or sent back by the backend can
-// add segments, a query or a fragment. "." and ".." alone are encoded too, so they
-// cannot climb out of the service's path. An IP:PORT comes out unchanged.
+// add segments, a query or a fragment; an IP:PORT comes out unchanged. An address of
+// "." or ".." alone cannot be a segment at all (URL parsers read it as a step up, even
+// percent-encoded), so it raises UnusableAddressError and no request is made.
 std::string statusUrl(TextView address);
 std::string encodeStatusPathSegment(TextView address);
+
+class UnusableAddressError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
 
 class ServerStatus : public Component {
 public:

@@ -82,8 +82,7 @@ private slots:
         QTest::newRow("backslash") << "a\\b" << "a%5Cb";
         QTest::newRow("spaces") << " 1.2.3.4 :1" << "%201.2.3.4%20:1";
         QTest::newRow("at and plus") << "u@h+1" << "u%40h%2B1";
-        QTest::newRow("dot-dot alone") << ".." << "%2E%2E";
-        QTest::newRow("dot alone") << "." << "%2E";
+        QTest::newRow("three dots") << "..." << "...";
         QTest::newRow("dot-dot then slash") << "../x" << "..%2Fx";
         QTest::newRow("dots inside") << "1..2:3" << "1..2:3";
         QTest::newRow("two-byte UTF-8") << QString::fromUtf8("é:1") << "%C3%A9:1";
@@ -106,6 +105,24 @@ private slots:
         QCOMPARE(QString::fromStdString(request.url), statusBase() + segment + "/full/json");
         QVERIFY(request.body.empty());
         QCOMPARE(QString::fromStdString(statusUrl(t(address))), statusBase() + segment + "/full/json");
+    }
+
+    void dotOnlyAddressSendsNothing_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot-dot") << "..";
+    }
+    void dotOnlyAddressSendsNothing()
+    {
+        QFETCH(QString, address);
+        Dashboard d;
+        d.storeAddress(address);
+        auto task = Access::fetchServerInfo(d.status());
+        QVERIFY(task.isDone());
+        QVERIFY_THROWS_EXCEPTION(UnusableAddressError, task.result());
+        QCOMPARE(d.requests().count(), std::size_t(0));
+        QVERIFY(d.platform.log.lines.empty());
     }
 
     void missingAddressKeyGivesBareTail()
