@@ -397,6 +397,7 @@ Item {
             id: serverStatusPanel
             objectName: "SERVERSTATUSPANEL"
             anchors.fill: parent
+            visible: false      // the app shows one page at a time
             intro: qsTr("Reachability of your server, as reported by the public status service.")
 
             StatCard {
@@ -467,6 +468,7 @@ Item {
             id: antibotPanel
             objectName: "ANTIBOTSTATUSPANEL"
             anchors.fill: parent
+            visible: false      // the app shows one page at a time
             intro: qsTr("How Brimwall is protecting this server right now.")
 
             GridLayout {
@@ -508,6 +510,7 @@ Item {
             id: attackLogsPanel
             objectName: "ATTACKLOGSPANEL"
             anchors.fill: parent
+            visible: false      // the app shows one page at a time
 
             ColumnLayout {
                 Layout.fillWidth: true
@@ -584,6 +587,7 @@ Item {
             id: globalStatsPanel
             objectName: "GLOBALSTATSPANEL"
             anchors.fill: parent
+            visible: false      // the app shows one page at a time
             intro: qsTr("Brimwall across every server it protects.")
 
             GridLayout {
@@ -620,6 +624,7 @@ Item {
             id: rankingPanel
             objectName: "RANKINGPANEL"
             anchors.fill: parent
+            visible: false      // the app shows one page at a time
             intro: qsTr("The largest lists kept by any single Brimwall server.")
 
             StatCard {

@@ -40,7 +40,7 @@ Item {
     Shape {
         anchors.fill: parent
         layer.enabled: true
-        layer.samples: 8
+        layer.samples: 4
         layer.smooth: true
 
         // outer shield
