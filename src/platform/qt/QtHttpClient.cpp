@@ -164,7 +164,8 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
         auto it = exchanges_.find(id);
         if (it == exchanges_.end())
             return;
-        it->second->body += reply->readAll();
+        if (reply->isOpen())
+            it->second->body += reply->readAll();
         const bool gotReply = !isTransportFailure(reply->error())
             && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
             && it->second->body.size() <= limits_.maxBodyBytes;

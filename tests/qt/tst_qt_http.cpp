@@ -1,0 +1,379 @@
+// The HTTP client against an in-process HTTPS server with a throwaway CA.
+// Qt headers first: moc (Qt 6.4) trips over the C++20 library headers otherwise.
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+#include "platform/Task.h"
+#include "platform/qt/QtHttpClient.h"
+#include "support/TestHttpsServer.h"
+
+#include <memory>
+#include <optional>
+
+using namespace brimwall;
+using namespace brimwall::qt;
+using namespace brimwall::testing;
+
+namespace {
+
+// Awaits a Future<Text> from the test's event loop.
+struct Awaited {
+    std::optional<Text> value;
+};
+
+Task<void> awaitInto(Future<Text> future, Awaited* into)
+{
+    into->value = co_await future;
+}
+
+QString q(const Text& t) { return QString::fromStdU16String(t); }
+
+HttpLimits fastLimits()
+{
+    HttpLimits limits;
+    limits.transferTimeout = std::chrono::milliseconds(400);
+    limits.deadline = std::chrono::milliseconds(1500);
+    limits.maxBodyBytes = 1024;
+    return limits;
+}
+
+} // namespace
+
+class TestQtHttp : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestCa> ca_;
+    std::unique_ptr<TestCa> otherCa_;
+
+    // Runs one request to completion (or until `ms` passed) and gives its text.
+    std::optional<Text> fetch(Future<Text> future, int ms = 10000)
+    {
+        Awaited result;
+        Task<void> task = awaitInto(std::move(future), &result);
+        QDeadlineTimer deadline(ms);
+        while (!result.value && !deadline.hasExpired())
+            QTest::qWait(5);
+        return result.value;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ca_ = std::make_unique<TestCa>();
+        QVERIFY2(ca_->ok(), qPrintable(ca_->error()));
+        otherCa_ = std::make_unique<TestCa>(QStringLiteral("Some Other CA"));
+        QVERIFY2(otherCa_->ok(), qPrintable(otherCa_->error()));
+    }
+
+    void getSendsNothingOfItsOwn()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { return HttpReply::text("{\"ok\":1}", "application/json"); });
+        QtHttpClient client(ca_->caPem());
+
+        const auto text = fetch(client.get(server.url("/server/1.2.3.4:25565/full/json").toStdString()));
+        QVERIFY(text);
+        QCOMPARE(q(*text), QStringLiteral("{\"ok\":1}"));
+        QCOMPARE(server.requests.size(), 1);
+        const HttpRequest& r = server.requests[0];
+        QCOMPARE(r.method, QByteArray("GET"));
+        QCOMPARE(r.target, QByteArray("/server/1.2.3.4:25565/full/json"));
+        QVERIFY(r.body.isEmpty());
+        // Only what the HTTP library itself sends: no cookies, no headers of the app's own.
+        const QSet<QByteArray> library{"host", "connection", "accept-encoding", "accept-language", "user-agent"};
+        for (const QByteArray& name : r.headerNames())
+            QVERIFY2(library.contains(name), name.constData());
+    }
+
+    void postSendsTheFormExactly()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { return HttpReply::text("\"correct\""); });
+        QtHttpClient client(ca_->caPem());
+
+        const std::string form = "password=p%20w%26d&ip=1.2.3.4%3a80&code=54";
+        const auto text = fetch(client.post(server.url("/Brimwall/checkIfPasswordCorrect.php").toStdString(),
+                                            RequestBody{"application/x-www-form-urlencoded", form}));
+        QVERIFY(text);
+        QCOMPARE(q(*text), QStringLiteral("\"correct\""));
+        const HttpRequest& r = server.requests.value(0);
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.target, QByteArray("/Brimwall/checkIfPasswordCorrect.php"));
+        QCOMPARE(r.body, QByteArray::fromStdString(form));
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(r.header("Content-Length"), QByteArray::number(qsizetype(form.size())));
+        const QSet<QByteArray> allowed{"host", "connection", "accept-encoding", "accept-language", "user-agent",
+                                       "content-type", "content-length"};
+        for (const QByteArray& name : r.headerNames())
+            QVERIFY2(allowed.contains(name), name.constData());
+    }
+
+    void decodesByTheNamedCharset_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no charset: UTF-8") << QByteArray("text/plain") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC")
+                                           << QStringLiteral("café €");
+        QTest::newRow("no content type at all") << QByteArray() << QByteArray("\xC3\xA9") << QStringLiteral("é");
+        QTest::newRow("ISO-8859-1") << QByteArray("text/html; charset=ISO-8859-1") << QByteArray("caf\xE9")
+                                    << QStringLiteral("café");
+        QTest::newRow("quoted windows-1252") << QByteArray("text/plain;charset=\"windows-1252\"") << QByteArray("\x80 5")
+                                             << QStringLiteral("€ 5");
+        QTest::newRow("charset after another parameter") << QByteArray("text/plain; format=flowed; Charset=koi8-r")
+                                                         << QByteArray("\xF0\xD2\xC9") << QStringLiteral("При");
+        QTest::newRow("unknown charset: UTF-8") << QByteArray("text/plain; charset=x-no-such-thing")
+                                                << QByteArray("\xC3\xA9") << QStringLiteral("é");
+        QTest::newRow("invalid UTF-8 becomes U+FFFD") << QByteArray("application/json") << QByteArray("a\xFF" "b")
+                                                      << QStringLiteral("a\uFFFDb");
+        QTest::newRow("UTF-8 byte order mark dropped") << QByteArray("application/json; charset=utf-8")
+                                                       << QByteArray("\xEF\xBB\xBF{}") << QStringLiteral("{}");
+        QTest::newRow("UTF-16LE") << QByteArray("text/plain; charset=utf-16le") << QByteArray("h\0i\0", 4)
+                                  << QStringLiteral("hi");
+    }
+    void decodesByTheNamedCharset()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([&](const HttpRequest&) { return HttpReply::text(body, contentType); });
+        QtHttpClient client(ca_->caPem());
+        const auto text = fetch(client.get(server.url("/x").toStdString()));
+        QVERIFY(text);
+        QCOMPARE(q(*text), expected);
+    }
+
+    void bodyWhateverTheStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("400") << 400;
+        QTest::newRow("401") << 401;
+        QTest::newRow("404") << 404;
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
+    }
+    void bodyWhateverTheStatus()
+    {
+        QFETCH(int, status);
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([&](const HttpRequest&) { return HttpReply::text("<html>error page</html>", "text/html", status); });
+        QtHttpClient client(ca_->caPem());
+        const auto text = fetch(client.post(server.url("/Brimwall/getalldata.php").toStdString(), RequestBody{"a/b", "x=1"}));
+        QVERIFY(text);
+        QCOMPARE(q(*text), QStringLiteral("<html>error page</html>"));
+    }
+
+    void emptyTextWhenConnectionRefused()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        } // closed again: nothing listens there now
+        QtHttpClient client(ca_->caPem());
+        const auto text = fetch(client.get("https://127.0.0.1:" + std::to_string(port) + "/x"));
+        QVERIFY(text);
+        QCOMPARE(q(*text), QString());
+    }
+
+    void emptyTextForACertificateOfAnotherCa()
+    {
+        TestHttpsServer server(otherCa_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { return HttpReply::text("must not be read"); });
+        QtHttpClient client(ca_->caPem());
+        const auto text = fetch(client.get(server.url("/x").toStdString()));
+        QVERIFY(text);
+        QCOMPARE(q(*text), QString());
+        QCOMPARE(server.requests.size(), 0);
+        QCOMPARE(server.handshakesCompleted, 0);
+    }
+
+    void emptyTextWithoutTheExtraCa()
+    {
+        // The control of the case above: the same server is trusted only through the PEM.
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { return HttpReply::text("secret"); });
+        QtHttpClient untrusting{QByteArray()};
+        QCOMPARE(q(*fetch(untrusting.get(server.url("/x").toStdString()))), QString());
+        QtHttpClient trusting(ca_->caPem());
+        QCOMPARE(q(*fetch(trusting.get(server.url("/x").toStdString()))), QStringLiteral("secret"));
+        QVERIFY(trusting.sslConfiguration().caCertificates().size() > 1); // the system CAs stay trusted too
+    }
+
+    void onlyHttpsIsFetched_data()
+    {
+        QTest::addColumn<QByteArray>("scheme");
+        QTest::newRow("http") << QByteArray("http");
+        QTest::newRow("ftp") << QByteArray("ftp");
+    }
+    void onlyHttpsIsFetched()
+    {
+        QFETCH(QByteArray, scheme);
+        TestHttpsServer plain(std::nullopt);
+        QVERIFY(plain.listenOn());
+        plain.setHandler([](const HttpRequest&) { return HttpReply::text("plain"); });
+        QtHttpClient client(ca_->caPem());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: only https"));
+        const auto text = fetch(client.get((scheme + "://127.0.0.1:" + QByteArray::number(plain.serverPort()) + "/x").toStdString()));
+        QVERIFY(text);
+        QCOMPARE(q(*text), QString());
+        QTest::qWait(100);
+        QCOMPARE(plain.tcpConnections, 0);
+    }
+
+    void redirectsStayOnHttps()
+    {
+        TestHttpsServer plain(std::nullopt);
+        QVERIFY(plain.listenOn());
+        plain.setHandler([](const HttpRequest&) { return HttpReply::text("over plain http"); });
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([&](const HttpRequest& r) {
+            HttpReply moved = HttpReply::text("moved", "text/plain", 302);
+            moved.reason = "Found";
+            if (r.target == "/to-https")
+                moved.headers << qMakePair(QByteArray("Location"), server.url("/target"));
+            else if (r.target == "/to-http")
+                moved.headers << qMakePair(QByteArray("Location"), plain.url("/target"));
+            else
+                return HttpReply::text("arrived");
+            return moved;
+        });
+        QtHttpClient client(ca_->caPem());
+        QCOMPARE(q(*fetch(client.get(server.url("/to-https").toStdString()))), QStringLiteral("arrived"));
+        QCOMPARE(q(*fetch(client.get(server.url("/to-http").toStdString()))), QString());
+        QCOMPARE(plain.tcpConnections, 0);
+    }
+
+    void emptyTextForABodyOverTheCap_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("with Content-Length") << false;
+        QTest::newRow("streamed until close") << true;
+    }
+    void emptyTextForABodyOverTheCap()
+    {
+        QFETCH(bool, streamed);
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([&](const HttpRequest& r) {
+            HttpReply reply = HttpReply::text(QByteArray(r.target == "/big" ? 1025 : 1024, 'x'));
+            reply.streamed = streamed;
+            return reply;
+        });
+        QtHttpClient client(ca_->caPem(), fastLimits());
+        QCOMPARE(fetch(client.get(server.url("/fits").toStdString()))->size(), std::size_t(1024));
+        QCOMPARE(q(*fetch(client.get(server.url("/big").toStdString()))), QString());
+        QCOMPARE(client.inFlight(), std::size_t(0));
+    }
+
+    void emptyTextWhenTheServerNeverAnswers()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { HttpReply r; r.mode = HttpReply::Mode::Silent; return r; });
+        QtHttpClient client(ca_->caPem(), fastLimits());
+        QElapsedTimer clock;
+        clock.start();
+        const auto text = fetch(client.get(server.url("/x").toStdString()), 5000);
+        QVERIFY(text);
+        QCOMPARE(q(*text), QString());
+        QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void emptyTextWhenTheBodyDripsPastTheDeadline()
+    {
+        // Each byte comes within the transfer time-out; only the whole-exchange deadline ends it.
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) {
+            HttpReply r = HttpReply::text(QByteArray(100, 'd'));
+            r.mode = HttpReply::Mode::Drip;
+            r.dripIntervalMs = 100;
+            return r;
+        });
+        QtHttpClient client(ca_->caPem(), fastLimits());
+        QElapsedTimer clock;
+        clock.start();
+        const auto text = fetch(client.get(server.url("/x").toStdString()), 8000);
+        QVERIFY(text);
+        QCOMPARE(q(*text), QString());
+        QVERIFY(clock.elapsed() >= 1400);
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
+    void emptyTextWhenTheConnectionDropsWithoutReply()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { HttpReply r; r.mode = HttpReply::Mode::CloseAtOnce; return r; });
+        QtHttpClient client(ca_->caPem(), fastLimits());
+        const auto text = fetch(client.get(server.url("/x").toStdString()));
+        QVERIFY(text);
+        QCOMPARE(q(*text), QString());
+    }
+
+    void abandonedRequestIsAborted()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { HttpReply r; r.mode = HttpReply::Mode::Silent; return r; });
+        QtHttpClient client(ca_->caPem());
+        {
+            Awaited result;
+            Task<void> task = awaitInto(client.get(server.url("/x").toStdString()), &result);
+            QTRY_COMPARE(server.requests.size(), 1);
+            QCOMPARE(client.inFlight(), std::size_t(1));
+        } // the awaiting coroutine goes, and with it the future
+        QCOMPARE(client.inFlight(), std::size_t(0));
+        QTRY_COMPARE(server.disconnects, 1);
+    }
+
+    void clientGoneBeforeItsRequests()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { HttpReply r; r.mode = HttpReply::Mode::Silent; return r; });
+        Awaited result;
+        std::optional<Task<void>> task;
+        {
+            QtHttpClient client(ca_->caPem());
+            task.emplace(awaitInto(client.get(server.url("/x").toStdString()), &result));
+            QTRY_COMPARE(server.requests.size(), 1);
+        }
+        task.reset(); // abandons a future whose client is gone: must not call into it
+        QTRY_COMPARE(server.disconnects, 1);
+        QVERIFY(!result.value);
+    }
+
+    void oneHandshakeForASessionOfRequests()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest& r) { return HttpReply::text(r.method + ' ' + r.target); });
+        QtHttpClient client(ca_->caPem());
+        for (int i = 0; i < 6; ++i) {
+            const std::string path = "/refresh/" + std::to_string(i);
+            const auto text = i % 2 ? fetch(client.post(server.url(path.c_str()).toStdString(), RequestBody{"a/b", "k=v"}))
+                                    : fetch(client.get(server.url(path.c_str()).toStdString()));
+            QVERIFY(text);
+            QCOMPARE(q(*text), QString::fromStdString((i % 2 ? "POST " : "GET ") + path));
+        }
+        QCOMPARE(server.requests.size(), 6);
+        QCOMPARE(server.tcpConnections, 1);
+        QCOMPARE(server.handshakesStarted, 1);
+        QCOMPARE(server.handshakesCompleted, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQtHttp)
+#include "tst_qt_http.moc"
