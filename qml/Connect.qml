@@ -145,7 +145,7 @@ Item {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: qsTr("Operator app · connect your protected server")
+                text: qsTr("Keep watch over your protected server")
                 font.family: theme.fontFamily
                 font.pixelSize: 14
                 color: theme.textMuted

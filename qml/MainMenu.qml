@@ -185,6 +185,8 @@ Item {
                 text: "HOME"
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 13
                 font.family: theme.fontFamily
                 font.pixelSize: 17
                 font.bold: true
@@ -198,7 +200,7 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
-            width: badgeRow.implicitWidth + 20
+            width: badgeRow.implicitWidth + (root.width >= 350 ? 20 : 22)
             height: 30
             radius: 15
             color: Qt.rgba(root.stateColor.r, root.stateColor.g, root.stateColor.b, 0.12)
@@ -214,6 +216,7 @@ Item {
                     color: root.stateColor
                 }
                 Text {
+                    visible: root.width >= 350      // a bare dot on the narrowest phones
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.serverState === "online" ? qsTr("Online")
                         : root.serverState === "offline" ? qsTr("Offline") : qsTr("Checking")
