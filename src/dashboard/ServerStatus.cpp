@@ -100,6 +100,9 @@ private:
 
 ServerStatus::ServerStatus(Services& services) : Component(services) {}
 
+// Pending refreshes and the loop go while the fields they refer to still exist.
+ServerStatus::~ServerStatus() { shutdown(); }
+
 void ServerStatus::describe(Binder& binder)
 {
     binder.field(ServerStatusText);

@@ -75,6 +75,7 @@ public:
     };
 
     explicit ServerStatus(Services& services);
+    ~ServerStatus() override;
 
     void describe(Binder& binder) override;
     void started() override;
