@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(game_.start({"game-server", "--listen", "127.0.0.1:0", "--version", "1.21", "--max", "64", "--players",
                              "9", "--motd", "End to end"}));
         QVERIFY(server_.start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--cert", certs("server.pem"), "--key",
-                               certs("server.key"), "--idle-timeout", "1"}));
+                               certs("server.key")}));
 
         tls_ = QSslConfiguration::defaultConfiguration();
         tls_.setCaCertificates(QSslCertificate::fromPath(certs("ca.pem")));
@@ -293,21 +293,28 @@ private Q_SLOTS:
         QVERIFY(!untrusting.waitForEncrypted(10000));
     }
 
+    // Its own server with a short idle time-out, so that the shared one
+    // never closes a connection that the access manager is about to reuse.
     void keepAliveThenIdleTimeout()
     {
+        ServerProcess quick;
+        QVERIFY(quick.start({"serve", "--db", dir_.filePath("standin.db"), "--listen", "127.0.0.1:0", "--cert",
+                             certs("server.pem"), "--key", certs("server.key"), "--idle-timeout", "1"}));
         QSslSocket socket;
-        QVERIFY(connectTls(socket));
+        socket.setSslConfiguration(tls_);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quick.port());
+        QVERIFY(socket.waitForEncrypted(10000));
         const QByteArray request = "GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         const auto first = exchange(socket, request);
         QVERIFY(first.startsWith("HTTP/1.1 404"));
         QVERIFY(!first.toLower().contains("connection: close"));
         const auto second = exchange(socket, request);
         QVERIFY2(second.startsWith("HTTP/1.1 404"), second.constData());
-        // Started with --idle-timeout 1.
         QElapsedTimer idle;
         idle.start();
         QVERIFY(waitUntilClosed(socket, 5000));
         QVERIFY(idle.elapsed() >= 700);
+        QVERIFY(quick.stop());
     }
 
     void oversizeRequests_data()
@@ -341,13 +348,12 @@ private Q_SLOTS:
         send("POST", "/Brimwall/checkIfPasswordCorrect.php",
              form({{"password", kPassword}, {"ip", kAddress.toUtf8()}, {"code", code()}}));
         send("GET", "/server/127.0.0.1:1/full/json?secret=query");
-        QTRY_VERIFY_WITH_TIMEOUT(server_.log().contains("/server/127.0.0.1:1/full/json"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(server_.log().contains(" GET /server/127.0.0.1:1/full/json 200 "), 5000);
         const auto log = server_.log();
         const QRegularExpression line(
             QStringLiteral("^\\S+ 127\\.0\\.0\\.1 POST /Brimwall/checkIfPasswordCorrect\\.php 200 \\d+\\.\\d ms$"),
             QRegularExpression::MultilineOption);
         QVERIFY(line.match(QString::fromUtf8(log)).hasMatch());
-        QVERIFY(log.contains(" GET /server/127.0.0.1:1/full/json 200 "));
         QVERIFY(!log.contains(kPassword));
         QVERIFY(!log.contains(kPassword.toPercentEncoding()));
         QVERIFY(!log.contains("password="));
