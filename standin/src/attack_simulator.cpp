@@ -44,10 +44,11 @@ asio::awaitable<void> AttackSimulator::run()
         try {
             // Small indexed updates: quick enough for the I/O thread.
             for (const auto &change : planBurst(store_.addresses(), rng_)) {
-                if (store_.addToCounts(change.address, change.blacklisted, change.whitelisted))
-                    logLine("simulated attack on " + logSafe(change.address) + ": +" +
-                            std::to_string(change.blacklisted) + " blacklisted, +" +
-                            std::to_string(change.whitelisted) + " whitelisted");
+                if (!store_.addToCounts(change.address, change.blacklisted, change.whitelisted))
+                    continue; // removed meanwhile
+                logLine("simulated attack on " + logSafe(change.address) + ": " +
+                        (change.blacklisted > 0 ? "+" + std::to_string(change.blacklisted) + " blacklisted"
+                                                : "+" + std::to_string(change.whitelisted) + " whitelisted"));
             }
         } catch (const std::exception &e) {
             logLine(std::string("attack simulation failed: ") + logSafe(e.what()));
