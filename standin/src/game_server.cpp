@@ -72,7 +72,7 @@ asio::awaitable<void> GameServer::converse(tcp::socket &socket)
     const auto peer = socket.remote_endpoint(ec);
     std::string buffer;
 
-    // The pre-netty ping starts with 0xFE, which would otherwise read as the
+    // The old-style ping starts with 0xFE, which would otherwise read as the
     // first byte of a long length; it gets no answer.
     char head = 0;
     const auto [headError, headBytes] =
