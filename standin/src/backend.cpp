@@ -65,7 +65,7 @@ Reply Backend::checkPassword(const Request &request)
     const auto &address = form->find("ip")->second;
     const auto &password = form->find("password")->second;
 
-    if (limiter_.blocked(request.clientAddress, address))
+    if (!limiter_.admit(request.clientAddress, address))
         return error(429, "too many failed attempts; try again later");
 
     const auto hash = store_.passwordHash(address);
@@ -74,10 +74,8 @@ Reply Backend::checkPassword(const Request &request)
         ok = verifyPassword(*hash, password);
     else
         burnVerification(password);
-    if (!ok) {
-        limiter_.recordFailure(request.clientAddress, address);
-        return {200, checkIncorrectReply(), {}};
-    }
+    if (!ok)
+        return {200, checkIncorrectReply(), {}}; // admit() has counted it already
     limiter_.recordSuccess(request.clientAddress, address);
     // The stored text, which equals what was sent: lookups are exact.
     return {200, checkCorrectReply(address), {}};

@@ -168,7 +168,7 @@ asio::awaitable<void> HttpsServer::session(tcp::socket socket)
         }
 
         // close_notify, briefly: a peer that vanished should not hold us.
-        if (beast::get_lowest_layer(stream).socket().is_open()) {
+        if (!handshakeError && beast::get_lowest_layer(stream).socket().is_open()) {
             beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(1));
             co_await stream.async_shutdown(asio::as_tuple(asio::use_awaitable));
         }

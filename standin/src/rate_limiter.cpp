@@ -41,18 +41,36 @@ bool FailureRateLimiter::blocked(std::string_view client, std::string_view serve
     return it->second.size() >= maxFailures_;
 }
 
-void FailureRateLimiter::recordFailure(std::string_view client, std::string_view server)
+void FailureRateLimiter::recordFailureLocked(const Key &key, Clock::time_point now)
 {
-    std::lock_guard lock(mutex_);
-    const auto now = clock_.now();
     if (failures_.size() >= kSweepThreshold)
         pruneAllLocked(now);
-    auto &times = failures_[Key{client, server}];
+    auto &times = failures_[key];
     pruneLocked(times, now);
     times.push_back(now);
     // Only the newest maxFailures matter for the decision.
     while (times.size() > maxFailures_)
         times.pop_front();
+}
+
+void FailureRateLimiter::recordFailure(std::string_view client, std::string_view server)
+{
+    std::lock_guard lock(mutex_);
+    recordFailureLocked(Key{client, server}, clock_.now());
+}
+
+bool FailureRateLimiter::admit(std::string_view client, std::string_view server)
+{
+    std::lock_guard lock(mutex_);
+    const auto now = clock_.now();
+    Key key{client, server};
+    if (const auto it = failures_.find(key); it != failures_.end()) {
+        pruneLocked(it->second, now);
+        if (it->second.size() >= maxFailures_)
+            return false;
+    }
+    recordFailureLocked(key, now);
+    return true;
 }
 
 void FailureRateLimiter::recordSuccess(std::string_view client, std::string_view server)

@@ -4,6 +4,7 @@
 #include "standin_backend_fixture.hpp"
 
 #include <QJsonDocument>
+#include <QThread>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -84,6 +85,39 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             limiter.recordFailure("c", "s");
         QVERIFY(!limiter.blocked("c", "s"));
+    }
+
+    // admit() counts the attempt it lets through; a success takes it back.
+    void admitCountsAttempts()
+    {
+        ManualClock clock(utc(8));
+        FailureRateLimiter limiter(clock);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(limiter.admit("c", "s"));
+        QVERIFY(!limiter.admit("c", "s"));
+        QVERIFY(limiter.blocked("c", "s"));
+        limiter.recordSuccess("c", "s");
+        QVERIFY(limiter.admit("c", "s"));
+    }
+
+    // Parallel attempts cannot slip past the limit between check and count.
+    void admitIsAtomic()
+    {
+        ManualClock clock(utc(8));
+        FailureRateLimiter limiter(clock);
+        std::atomic<int> admitted{0};
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back(QThread::create([&] {
+                for (int i = 0; i < 50; ++i)
+                    if (limiter.admit("c", "s"))
+                        ++admitted;
+            }));
+            threads.back()->start();
+        }
+        for (auto &thread : threads)
+            QVERIFY(thread->wait(10000));
+        QCOMPARE(admitted.load(), 5);
     }
 
     // Many distinct keys that have all expired do not pile up.
