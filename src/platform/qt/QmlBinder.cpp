@@ -6,6 +6,8 @@
 #include <QJSValue>
 #include <QLoggingCategory>
 #include <QMetaMethod>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSet>
 
@@ -66,6 +68,18 @@ private:
     ErrorReporter reporter_;
 };
 
+namespace {
+
+// Objects that Qt makes inside its controls (a Button's label is named "label") are no
+// widgets of the layout, so their names cannot take a field.
+bool declaredByTheLayout(const QObject* o)
+{
+    const QQmlContext* context = qmlContext(o);
+    return context && !context->baseUrl().toString().startsWith(QLatin1String("qrc:/qt-project.org/"));
+}
+
+} // namespace
+
 bool BindingReport::clean() const
 {
     return unboundFields.isEmpty() && wrongKind.isEmpty() && duplicateNames.isEmpty() && unboundHandlers.isEmpty()
@@ -101,9 +115,11 @@ QmlBinder::QmlBinder(QObject* layoutRoot, ErrorReporter reporter)
         if (!o || seen.contains(o))
             continue;
         seen.insert(o);
-        all_ << o;
-        if (!o->objectName().isEmpty())
-            byName_[o->objectName()] << o;
+        if (declaredByTheLayout(o)) {
+            all_ << o;
+            if (!o->objectName().isEmpty())
+                byName_[o->objectName()] << o;
+        }
         queue << o->children();
         if (auto* item = qobject_cast<QQuickItem*>(o))
             for (QQuickItem* child : item->childItems())
@@ -121,8 +137,12 @@ QObject* QmlBinder::find(const char* name)
         report_.unboundFields << key;
         return nullptr;
     }
-    if (it->size() > 1)
-        report_.duplicateNames << key;
+    if (it->size() > 1) {
+        QStringList kinds;
+        for (const QObject* o : *it)
+            kinds << QString::fromUtf8(o->metaObject()->className());
+        report_.duplicateNames << key + QStringLiteral(" (") + kinds.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
     return it->first();
 }
 

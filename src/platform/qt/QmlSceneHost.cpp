@@ -8,12 +8,8 @@
 #include <QQmlIncubator>
 #include <QQuickItem>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <stdexcept>
-
-// The module Brimwall (scenes, components, AnimationController) is linked statically.
-Q_IMPORT_QML_PLUGIN(BrimwallPlugin)
 
 namespace brimwall::qt {
 
@@ -305,9 +301,9 @@ void QmlSceneHost::cancelPending()
     cancelled.reset();
 }
 
-void QmlSceneHost::fail(const QString& name, const QString& why)
+void QmlSceneHost::fail(QString name, const QString& why)
 {
-    pending_.reset();
+    pending_.reset(); // `name` is a copy: it may have been the pending load's
     report(std::make_exception_ptr(
         std::runtime_error("the scene '" + name.toStdString() + "' could not be loaded: " + why.toStdString())));
     emit sceneFailed(name);

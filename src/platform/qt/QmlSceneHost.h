@@ -66,7 +66,7 @@ private:
     void componentStatus(std::uint64_t generation);
     void incubated(std::uint64_t generation);
     void replace(std::uint64_t generation);
-    void fail(const QString& name, const QString& why);
+    void fail(QString name, const QString& why);
     void tearDown(std::unique_ptr<Scene> scene);
     void cancelPending();
     void report(std::exception_ptr error);

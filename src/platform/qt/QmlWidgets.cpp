@@ -4,6 +4,11 @@
 
 #include <QColor>
 #include <QVariant>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The module Brimwall (scenes, their components, AnimationController) is linked
+// statically; whatever binds widgets pulls it in.
+Q_IMPORT_QML_PLUGIN(BrimwallPlugin)
 
 namespace brimwall::qt {
 

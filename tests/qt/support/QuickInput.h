@@ -1,0 +1,71 @@
+#pragma once
+// Real input for Qt Quick screens: mouse clicks at an item's centre and typing into the
+// focused item, both through the window as a person's input would arrive, plus lookups
+// of items by objectName or by the handlers they carry, and screenshots.
+#include <QDir>
+#include <QImage>
+#include <QJSValue>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace brimwall::testing {
+
+inline QPoint centreInWindow(const QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+inline void clickItem(QQuickWindow* window, const QQuickItem* item)
+{
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreInWindow(item));
+}
+
+// One key event per character; characters without a key of their own go as text.
+inline void typeText(QQuickWindow* window, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128 && c.unicode() >= 32)
+            QTest::keyClick(window, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+inline QStringList clickHandlersOf(const QObject* o)
+{
+    QVariant v = o->property("clickHandlers");
+    if (v.metaType() == QMetaType::fromType<QJSValue>())
+        v = v.value<QJSValue>().toVariant();
+    return v.toStringList();
+}
+
+// The item whose clickHandlers list starts with `handler`.
+inline QQuickItem* buttonFor(QQuickItem* root, const QString& handler)
+{
+    if (!root)
+        return nullptr;
+    for (QQuickItem* item : root->findChildren<QQuickItem*>())
+        if (clickHandlersOf(item).value(0) == handler)
+            return item;
+    return nullptr;
+}
+
+inline QObject* named(QObject* root, const QString& name)
+{
+    return root ? root->findChild<QObject*>(name) : nullptr;
+}
+
+// Saves what the window shows; the path is printed so that a person can look.
+inline QString saveScreenshot(QQuickWindow* window, const QString& name)
+{
+    const QString dir = QStringLiteral(BRIMWALL_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QImage image = window->grabWindow();
+    if (image.isNull() || !image.save(path))
+        return QString();
+    return path;
+}
+
+} // namespace brimwall::testing

@@ -1,0 +1,328 @@
+// The widget adapters and the layout binding on real Qt Quick items in an offscreen
+// window: panels, plain-text labels, tints, typed input, animation controllers, buttons.
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+#include "platform/Bound.h"
+#include "platform/qt/QmlAnimationController.h"
+#include "platform/qt/QmlBinder.h"
+#include "platform/qt/QmlWidgets.h"
+#include "support/QuickInput.h"
+
+#include <memory>
+#include <stdexcept>
+
+using namespace brimwall;
+using namespace brimwall::qt;
+using namespace brimwall::testing;
+
+namespace {
+
+QString q(const Text& t) { return QString::fromStdU16String(t); }
+
+// A window showing one layout made from QML text.
+struct Layout {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+    QString error;
+
+    bool load(const QByteArray& qml)
+    {
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl(QStringLiteral("file:///layout/Test.qml")));
+        root.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!root) {
+            error = component.errorString();
+            return false;
+        }
+        window.resize(390, 600);
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(390, 600));
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+    template <class T = QObject>
+    T* get(const char* name) { return root->findChild<T*>(QString::fromLatin1(name)); }
+};
+
+const QByteArray widgetsQml = R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Brimwall
+Item {
+    Rectangle { objectName: "panel"; width: 50; height: 50; color: "green" }
+    Text { objectName: "label"; y: 60; textFormat: Text.RichText; text: "<b>laid out</b>" }
+    Rectangle { objectName: "image"; y: 90; width: 40; height: 40; property color tint: "white"; color: tint }
+    TextField { objectName: "field"; y: 140; width: 300; height: 40 }
+    TextField { objectName: "masked"; y: 190; width: 300; height: 40; echoMode: TextInput.Password }
+    Item {
+        id: logo
+        objectName: "logo"
+        states: [ State { name: "floating" } ]
+    }
+    AnimationController {
+        objectName: "animator"
+        target: logo
+        stateForTrigger: ({ "startfloat": "floating", "stopfloat": "" })
+    }
+}
+)";
+
+} // namespace
+
+class TestQtWidgets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+
+    void panelShowsAndHides()
+    {
+        Layout layout;
+        QVERIFY2(layout.load(widgetsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<Panel> panel("panel");
+        binder.field(panel);
+        panel->setShown(false);
+        QVERIFY(!layout.get<QQuickItem>("panel")->isVisible());
+        panel->setShown(true);
+        QVERIFY(layout.get<QQuickItem>("panel")->isVisible());
+    }
+
+    void labelsShowPlainText_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("markup stays literal") << true << "<b>Online</b> &amp;" << "<b>Online</b> &amp;";
+        QTest::newRow("none shows as empty") << false << "" << "";
+        QTest::newRow("non-ASCII") << true << QStringLiteral("Версия 1.20 ✓") << QStringLiteral("Версия 1.20 ✓");
+    }
+    void labelsShowPlainText()
+    {
+        QFETCH(bool, present);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Layout layout;
+        QVERIFY2(layout.load(widgetsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<TextLabel> label("label");
+        binder.field(label);
+        QObject* item = layout.get("label");
+        QCOMPARE(item->property("textFormat").toInt(), int(Qt::PlainText)); // forced at binding
+        item->setProperty("textFormat", int(Qt::RichText));                 // the layout changes it back
+        label->setText(present ? OptText(text.toStdU16String()) : OptText());
+        QCOMPARE(item->property("text").toString(), shown);
+        QCOMPARE(item->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+
+    void markupFromOutsideFetchesNothing()
+    {
+        QTcpServer images;
+        QVERIFY(images.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&images, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* s = images.nextPendingConnection()) {
+                ++connections;
+                s->deleteLater();
+            }
+        });
+        const QString version = QStringLiteral("<img src=\"https://127.0.0.1:%1/x.png\">").arg(images.serverPort());
+
+        Layout layout;
+        QVERIFY2(layout.load(widgetsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<TextLabel> label("label");
+        binder.field(label);
+        label->setText(version.toStdU16String());
+        QCOMPARE(layout.get("label")->property("text").toString(), version);
+        QTest::qWait(500);
+        QCOMPARE(connections, 0);
+
+        // The control: the same text in a label that renders markup does reach the server,
+        // so the zero above means something.
+        QObject* rich = layout.get("label");
+        rich->setProperty("textFormat", int(Qt::RichText));
+        rich->setProperty("text", version + QStringLiteral(" "));
+        QTRY_VERIFY_WITH_TIMEOUT(connections > 0, 5000);
+    }
+
+    void tintIsTheRgbaOverTwoFiftyFive()
+    {
+        Layout layout;
+        QVERIFY2(layout.load(widgetsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<Image> image("image");
+        binder.field(image);
+        image->setTint(Rgba{0x00, 0x4D, 0x00, 0xDA});
+        const QColor tint = layout.get("image")->property("tint").value<QColor>();
+        QCOMPARE(tint, QColor(0, 77, 0, 218));
+        QCOMPARE(tint.alphaF(), float(218 / 255.0f));
+        image->setTint(Rgba{0x00, 0x00, 0x00, 0xDA});
+        QCOMPARE(layout.get("image")->property("tint").value<QColor>(), QColor(0, 0, 0, 218));
+    }
+
+    void inputGivesTheTextAsTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("address with a trailing space") << "field" << "1.2.3.4:80 ";
+        QTest::newRow("non-ASCII digits and letters") << "field" << QStringLiteral("١.٢:٨٠ é");
+        QTest::newRow("masked password") << "masked" << " pass word ";
+    }
+    void inputGivesTheTextAsTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        Layout layout;
+        QVERIFY2(layout.load(widgetsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<InputField> input(field == "field" ? "field" : "masked");
+        binder.field(input);
+        auto* item = layout.get<QQuickItem>(field.toLatin1().constData());
+        clickItem(&layout.window, item);
+        QTRY_VERIFY(item->hasActiveFocus());
+        typeText(&layout.window, typed);
+        QCOMPARE(q(input->text()), typed);
+    }
+
+    void controllerSetsTheMappedState()
+    {
+        Layout layout;
+        QVERIFY2(layout.load(widgetsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<AnimationController> animator("animator");
+        binder.field(animator);
+        auto* logo = layout.get<QQuickItem>("logo");
+        QSignalSpy triggered(layout.get("animator"), SIGNAL(triggered(QString)));
+
+        animator->trigger("startfloat");
+        QCOMPARE(logo->state(), QStringLiteral("floating"));
+        animator->trigger("StartFloat"); // names match exactly
+        animator->trigger("nosuchtrigger");
+        QCOMPARE(logo->state(), QStringLiteral("floating"));
+        animator->trigger("stopfloat");
+        QCOMPARE(logo->state(), QString());
+        QCOMPARE(triggered.size(), 2);
+        QCOMPARE(triggered.at(0).at(0).toString(), QStringLiteral("startfloat"));
+        QCOMPARE(triggered.at(1).at(0).toString(), QStringLiteral("stopfloat"));
+    }
+
+    void aWidgetThatIsGoneThrowsInsteadOfCrashing()
+    {
+        Layout layout;
+        QVERIFY2(layout.load(widgetsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<Panel> panel("panel");
+        Bound<TextLabel> label("label");
+        Bound<Image> image("image");
+        Bound<InputField> input("field");
+        Bound<AnimationController> animator("animator");
+        binder.field(panel);
+        binder.field(label);
+        binder.field(image);
+        binder.field(input);
+        binder.field(animator);
+        layout.root.reset();
+        QVERIFY_THROWS_EXCEPTION(WidgetGoneError, panel->setShown(true));
+        QVERIFY_THROWS_EXCEPTION(WidgetGoneError, label->setText(Text(u"x")));
+        QVERIFY_THROWS_EXCEPTION(WidgetGoneError, image->setTint(Rgba{1, 2, 3, 4}));
+        QVERIFY_THROWS_EXCEPTION(WidgetGoneError, (void)input->text());
+        QVERIFY_THROWS_EXCEPTION(WidgetGoneError, animator->trigger("startfloat"));
+    }
+
+    void buttonsRunTheirHandlersInOrder()
+    {
+        Layout layout;
+        QVERIFY2(layout.load(R"(
+import QtQuick
+import QtQuick.Controls.Basic
+Item {
+    Button { objectName: "menu"; width: 100; height: 40; property var clickHandlers: ["OnClickHomeButton", "OnClickAnyButton"] }
+    MouseArea { objectName: "burger"; y: 60; width: 100; height: 40; property var clickHandlers: ["BurgerMenuClick"] }
+}
+)"),
+                 qPrintable(layout.error));
+        QStringList ran, errors;
+        QmlBinder binder(layout.root.get(), [&](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                errors << QString::fromUtf8(x.what());
+            }
+        });
+        bool failHome = false;
+        binder.handler("OnClickHomeButton", [&] {
+            ran << "home";
+            if (failHome)
+                throw std::runtime_error("home failed");
+        });
+        binder.handler("OnClickAnyButton", [&] { ran << "any"; });
+        binder.handler("BurgerMenuClick", [&] { ran << "burger"; });
+        binder.connectButtons();
+        QVERIFY2(binder.report().clean(), qPrintable(binder.report().summary()));
+
+        clickItem(&layout.window, layout.get<QQuickItem>("menu"));
+        QCOMPARE(ran, (QStringList{"home", "any"}));
+        clickItem(&layout.window, layout.get<QQuickItem>("burger")); // clicked(mouse) works too
+        QCOMPARE(ran, (QStringList{"home", "any", "burger"}));
+
+        // A failing handler is reported; the button's next handler still runs.
+        failHome = true;
+        clickItem(&layout.window, layout.get<QQuickItem>("menu"));
+        QCOMPARE(ran, (QStringList{"home", "any", "burger", "home", "any"}));
+        QCOMPARE(errors, QStringList{"home failed"});
+
+        binder.disconnectButtons();
+        clickItem(&layout.window, layout.get<QQuickItem>("menu"));
+        QCOMPARE(ran.size(), 5);
+    }
+
+    void theReportListsWhatCannotBeBound()
+    {
+        Layout layout;
+        QVERIFY2(layout.load(R"(
+import QtQuick
+import QtQuick.Controls.Basic
+Item {
+    Rectangle { objectName: "StatusText" }
+    Text { objectName: "Header" }
+    Text { objectName: "Header" }
+    Button { objectName: "submit"; property var clickHandlers: ["OnClickRedeem", "OnClickTypo"] }
+    Item { objectName: "inert"; property var clickHandlers: ["OnClickRedeem"] }
+}
+)"),
+                 qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<TextLabel> status("StatusText"), header("Header"), missing("servlicencecode");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("binds incompletely"));
+        binder.field(status);
+        binder.field(header);
+        binder.field(missing);
+        binder.handler("OnClickRedeem", [] {});
+        binder.handler("OnClickCloseCross", [] {});
+        binder.connectButtons();
+        const BindingReport& r = binder.report();
+        QCOMPARE(r.unboundFields, QStringList{"servlicencecode"});
+        QCOMPARE(r.wrongKind.size(), 1);
+        QVERIFY(r.wrongKind[0].startsWith("StatusText"));
+        QCOMPARE(r.duplicateNames.size(), 1);
+        QVERIFY(r.duplicateNames[0].startsWith("Header"));
+        QCOMPARE(r.unknownHandlers, QStringList{"OnClickTypo"});
+        QCOMPARE(r.unboundHandlers, QStringList{"OnClickCloseCross"});
+        QCOMPARE(r.buttonsWithoutClicked, QStringList{"inert"});
+        QVERIFY(!status.isBound());
+        QVERIFY(header.isBound());
+        QVERIFY_THROWS_EXCEPTION(UnboundFieldError, missing->setText(Text()));
+    }
+};
+
+QTEST_MAIN(TestQtWidgets)
+#include "tst_qt_widgets.moc"
