@@ -368,7 +368,9 @@ private Q_SLOTS:
             parts.push_back(c.toStdString());
         asio::co_spawn(io, peer.serve(parts, stayOpen, 0, chunks.size() > 1 ? 1ms : 0ms), asio::detached);
 
-        const auto timeout = 800ms;
+        // Short where the time-out is the expected end, long elsewhere so
+        // that a slow machine cannot turn a quick refusal into a time-out.
+        const auto timeout = waitsForTimeout ? 500ms : 3000ms;
         const auto started = std::chrono::steady_clock::now();
         const auto status = runFor(io, slp::pingStatus(tcp::endpoint(kLoopback, peer.port()), "127.0.0.1",
                                                        {.timeout = timeout}));
