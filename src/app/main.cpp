@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
         std::fputs("the main window could not be created\n", stderr);
         return 1;
     }
-    auto* container = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("sceneContainer"));
+    auto* container = window->findChild<QQuickItem*>(QStringLiteral("sceneContainer"));
     if (!container)
         container = window->contentItem();
 

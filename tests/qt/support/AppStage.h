@@ -1,0 +1,87 @@
+#pragma once
+// The app as main() wires it (the real window, scene host, scene catalogue and platform
+// objects), with its settings in a temporary file and its debug log kept for the test.
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/SceneCatalog.h"
+#include "platform/qt/QmlSceneHost.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtDebugLog.h"
+#include "platform/qt/QtHttpClient.h"
+#include "platform/qt/QtSequenceRunner.h"
+#include "platform/qt/QtSettingsStore.h"
+
+#include <memory>
+
+namespace brimwall::testing {
+
+// Requests that never complete: for tests that must send nothing anywhere.
+class SilentHttp : public HttpClient {
+public:
+    Future<Text> get(std::string) override { return park(); }
+    Future<Text> post(std::string, RequestBody) override { return park(); }
+    int requests = 0;
+
+private:
+    Future<Text> park()
+    {
+        ++requests;
+        return pending_.emplace_back().future();
+    }
+    std::vector<Promise<Text>> pending_;
+};
+
+struct AppStage {
+    QTemporaryDir dir;
+    QStringList logLines;
+    qt::QtDebugLog log{[this](const QString& line) { logLines << line; }};
+    qt::QtSettingsStore store{dir.filePath(QStringLiteral("Brimwall.conf"))};
+    std::unique_ptr<HttpClient> http;
+    qt::QtClock clock;
+    qt::QtSequenceRunnerFactory sequences{log};
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    std::unique_ptr<qt::QmlSceneHost> host;
+    std::unique_ptr<Services> services;
+
+    explicit AppStage(std::unique_ptr<HttpClient> client) : http(std::move(client)) {}
+    ~AppStage() { host.reset(); } // the components go while all they use is there
+
+    // Opens the window and asks for the first scene; false if the window cannot be made.
+    bool start(const char* scene)
+    {
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimwall/Main.qml")));
+        window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        if (!window)
+            return false;
+        auto* container = window->findChild<QQuickItem*>(QStringLiteral("sceneContainer"));
+        if (!container)
+            return false;
+        host = std::make_unique<qt::QmlSceneHost>(engine, *container, log);
+        services = std::make_unique<Services>(Services{store, *http, *host, log, clock, sequences});
+        host->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services); });
+        host->loadScene(scene);
+        return QTest::qWaitForWindowExposed(window);
+    }
+
+    bool waitForScene(const char* scene, int ms = 15000)
+    {
+        return QTest::qWaitFor([&] { return host->currentScene() == QLatin1String(scene) && !host->isLoading(); }, ms);
+    }
+
+    QObject* find(const char* name) const
+    {
+        return host->currentItem() ? host->currentItem()->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+    }
+    QString text(const char* name) const
+    {
+        QObject* o = find(name);
+        return o ? o->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+    }
+};
+
+} // namespace brimwall::testing

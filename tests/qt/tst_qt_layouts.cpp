@@ -1,0 +1,72 @@
+// Each real layout with its real components: every field and handler is bound, no
+// button names a handler that no component has, and every animation controller has a
+// target whose states cover the triggers that its component sends.
+#include <QQmlListReference>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QtTest>
+
+#include "platform/qt/QmlAnimationController.h"
+#include "support/AppStage.h"
+
+using namespace brimwall;
+using namespace brimwall::qt;
+using namespace brimwall::testing;
+
+using Triggers = QMap<QString, QStringList>; // controller objectName -> trigger names
+Q_DECLARE_METATYPE(Triggers)
+
+class TestQtLayouts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+
+    void layoutBindsCompletely_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<Triggers>("triggers");
+        QTest::newRow("Connect") << "Connect" << Triggers{{"LogoAnimator", {"startfloat", "stopfloat"}}};
+        QTest::newRow("MainMenu")
+            << "MainMenu"
+            << Triggers{{"BurgerMenuAnim", {"buttonburgermenu_startanim", "buttonburgermenu_exitanim"}},
+                        {"HomeButtonAnim", {"buttonhome_startanim", "buttonhome_exitanim"}},
+                        {"ServerStatusButtonAnim", {"buttonserverstatus_startanim", "buttonserverstatus_exitanim"}},
+                        {"AntiBotStatusButtonAnim", {"buttonantibotstatus_startanim", "buttonantibotstatus_exitanim"}},
+                        {"AttacksLogsButtonAnim", {"buttonattackslogs_startanim", "buttonattackslogs_exitanim"}},
+                        {"GlobalStatsButtonAnim", {"ButtonGlobalStats_startanim", "ButtonGlobalStats_exitanim"}},
+                        {"RankingButtonAnim", {"ButtonRanking_startanim", "ButtonRanking_exitanim"}}};
+    }
+    void layoutBindsCompletely()
+    {
+        QFETCH(QString, scene);
+        QFETCH(Triggers, triggers);
+        AppStage app(std::make_unique<SilentHttp>());
+        QVERIFY(app.start(scene.toLatin1().constData()));
+        QVERIFY(app.waitForScene(scene.toLatin1().constData()));
+        const BindingReport* report = app.host->currentBindings();
+        QVERIFY(report);
+        QVERIFY2(report->clean(), qPrintable(report->summary()));
+        QVERIFY2(app.logLines.filter(QStringLiteral("Unhandled error")).isEmpty(), qPrintable(app.logLines.join('\n')));
+
+        for (auto it = triggers.cbegin(); it != triggers.cend(); ++it) {
+            auto* controller = qobject_cast<QmlAnimationController*>(app.find(it.key().toLatin1().constData()));
+            QVERIFY2(controller, qPrintable(it.key()));
+            QQuickItem* target = controller->target();
+            QVERIFY2(target, qPrintable(it.key() + " has no target"));
+            QStringList states{QString()}; // "" is the default state
+            QQmlListReference list(target, "states");
+            for (qsizetype i = 0; i < list.count(); ++i)
+                states << list.at(i)->property("name").toString();
+            const QVariantMap map = controller->stateForTrigger();
+            for (const QString& trigger : it.value()) {
+                QVERIFY2(map.contains(trigger), qPrintable(it.key() + " lacks " + trigger));
+                QVERIFY2(states.contains(map.value(trigger).toString()),
+                         qPrintable(it.key() + ": no state " + map.value(trigger).toString()));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestQtLayouts)
+#include "tst_qt_layouts.moc"
