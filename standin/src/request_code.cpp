@@ -25,6 +25,9 @@ bool RequestCodeChecker::accepts(std::string_view code) const
     for (char c : code)
         if (c < '0' || c > '9')
             return false;
+    // The app writes codes without leading zeros; only one spelling of a code is valid.
+    if (code.size() > 1 && code.front() == '0')
+        return false;
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
     if (ec != std::errc{} || end != code.data() + code.size())

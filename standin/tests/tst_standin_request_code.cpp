@@ -31,6 +31,8 @@ private Q_SLOTS:
         QTest::newRow("hour 23: 0 is the next day") << 23 << 59 << code(0) << false;
         QTest::newRow("off by one") << 13 << 20 << QString::number(13 * 7919 + 1) << false;
         QTest::newRow("hour alone") << 13 << 20 << QStringLiteral("13") << false;
+        QTest::newRow("leading zero") << 13 << 20 << "0" + code(13) << false;
+        QTest::newRow("zero written twice") << 0 << 5 << QStringLiteral("00") << false;
 
         QTest::newRow("empty") << 13 << 20 << QString() << false;
         QTest::newRow("plus sign") << 13 << 20 << "+" + code(13) << false;
