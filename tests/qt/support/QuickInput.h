@@ -40,15 +40,43 @@ inline QStringList clickHandlersOf(const QObject* o)
     return v.toStringList();
 }
 
-// The item whose clickHandlers list starts with `handler`.
-inline QQuickItem* buttonFor(QQuickItem* root, const QString& handler)
+inline bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
+{
+    for (; item; item = item->parentItem())
+        if (item == ancestor)
+            return true;
+    return false;
+}
+
+// A button a person could press now (visible and enabled) whose clickHandlers list is
+// exactly `handlers`, optionally inside `within`; of several, the smallest (a cross
+// rather than the scrim behind it).
+inline QQuickItem* buttonFor(QQuickItem* root, const QStringList& handlers, const QQuickItem* within = nullptr)
 {
     if (!root)
         return nullptr;
+    QQuickItem* best = nullptr;
     for (QQuickItem* item : root->findChildren<QQuickItem*>())
-        if (clickHandlersOf(item).value(0) == handler)
-            return item;
-    return nullptr;
+        if (clickHandlersOf(item) == handlers && item->isVisible() && item->isEnabled()
+            && (!within || isInside(item, within))
+            && (!best || item->width() * item->height() < best->width() * best->height()))
+            best = item;
+    return best;
+}
+
+// Waits until the item stops moving (an animation brought it in) and is inside the window.
+inline bool waitUntilSettled(QQuickWindow* window, const QQuickItem* item, int ms = 5000)
+{
+    QPoint last(-100000, -100000);
+    int stillFor = 0; // polls (10 ms apart) without a move
+    return QTest::qWaitFor(
+        [&] {
+            const QPoint now = centreInWindow(item);
+            stillFor = now == last ? stillFor + 1 : 0;
+            last = now;
+            return stillFor >= 6 && QRect(QPoint(), window->size()).contains(now) && item->opacity() > 0.99;
+        },
+        ms);
 }
 
 inline QObject* named(QObject* root, const QString& name)

@@ -1,0 +1,370 @@
+// The real screens, driven with real input, against an in-process HTTPS server standing in
+// for the backend and the status service at the build-time addresses. Each screen and
+// panel is saved as a PNG under the build directory's screenshots/.
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QTcpServer>
+#include <QtTest>
+
+#include "support/AppStage.h"
+#include "support/QuickInput.h"
+#include "support/TestHttpsServer.h"
+
+#include <brimwall/BuildSettings.h>
+
+#include <map>
+#include <memory>
+
+using namespace brimwall;
+using namespace brimwall::qt;
+using namespace brimwall::testing;
+
+namespace {
+
+const QString storedAddress = QStringLiteral("127.0.0.1:25565");
+
+// Quotes and backslashes escaped, for a JSON string.
+QByteArray jsonEscaped(const QByteArray& text)
+{
+    QByteArray out;
+    for (const char c : text) {
+        if (c == 0x22 || c == 0x5C)
+            out += char(0x5C);
+        out += c;
+    }
+    return out;
+}
+
+QUrl buildUrl(std::string_view url) { return QUrl(QString::fromUtf8(url.data(), qsizetype(url.size()))); }
+
+QByteArray statsJson()
+{
+    return R"({"servBlacklistedIps":1234,"servWhitelistedIps":56,"servLicenceCode":"BW-7F3A-22",)"
+           R"("globalBlacklistedIps":987654,"globalWhitelistedIps":4321,"serversUsingBrimwall":321,)"
+           R"("topBlacklistSize":50000,"topWhitelistSize":2000})";
+}
+
+} // namespace
+
+class TestQtScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestCa> ca_;
+    std::map<quint16, std::unique_ptr<TestHttpsServer>> servers_; // one per service port
+    QTcpServer images_;                                             // where a markup image would be fetched
+    int imageConnections_ = 0;
+    QByteArray version_ = "Waterfall 1.20";
+
+    QList<HttpRequest> requests() const
+    {
+        QList<HttpRequest> all;
+        for (const auto& [port, server] : servers_)
+            all += server->requests;
+        return all;
+    }
+
+    HttpReply serve(const HttpRequest& r)
+    {
+        const QByteArray backend = buildUrl(build::backendBaseUrl).path().toUtf8();
+        const QByteArray status = buildUrl(build::statusServiceBaseUrl).path().toUtf8();
+        if (r.method == "POST" && r.target == backend + "checkIfPasswordCorrect.php") {
+            if (r.body.startsWith("password=right-password&"))
+                return HttpReply::text(R"({"result":"correct","ip":")" + storedAddress.toUtf8() + R"(","spoofProtection":true})",
+                                       "application/json");
+            return HttpReply::text(R"({"result":"incorrect"})", "application/json");
+        }
+        if (r.method == "POST" && r.target == backend + "getalldata.php")
+            return HttpReply::text(statsJson(), "application/json");
+        if (r.method == "GET" && r.target.startsWith(status) && r.target.endsWith("/full/json"))
+            return HttpReply::text(R"({"online":true,"version":")" + jsonEscaped(version_)
+                                       + R"(","onlinePlayers":12,"maxPlayers":100,"players":{"online":12,"max":100}})",
+                                   "application/json; charset=utf-8");
+        return HttpReply::text("not here", "text/plain", 404);
+    }
+
+    std::unique_ptr<AppStage> startApp(const char* firstScene, bool withStoredAddress)
+    {
+        auto app = std::make_unique<AppStage>(std::make_unique<QtHttpClient>(ca_->caPem()));
+        if (withStoredAddress)
+            app->store.set("serverip", storedAddress.toStdU16String());
+        if (!app->start(firstScene))
+            return nullptr;
+        return app;
+    }
+
+    static QQuickItem* item(AppStage& app, const char* name) { return qobject_cast<QQuickItem*>(app.find(name)); }
+
+    static void shoot(AppStage& app, const QString& name)
+    {
+        QTest::qWait(400); // let transitions settle for the picture
+        const QString path = saveScreenshot(app.window, name);
+        QVERIFY2(!path.isEmpty(), qPrintable(name));
+        qInfo().noquote() << "screenshot:" << path;
+    }
+
+    static void type(AppStage& app, const char* field, const QString& text)
+    {
+        QQuickItem* input = item(app, field);
+        QVERIFY(input);
+        clickItem(app.window, input);
+        QTRY_VERIFY(input->hasActiveFocus());
+        typeText(app.window, text);
+        QCOMPARE(input->property("text").toString(), text);
+    }
+
+    static void press(AppStage& app, const QStringList& handlers, const QQuickItem* within = nullptr)
+    {
+        QQuickItem* button = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] { return (button = buttonFor(app.host->currentItem(), handlers, within)); }),
+                 qPrintable(handlers.join('+')));
+        QVERIFY(waitUntilSettled(app.window, button));
+        clickItem(app.window, button);
+    }
+
+    static QString stateOf(AppStage& app, const char* controller)
+    {
+        QObject* c = app.find(controller);
+        auto* target = c ? c->property("target").value<QQuickItem*>() : nullptr;
+        return target ? target->state() : QStringLiteral("<no target>");
+    }
+
+    static void openMenu(AppStage& app)
+    {
+        press(app, {"BurgerMenuClick", "OnClickBurgerHideOrShowPanel"});
+        QTRY_COMPARE(stateOf(app, "BurgerMenuAnim"), QStringLiteral("open"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        ca_ = std::make_unique<TestCa>();
+        QVERIFY2(ca_->ok(), qPrintable(ca_->error()));
+        for (std::string_view base : {build::backendBaseUrl, build::statusServiceBaseUrl}) {
+            const QUrl url = buildUrl(base);
+            const QHostAddress host(url.host());
+            if (!host.isLoopback())
+                QSKIP(qPrintable("the build's service address " + url.toString() + " is not on this machine"));
+            const quint16 port = quint16(url.port(443));
+            if (servers_.count(port))
+                continue;
+            auto server = std::make_unique<TestHttpsServer>(ca_->serverConfiguration());
+            if (!server->listenOn(port, host))
+                QSKIP(qPrintable(QStringLiteral("%1:%2 is taken, so the screens cannot be served there")
+                                     .arg(host.toString())
+                                     .arg(port)));
+            server->setHandler([this](const HttpRequest& r) { return serve(r); });
+            servers_[port] = std::move(server);
+        }
+        QVERIFY(images_.listen(QHostAddress::LocalHost));
+        connect(&images_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = images_.nextPendingConnection()) {
+                ++imageConnections_;
+                s->deleteLater();
+            }
+        });
+    }
+
+    void init()
+    {
+        for (auto& [port, server] : servers_)
+            server->requests.clear();
+        version_ = "Waterfall 1.20";
+    }
+
+    void connectionScreenValidates_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing typed") << "" << "" << "You must introduce a password!";
+        QTest::newRow("no address") << "secret" << "" << "You must introduce an IP:PORT!";
+        QTest::newRow("letters") << "secret" << "a:b:c" << "The IP must be numerical!";
+        QTest::newRow("two colons") << "secret" << "1.2.3.4:80:1" << "The IP you introduced has incorrect format!";
+        QTest::newRow("no port") << "secret" << "1.2.3.4" << "You must introduce a port after the IP!";
+    }
+    void connectionScreenValidates()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        auto app = startApp("Connect", false);
+        QVERIFY(app && app->waitForScene("Connect"));
+        if (!address.isEmpty())
+            type(*app, "ipinput", address);
+        if (!password.isEmpty())
+            type(*app, "input", password);
+        press(*app, {"OnClickRedeem"});
+        QTRY_COMPARE(app->text("StatusText"), message);
+        QCOMPARE(requests().size(), 0);
+        if (QTest::currentDataTag() == QLatin1String("letters"))
+            shoot(*app, QStringLiteral("connect-validation"));
+    }
+
+    void helpPanelsOpenAndClose()
+    {
+        auto app = startApp("Connect", false);
+        QVERIFY(app && app->waitForScene("Connect"));
+        shoot(*app, QStringLiteral("connect"));
+        QQuickItem* ipHelp = item(*app, "ipportpanel");
+        QQuickItem* passwordHelp = item(*app, "passwordpanel");
+        QVERIFY(ipHelp && passwordHelp);
+        QVERIFY(!ipHelp->isVisible() && !passwordHelp->isVisible());
+
+        press(*app, {"OnClickIpPortHelp"});
+        QTRY_VERIFY(ipHelp->isVisible());
+        QVERIFY(!passwordHelp->isVisible());
+        shoot(*app, QStringLiteral("connect-help-address"));
+
+        press(*app, {"OnClickCloseCross"}, ipHelp);
+        QTRY_VERIFY(!ipHelp->isVisible());
+
+        press(*app, {"OnClickPasswordHelp"});
+        QTRY_VERIFY(passwordHelp->isVisible());
+        QVERIFY(!ipHelp->isVisible());
+        shoot(*app, QStringLiteral("connect-help-password"));
+        press(*app, {"OnClickCloseCross"}, passwordHelp);
+        QTRY_VERIFY(!passwordHelp->isVisible());
+    }
+
+    void theVerdictDecides_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("correct");
+        QTest::addColumn<QByteArray>("form");
+        QTest::newRow("correct") << "right-password" << true << QByteArray("password=right-password&ip=127.0.0.1%3a25565&code=");
+        QTest::newRow("incorrect") << "wrong password" << false << QByteArray("password=wrong%20password&ip=127.0.0.1%3a25565&code=");
+    }
+    void theVerdictDecides()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, correct);
+        QFETCH(QByteArray, form);
+        auto app = startApp("Connect", false);
+        QVERIFY(app && app->waitForScene("Connect"));
+        type(*app, "ipinput", storedAddress);
+        type(*app, "input", password);
+        press(*app, {"OnClickRedeem"});
+        if (!correct) {
+            QTRY_COMPARE(app->text("StatusText"), QStringLiteral("The introduced data is incorrect!"));
+            QVERIFY(!app->store.hasKey("serverip"));
+            shoot(*app, QStringLiteral("connect-incorrect"));
+        } else {
+            QTRY_VERIFY(app->store.hasKey("serverip"));
+            QCOMPARE(QString::fromStdU16String(app->store.get("serverip")), storedAddress);
+            // A new store on the same file: the value is on disk already.
+            QCOMPARE(QString::fromStdU16String(QtSettingsStore(app->store.fileName()).get("serverip")), storedAddress);
+            QVERIFY(app->waitForScene("MainMenu"));
+        }
+        HttpRequest check;
+        for (const HttpRequest& r : requests())
+            if (r.target.endsWith("/checkIfPasswordCorrect.php"))
+                check = r;
+        QCOMPARE(check.method, QByteArray("POST"));
+        QCOMPARE(check.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QVERIFY2(check.body.startsWith(form), check.body.constData());
+    }
+
+    void dashboardShowsTheServedFigures()
+    {
+        // A version text of outside origin that would fetch an image if it acted as markup.
+        version_ = "<img src=\"https://127.0.0.1:" + QByteArray::number(images_.serverPort()) + "/x.png\">";
+        imageConnections_ = 0;
+        auto app = startApp("Connect", true); // a stored address goes straight on
+        QVERIFY(app && app->waitForScene("MainMenu"));
+        QTRY_COMPARE(app->text("ServerStatusText"), QStringLiteral("Online"));
+        QCOMPARE(app->text("BungeeVersionText"), QString::fromUtf8(version_));
+        QCOMPARE(app->text("OnlinePlayersText"), QStringLiteral("12 / 100"));
+        QTRY_COMPARE(app->text("servblacklistedips"), QStringLiteral("1234"));
+        const std::map<const char*, QString> stats{
+            {"servwhitelistedips", "56"},       {"servlicencecode", "BW-7F3A-22"},  {"globalblacklistedips", "987654"},
+            {"globalwhitelistedips", "4321"},   {"serversusingbrimwall", "321"},    {"topblacklistsize", "50000"},
+            {"topwhitelistsize", "2000"}};
+        for (const auto& [label, value] : stats)
+            QCOMPARE(app->text(label), value);
+        QCOMPARE(app->text("ServerIPText"), storedAddress);
+        QVERIFY(item(*app, "HOMEPANEL")->isVisible());
+        shoot(*app, QStringLiteral("dashboard-home"));
+        QCOMPARE(imageConnections_, 0);
+
+        // The version panel shows the text literally.
+        openMenu(*app);
+        press(*app, {"OnClickServerStatusButton", "OnClickAnyButton"});
+        QTRY_VERIFY(item(*app, "SERVERSTATUSPANEL")->isVisible());
+        shoot(*app, QStringLiteral("dashboard-version-as-plain-text"));
+        QCOMPARE(imageConnections_, 0);
+    }
+
+    void refreshesShareOneConnection()
+    {
+        int before = 0;
+        for (const auto& [port, server] : servers_)
+            before += server->handshakesStarted;
+        auto app = startApp("MainMenu", true);
+        QVERIFY(app && app->waitForScene("MainMenu"));
+        // The start-up refresh and the first tick's: four requests.
+        QTRY_VERIFY_WITH_TIMEOUT(requests().size() >= 4, 12000);
+        int handshakes = 0;
+        for (const auto& [port, server] : servers_)
+            handshakes += server->handshakesStarted;
+        QCOMPARE(handshakes - before, int(servers_.size()));
+    }
+
+    void burgerOpensAndClosesTheMenu()
+    {
+        auto app = startApp("MainMenu", true);
+        QVERIFY(app && app->waitForScene("MainMenu"));
+        QCOMPARE(stateOf(*app, "BurgerMenuAnim"), QStringLiteral("closed"));
+        openMenu(*app);
+        QTRY_COMPARE(stateOf(*app, "RankingButtonAnim"), QStringLiteral("shown"));
+        shoot(*app, QStringLiteral("dashboard-menu"));
+        press(*app, {"BurgerMenuClick", "OnClickBurgerHideOrShowPanel"});
+        QTRY_COMPARE(stateOf(*app, "BurgerMenuAnim"), QStringLiteral("closed"));
+        QTRY_COMPARE(stateOf(*app, "HomeButtonAnim"), QStringLiteral("hidden"));
+    }
+
+    void menuButtonsSwitchPanels_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("image");
+        QTest::newRow("home") << "OnClickHomeButton" << "HOMEPANEL" << "HOME" << "HomeButtonImage";
+        QTest::newRow("server status") << "OnClickServerStatusButton" << "SERVERSTATUSPANEL" << "SERVER STATUS"
+                                       << "ServerStatusButtonImage";
+        QTest::newRow("antibot status") << "OnClickAntiBotStatusButton" << "ANTIBOTSTATUSPANEL" << "ANTIBOT STATUS"
+                                        << "AntiBotStatusButtonImage";
+        QTest::newRow("attack logs") << "OnClickAttackLogsButton" << "ATTACKLOGSPANEL" << "ATTACK LOGS"
+                                     << "AttackLogsButtonImage";
+        QTest::newRow("global stats") << "OnClickGlobalStatsButton" << "GLOBALSTATSPANEL" << "GLOBAL STATS"
+                                      << "GlobalStatsButtonImage";
+        QTest::newRow("ranking") << "OnClickRankingButton" << "RANKINGPANEL" << "RANKING" << "RankingButtonImage";
+    }
+    void menuButtonsSwitchPanels()
+    {
+        QFETCH(QString, handler);
+        QFETCH(QString, panel);
+        QFETCH(QString, header);
+        QFETCH(QString, image);
+        const QStringList panels{"HOMEPANEL", "SERVERSTATUSPANEL", "ANTIBOTSTATUSPANEL", "ATTACKLOGSPANEL", "GLOBALSTATSPANEL", "RANKINGPANEL"};
+        const QStringList images{"HomeButtonImage",   "ServerStatusButtonImage", "AntiBotStatusButtonImage",
+                                 "AttackLogsButtonImage", "GlobalStatsButtonImage", "RankingButtonImage"};
+        auto app = startApp("MainMenu", true);
+        QVERIFY(app && app->waitForScene("MainMenu"));
+        QTRY_COMPARE(app->text("servblacklistedips"), QStringLiteral("1234"));
+        openMenu(*app);
+        press(*app, {handler, "OnClickAnyButton"});
+        QTRY_COMPARE(app->text("Header"), header);
+        for (const QString& p : panels)
+            QCOMPARE(item(*app, p.toLatin1().constData())->isVisible(), p == panel);
+        for (const QString& i : images)
+            QCOMPARE(app->find(i.toLatin1().constData())->property("tint").value<QColor>(),
+                     i == image ? QColor(0, 77, 0, 218) : QColor(0, 0, 0, 218));
+        QTRY_COMPARE(stateOf(*app, "BurgerMenuAnim"), QStringLiteral("closed")); // the press closed the menu
+        shoot(*app, QStringLiteral("dashboard-") + panel.toLower());
+        QVERIFY2(app->logLines.filter(QStringLiteral("Unhandled error")).isEmpty(), qPrintable(app->logLines.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestQtScreens)
+#include "tst_qt_screens.moc"
