@@ -1,0 +1,87 @@
+// The app binary itself, as a person starts it: it comes up offscreen without a warning,
+// and its debug log reaches stderr as plain lines.
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+class TestQtApp : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+    QProcessEnvironment environment(const QString& config) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the command line says it
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
+        return env;
+    }
+
+    // Runs the app until `until` holds for its stderr or `ms` pass, then stops it.
+    static QString run(QProcess& app, const std::function<bool(const QString&)>& until, int ms, bool* ranToTheEnd = nullptr)
+    {
+        app.start(QStringLiteral(BRIMWALL_APP), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        if (!app.waitForStarted(10000))
+            return QStringLiteral("<not started>");
+        QString err;
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired() && app.state() == QProcess::Running) {
+            app.waitForReadyRead(100);
+            err += QString::fromUtf8(app.readAllStandardError());
+            if (until(err))
+                break;
+        }
+        if (ranToTheEnd)
+            *ranToTheEnd = app.state() == QProcess::Running;
+        app.terminate();
+        if (!app.waitForFinished(5000))
+            app.kill();
+        app.waitForFinished(5000);
+        return err + QString::fromUtf8(app.readAllStandardError());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home_.isValid());
+        QVERIFY(QDir(home_.path()).mkdir(QStringLiteral("runtime")));
+        QFile::setPermissions(home_.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void opensQuietlyOnTheConnectionScreen()
+    {
+        QProcess app;
+        app.setProcessEnvironment(environment(home_.filePath(QStringLiteral("fresh"))));
+        bool running = false;
+        const QString err = run(app, [](const QString&) { return false; }, 3000, &running);
+        QVERIFY2(running, qPrintable(err));       // neither crashed nor gave up
+        QVERIFY2(err.isEmpty(), qPrintable(err)); // no QML warning, no error, no log line
+    }
+
+    void aStoredAddressLeadsToTheDashboardWhoseLogIsPlain()
+    {
+        const QString config = home_.filePath(QStringLiteral("stored"));
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/Brimwall")));
+        QFile settings(config + QStringLiteral("/Brimwall/Brimwall.conf"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nserverip=127.0.0.1:1\n");
+        settings.close();
+
+        QProcess app;
+        app.setProcessEnvironment(environment(config));
+        // The dashboard's first status lookup logs its reply after "Text is ", at once.
+        const auto logged = [](const QString& err) {
+            return err.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Text is "))).size() > 0;
+        };
+        const QString err = run(app, logged, 40000);
+        QVERIFY2(logged(err), qPrintable(err));
+        QVERIFY2(!err.contains(QLatin1String("qrc:/")), qPrintable(err)); // no QML warning
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQtApp)
+#include "tst_qt_app.moc"
