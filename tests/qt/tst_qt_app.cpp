@@ -1,11 +1,18 @@
 // The app binary itself, as a person starts it: it comes up offscreen without a warning,
-// and its debug log reaches stderr as plain lines.
+// and its debug log reaches stderr as plain lines; and the debug log's way there.
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/qt/QtDebugLog.h"
+
 #include <functional>
+
+namespace {
+QList<QPair<QtMsgType, QString>> captured;
+void capture(QtMsgType type, const QMessageLogContext&, const QString& message) { captured << qMakePair(type, message); }
+} // namespace
 
 class TestQtApp : public QObject {
     Q_OBJECT
@@ -50,6 +57,23 @@ private slots:
         QVERIFY(home_.isValid());
         QVERIFY(QDir(home_.path()).mkdir(QStringLiteral("runtime")));
         QFile::setPermissions(home_.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void theDebugLogWritesQtInfoMessages()
+    {
+        // Through Qt's message handler, so that a phone's system log gets the lines too.
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(capture);
+        brimwall::qt::QtDebugLog log;
+        log.write(brimwall::Text(u"Text is {\"v\":\"é ✓\"}"));
+        log.write(brimwall::OptText());
+        log.write(brimwall::Text());
+        qInstallMessageHandler(previous);
+        QCOMPARE(captured.size(), 3);
+        QCOMPARE(captured[0].first, QtInfoMsg);
+        QCOMPARE(captured[0].second, QStringLiteral("Text is {\"v\":\"é ✓\"}"));
+        QCOMPARE(captured[1].second, QStringLiteral("Null")); // an absent value
+        QCOMPARE(captured[2].second, QString());
     }
 
     void opensQuietlyOnTheConnectionScreen()
