@@ -53,7 +53,7 @@ class TestQtScreens : public QObject {
     std::map<quint16, std::unique_ptr<TestHttpsServer>> servers_; // one per service port
     QTcpServer images_;                                             // where a markup image would be fetched
     int imageConnections_ = 0;
-    QByteArray version_ = "Waterfall 1.20";
+    QByteArray version_ = "Brimwall Proxy 1.20";
 
     QList<HttpRequest> requests() const
     {
@@ -169,7 +169,7 @@ private slots:
     {
         for (auto& [port, server] : servers_)
             server->requests.clear();
-        version_ = "Waterfall 1.20";
+        version_ = "Brimwall Proxy 1.20";
     }
 
     void connectionScreenValidates_data()
