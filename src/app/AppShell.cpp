@@ -1,0 +1,75 @@
+#include "app/AppShell.h"
+
+#include <brimwall/BuildSettings.h>
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+namespace brimwall {
+
+void AppShell::prepareProcess()
+{
+    qSetMessagePattern(QStringLiteral("%{message}"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+}
+
+AppShell::AppShell()
+{
+    // Before the store: its file's place follows from these names.
+    QGuiApplication::setOrganizationName(QStringLiteral("Brimwall"));
+    QGuiApplication::setApplicationName(QStringLiteral("Brimwall"));
+
+    log_ = std::make_unique<qt::QtDebugLog>();
+    store_ = std::make_unique<qt::QtSettingsStore>();
+    http_ = std::make_unique<qt::QtHttpClient>(
+        QByteArray(build::extraCaPem.data(), qsizetype(build::extraCaPem.size())));
+    clock_ = std::make_unique<qt::QtClock>();
+    sequences_ = std::make_unique<qt::QtSequenceRunnerFactory>(*log_);
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+}
+
+AppShell::~AppShell()
+{
+    stop();
+    scenes_.reset();
+    engine_.reset(); // the window and its items, before the platform objects
+}
+
+bool AppShell::start(std::string_view firstScene)
+{
+    engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Brimwall/Main.qml")));
+    const QList<QObject*> roots = engine_->rootObjects();
+    window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (!window_) {
+        std::fputs("the main window could not be created\n", stderr);
+        return false;
+    }
+    auto* container = window_->findChild<QQuickItem*>(QStringLiteral("sceneContainer"));
+    if (!container)
+        container = window_->contentItem();
+
+    scenes_ = std::make_unique<qt::QmlSceneHost>(*engine_, *container, *log_);
+    services_ = std::make_unique<Services>(Services{*store_, *http_, *scenes_, *log_, *clock_, *sequences_});
+    scenes_->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services_); });
+    scenes_->loadScene(firstScene);
+    return true;
+}
+
+int AppShell::exec()
+{
+    const int status = QGuiApplication::exec();
+    stop();
+    return status;
+}
+
+void AppShell::stop()
+{
+    if (scenes_)
+        scenes_->clear();
+}
+
+} // namespace brimwall

@@ -1,0 +1,58 @@
+#pragma once
+// The app as one object: the Qt platform objects, the QML engine and window, the scene
+// host with the scene catalogue, and the first scene. main() and the autopilot share it,
+// so that what the autopilot drives is exactly what a person starts.
+#include "app/SceneCatalog.h"
+#include "platform/qt/QmlSceneHost.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtDebugLog.h"
+#include "platform/qt/QtHttpClient.h"
+#include "platform/qt/QtSequenceRunner.h"
+#include "platform/qt/QtSettingsStore.h"
+
+#include <QQmlApplicationEngine>
+
+#include <memory>
+#include <string_view>
+
+class QQuickWindow;
+
+namespace brimwall {
+
+class AppShell {
+public:
+    // What must be set before the QGuiApplication exists: the message pattern (the debug
+    // log's lines are the messages alone) and the Basic style (the same look everywhere).
+    static void prepareProcess();
+
+    // Needs the QGuiApplication; names it, so that the settings go to the app's own file.
+    AppShell();
+    ~AppShell();
+    AppShell(const AppShell&) = delete;
+    AppShell& operator=(const AppShell&) = delete;
+
+    // Opens the window and asks for the first scene; false (with a message on stderr)
+    // when the window cannot be made.
+    bool start(std::string_view firstScene = "Connect");
+    // The event loop; the scenes go before it returns.
+    int exec();
+    // Takes the scenes down while everything their components use is still there.
+    void stop();
+
+    QQuickWindow* window() const { return window_; }
+    qt::QmlSceneHost& scenes() { return *scenes_; }
+    qt::QtSettingsStore& store() { return *store_; }
+
+private:
+    std::unique_ptr<qt::QtDebugLog> log_;
+    std::unique_ptr<qt::QtSettingsStore> store_;
+    std::unique_ptr<qt::QtHttpClient> http_;
+    std::unique_ptr<qt::QtClock> clock_;
+    std::unique_ptr<qt::QtSequenceRunnerFactory> sequences_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    QQuickWindow* window_ = nullptr;
+    std::unique_ptr<qt::QmlSceneHost> scenes_;
+    std::unique_ptr<Services> services_;
+};
+
+} // namespace brimwall
