@@ -1,0 +1,295 @@
+#include "Autopilot.h"
+
+#include "ScreenInput.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdio>
+#include <span>
+
+namespace brimwall::autopilot {
+
+namespace {
+
+const QString placeholder = QStringLiteral("\u2014"); // what a card shows before the app writes it
+
+struct Figure {
+    const char* label;
+    const char* caption;
+};
+
+// The eight protection statistics.
+constexpr Figure statistics[] = {
+    {"servblacklistedips", "Blacklisted IPs"},       {"servwhitelistedips", "Whitelisted IPs"},
+    {"servlicencecode", "Licence"},                   {"globalblacklistedips", "Global blacklisted IPs"},
+    {"globalwhitelistedips", "Global whitelisted IPs"}, {"serversusingbrimwall", "Servers using Brimwall"},
+    {"topblacklistsize", "Top blacklist size"},       {"topwhitelistsize", "Top whitelist size"},
+};
+
+constexpr Figure status[] = {
+    {"ServerStatusText", "Server status"},
+    {"BungeeVersionText", "Proxy version"},
+    {"OnlinePlayersText", "Players"},
+};
+
+struct PanelVisit {
+    const char* handler;
+    const char* panel;
+    const char* header;
+    const char* file;
+};
+
+constexpr PanelVisit panels[] = {
+    {"OnClickHomeButton", "HOMEPANEL", "HOME", "03-home"},
+    {"OnClickServerStatusButton", "SERVERSTATUSPANEL", "SERVER STATUS", "04-server-status"},
+    {"OnClickAntiBotStatusButton", "ANTIBOTSTATUSPANEL", "ANTIBOT STATUS", "05-antibot-status"},
+    {"OnClickAttackLogsButton", "ATTACKLOGSPANEL", "ATTACK LOGS", "06-attack-logs"},
+    {"OnClickGlobalStatsButton", "GLOBALSTATSPANEL", "GLOBAL STATS", "07-global-stats"},
+    {"OnClickRankingButton", "RANKINGPANEL", "RANKING", "08-ranking"},
+};
+
+const QStringList burger{QStringLiteral("BurgerMenuClick"), QStringLiteral("OnClickBurgerHideOrShowPanel")};
+
+bool written(const QString& value) { return !value.isEmpty() && value != placeholder; }
+
+} // namespace
+
+Autopilot::Autopilot(AppShell& shell, Options options)
+    : shell_(shell), options_(std::move(options)), deadline_(std::chrono::seconds(options_.timeoutSeconds))
+{
+    clock_.start();
+}
+
+void Autopilot::run(const QString& password)
+{
+    waitForFirstScreen();
+    if (options_.mode == Mode::expectDashboard) {
+        if (!showing("MainMenu"))
+            throw Failure(QStringLiteral("the app opened the connection screen: no server address is stored in %1")
+                              .arg(shell_.store().fileName()));
+        const QString shown = text("ServerIPText");
+        if (!options_.address.isEmpty() && shown != options_.address)
+            throw Failure(QStringLiteral("the dashboard is for '%1', not %2").arg(shown, options_.address));
+        std::printf("dashboard shown without typing, for %s\n", qPrintable(shown));
+        if (!options_.screenshotDir.isEmpty())
+            shoot(QStringLiteral("dashboard"));
+        return;
+    }
+    if (showing("MainMenu"))
+        throw Failure(QStringLiteral("the app went straight to the dashboard: a server address is stored already "
+                                     "in %1; start with an empty settings folder (XDG_CONFIG_HOME)")
+                          .arg(shell_.store().fileName()));
+
+    fillInConnectionScreen(password);
+    if (!options_.screenshotDir.isEmpty())
+        shoot(QStringLiteral("01-connect"));
+    pressConnect();
+
+    if (options_.mode == Mode::connectOnly) {
+        // On disk, as a killed app would leave it, not just in this process's memory.
+        const QString file = shell_.store().fileName();
+        waitFor([&] { return qt::QtSettingsStore(file).hasKey("serverip") || !refusal().isEmpty(); },
+                QStringLiteral("the correct verdict to be stored"), [&] { return text("StatusText"); });
+        if (const QString no = refusal(); !no.isEmpty())
+            throw Failure(QStringLiteral("the connection screen says: %1").arg(no));
+        return;
+    }
+
+    waitFor([&] { return showing("MainMenu") || !refusal().isEmpty(); }, QStringLiteral("the dashboard"),
+            [&] { return QStringLiteral("the connection screen says: ") + text("StatusText"); });
+    if (const QString no = refusal(); !no.isEmpty())
+        throw Failure(QStringLiteral("the connection screen says: %1").arg(no));
+    waitForFigures();
+    printSummary();
+    visitPanels();
+    std::printf("%lld screenshots in %s: %s\n", static_cast<long long>(saved_.size()),
+                qPrintable(QDir::toNativeSeparators(options_.screenshotDir)), qPrintable(saved_.join(QStringLiteral(", "))));
+}
+
+void Autopilot::waitFor(const std::function<bool()>& done, const QString& what, const std::function<QString()>& state)
+{
+    if (done())
+        return;
+    const qint64 left = deadline_.remainingTime();
+    if (left > 0 && QTest::qWaitFor(done, int(left)))
+        return;
+    QString message = QStringLiteral("timed out after %1 s waiting for %2").arg(options_.timeoutSeconds).arg(what);
+    if (state)
+        message += QStringLiteral(" (") + state() + QLatin1Char(')');
+    throw Failure(message);
+}
+
+void Autopilot::waitForFirstScreen()
+{
+    QQuickWindow* window = shell_.window();
+    waitFor([window] { return window->isExposed(); }, QStringLiteral("the window"));
+    // A stored address makes the connection screen ask for the dashboard as it starts,
+    // so a screen that has settled is either one or the other, never both.
+    waitFor([this] { return showing("Connect") || showing("MainMenu"); }, QStringLiteral("the first screen"),
+            [this] { return QStringLiteral("showing '%1'").arg(shell_.scenes().currentScene()); });
+}
+
+void Autopilot::fillInConnectionScreen(const QString& password)
+{
+    const struct {
+        const char* field;
+        const QString& value;
+        const char* what;
+    } fields[] = {{"ipinput", options_.address, "the address field"}, {"input", password, "the password field"}};
+    for (const auto& f : fields) {
+        QQuickItem* input = item(f.field);
+        if (!input)
+            throw Failure(QStringLiteral("the connection screen has no %1").arg(QLatin1String(f.what)));
+        clickItem(shell_.window(), input);
+        waitFor([input] { return input->hasActiveFocus(); }, QStringLiteral("%1 to take the focus").arg(QLatin1String(f.what)));
+        typeText(shell_.window(), f.value);
+        // The contents are compared, never shown: one of them is the password.
+        waitFor([&] { return input->property("text").toString() == f.value; },
+                QStringLiteral("%1 to hold what was typed").arg(QLatin1String(f.what)));
+    }
+    const QString shown = item("input")->property("displayText").toString();
+    if (shown.size() != password.size() || (!password.isEmpty() && shown.contains(password)))
+        throw Failure(QStringLiteral("the password field does not mask what was typed"));
+}
+
+void Autopilot::pressConnect() { press({QStringLiteral("OnClickRedeem")}, QStringLiteral("the Connect button")); }
+
+void Autopilot::waitForFigures()
+{
+    const auto missing = [this] {
+        QStringList labels;
+        const QString s = text("ServerStatusText");
+        if (s != QLatin1String("Online") && s != QLatin1String("Offline"))
+            labels << QStringLiteral("ServerStatusText");
+        for (const Figure& f : statistics)
+            if (!written(text(f.label)))
+                labels << QLatin1String(f.label);
+        return labels;
+    };
+    waitFor([&] { return missing().isEmpty(); }, QStringLiteral("the dashboard's figures"),
+            [&] { return QStringLiteral("still without a figure: ") + missing().join(QStringLiteral(", ")); });
+}
+
+void Autopilot::openMenu()
+{
+    press(burger, QStringLiteral("the menu button"));
+    waitFor([this] { return menuState() == QLatin1String("open"); }, QStringLiteral("the side menu to open"),
+            [this] { return QStringLiteral("menu state '%1'").arg(menuState()); });
+}
+
+void Autopilot::visitPanels()
+{
+    openMenu();
+    // The last entry slides in last.
+    settledButton({QLatin1String(panels[std::size(panels) - 1].handler), QStringLiteral("OnClickAnyButton")},
+          QStringLiteral("the side menu's entries"));
+    shoot(QStringLiteral("02-menu"));
+    bool menuOpen = true;
+    for (const PanelVisit& p : panels) {
+        if (!menuOpen)
+            openMenu();
+        press({QLatin1String(p.handler), QStringLiteral("OnClickAnyButton")},
+              QStringLiteral("the menu entry for %1").arg(QLatin1String(p.header)));
+        QQuickItem* panel = item(p.panel);
+        waitFor([&] { return text("Header") == QLatin1String(p.header) && panel && panel->isVisible()
+                             && menuState() == QLatin1String("closed"); },
+                QStringLiteral("the %1 panel").arg(QLatin1String(p.header)),
+                [&] { return QStringLiteral("header '%1', menu '%2'").arg(text("Header"), menuState()); });
+        menuOpen = false;
+        shoot(QLatin1String(p.file));
+    }
+}
+
+void Autopilot::press(const QStringList& handlers, const QString& what)
+{
+    clickItem(shell_.window(), settledButton(handlers, what));
+}
+
+QQuickItem* Autopilot::settledButton(const QStringList& handlers, const QString& what)
+{
+    // A click on a button that still slides in would land beside it.
+    QQuickItem* button = nullptr;
+    QPoint last(-100000, -100000);
+    int stillFor = 0;
+    waitFor(
+        [&] {
+            QQuickItem* now = buttonFor(shell_.scenes().currentItem(), handlers);
+            if (now != button) {
+                button = now;
+                stillFor = 0;
+            }
+            if (!button)
+                return false;
+            const QPoint centre = centreInWindow(button);
+            stillFor = centre == last ? stillFor + 1 : 0;
+            last = centre;
+            return stillFor >= 6 && QRect(QPoint(), shell_.window()->size()).contains(centre) && button->opacity() > 0.99;
+        },
+        what);
+    return button;
+}
+
+void Autopilot::shoot(const QString& name)
+{
+    if (options_.screenshotDir.isEmpty())
+        return;
+    QTest::qWait(400); // transitions and the text cursor settle
+    if (!QDir().mkpath(options_.screenshotDir))
+        throw Failure(QStringLiteral("cannot make the folder %1").arg(options_.screenshotDir));
+    const QString path = QDir(options_.screenshotDir).filePath(name + QStringLiteral(".png"));
+    const QImage image = shell_.window()->grabWindow();
+    if (image.isNull() || !image.save(path))
+        throw Failure(QStringLiteral("cannot save the screenshot %1").arg(path));
+    saved_ << name + QStringLiteral(".png");
+}
+
+void Autopilot::printSummary() const
+{
+    std::printf("dashboard of %s after %.1f s:\n", qPrintable(text("ServerIPText")), double(clock_.elapsed()) / 1000.0);
+    for (const std::span<const Figure> group : {std::span<const Figure>(status), std::span<const Figure>(statistics)})
+        for (const Figure& f : group)
+            std::printf("  %-24s %s\n", f.caption, qPrintable(text(f.label)));
+    std::fflush(stdout);
+}
+
+QQuickItem* Autopilot::item(const char* name) const
+{
+    QQuickItem* root = shell_.scenes().currentItem();
+    return root ? root->findChild<QQuickItem*>(QLatin1String(name)) : nullptr;
+}
+
+QString Autopilot::text(const char* name) const
+{
+    const QQuickItem* i = item(name);
+    return i ? i->property("text").toString() : QString();
+}
+
+QString Autopilot::menuState() const
+{
+    QQuickItem* root = shell_.scenes().currentItem();
+    QObject* controller = root ? root->findChild<QObject*>(QStringLiteral("BurgerMenuAnim")) : nullptr;
+    auto* target = controller ? controller->property("target").value<QQuickItem*>() : nullptr;
+    return target ? target->state() : QString();
+}
+
+bool Autopilot::showing(const char* scene) const
+{
+    return shell_.scenes().currentScene() == QLatin1String(scene) && !shell_.scenes().isLoading();
+}
+
+QString Autopilot::refusal() const
+{
+    if (!showing("Connect"))
+        return QString();
+    const QString t = text("StatusText");
+    if (t == QLatin1String("The introduced data is incorrect!") || t.startsWith(QLatin1String("You must "))
+        || t.startsWith(QLatin1String("The IP ")))
+        return t;
+    return QString();
+}
+
+} // namespace brimwall::autopilot

@@ -1,0 +1,72 @@
+#pragma once
+// Drives the real app the way a person would: types into the connection screen, presses
+// Connect, waits for the dashboard's figures and walks the side menu, saving screenshots.
+// Every wait shares one deadline; running out of it, or a screen that says no, is a
+// Failure with a message meant for the person who started the autopilot.
+#include "app/AppShell.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+class QQuickItem;
+
+namespace brimwall::autopilot {
+
+struct Failure : std::runtime_error {
+    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+enum class Mode {
+    full,            // connect, wait for the figures, visit every panel
+    connectOnly,     // connect, report once the verdict is on disk, then keep running
+    expectDashboard, // no typing: a stored address must lead straight to the dashboard
+};
+
+struct Options {
+    Mode mode = Mode::full;
+    QString address;
+    QString screenshotDir; // empty: no screenshots
+    int timeoutSeconds = 60;
+};
+
+class Autopilot {
+public:
+    Autopilot(AppShell& shell, Options options);
+
+    // Throws Failure. The password is typed and never written anywhere else.
+    void run(const QString& password);
+
+private:
+    void waitFor(const std::function<bool()>& done, const QString& what,
+                 const std::function<QString()>& state = {});
+    void waitForFirstScreen();
+    void fillInConnectionScreen(const QString& password);
+    void pressConnect();
+    void waitForFigures();
+    void openMenu();
+    void visitPanels();
+    void press(const QStringList& handlers, const QString& what);
+    QQuickItem* settledButton(const QStringList& handlers, const QString& what);
+    void shoot(const QString& name);
+    void printSummary() const;
+
+    QQuickItem* item(const char* name) const;
+    QString text(const char* name) const;
+    QString menuState() const;
+    bool showing(const char* scene) const;
+    // A sentence of the connection screen after which no verdict will come.
+    QString refusal() const;
+
+    AppShell& shell_;
+    Options options_;
+    QDeadlineTimer deadline_;
+    QElapsedTimer clock_;
+    QStringList saved_;
+};
+
+} // namespace brimwall::autopilot

@@ -1,0 +1,154 @@
+// brimwall-autopilot: runs the real app offscreen and drives it with real input.
+//
+//   brimwall-autopilot --address IP:PORT --screenshots DIR [--timeout S] [--app-log FILE]
+//                      [--connect-only | --expect-dashboard]
+//
+// The password is read from stdin (one line), never from the command line.
+// Exit status: 0 the dashboard showed the figures (or, with --expect-dashboard, came up
+// without typing); 1 it did not, with the reason on stderr; 2 bad usage.
+#include "Autopilot.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace brimwall;
+using namespace brimwall::autopilot;
+
+namespace {
+
+QFile* appLog = nullptr;
+
+// The app's own log and Qt's messages go to a file of their own, so that stderr carries
+// the autopilot's verdict alone.
+void toAppLog(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    appLog->write((qFormatLogMessage(type, context, message) + QLatin1Char('\n')).toUtf8());
+    appLog->flush();
+}
+
+// One line; without echo when a person types it.
+bool readPassword(QString& password)
+{
+    const bool terminal = isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fputs("Password: ", stderr);
+    }
+    std::string line;
+    const bool got = bool(std::getline(std::cin, line));
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    password = QString::fromStdString(line);
+    line.assign(line.size(), '\0');
+    return got && !password.isEmpty();
+}
+
+int usage(const QString& message)
+{
+    std::fprintf(stderr, "brimwall-autopilot: %s\n(--help for the options)\n", qPrintable(message));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Offscreen unless the caller chose a platform (to watch it on a desktop, say).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    AppShell::prepareProcess();
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Runs the Brimwall app and drives it with real key and mouse events: types the address and the "
+        "password (read from stdin, one line) into the connection screen, presses Connect, waits for the "
+        "dashboard's figures and saves a screenshot of each screen."));
+    parser.addHelpOption();
+    const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("The server's IP:PORT to type."),
+                                     QStringLiteral("IP:PORT"));
+    const QCommandLineOption screenshots(QStringLiteral("screenshots"), QStringLiteral("Folder for the PNGs."),
+                                         QStringLiteral("DIR"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("Seconds for everything (default 60)."),
+                                     QStringLiteral("S"), QStringLiteral("60"));
+    const QCommandLineOption log(QStringLiteral("app-log"), QStringLiteral("Write the app's log here, not to stderr."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption connectOnly(
+        QStringLiteral("connect-only"),
+        QStringLiteral("Stop once the correct verdict is stored: print 'verdict stored', then keep running."));
+    const QCommandLineOption expectDashboard(
+        QStringLiteral("expect-dashboard"),
+        QStringLiteral("Type nothing; succeed if the app opens the dashboard for its stored address."));
+    parser.addOptions({address, screenshots, timeout, log, connectOnly, expectDashboard});
+    if (!parser.parse(QGuiApplication::arguments()))
+        return usage(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usage(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+
+    Options options;
+    if (parser.isSet(connectOnly) && parser.isSet(expectDashboard))
+        return usage(QStringLiteral("--connect-only and --expect-dashboard exclude each other"));
+    options.mode = parser.isSet(connectOnly) ? Mode::connectOnly
+                 : parser.isSet(expectDashboard) ? Mode::expectDashboard : Mode::full;
+    options.address = parser.value(address);
+    options.screenshotDir = parser.value(screenshots);
+    bool number = false;
+    options.timeoutSeconds = parser.value(timeout).toInt(&number);
+    if (!number || options.timeoutSeconds <= 0)
+        return usage(QStringLiteral("--timeout takes a whole number of seconds above 0"));
+    if (options.mode != Mode::expectDashboard && options.address.isEmpty())
+        return usage(QStringLiteral("--address is needed"));
+    if (options.mode == Mode::full && options.screenshotDir.isEmpty())
+        return usage(QStringLiteral("--screenshots is needed"));
+
+    QFile logFile(parser.value(log));
+    if (parser.isSet(log)) {
+        if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            std::fprintf(stderr, "brimwall-autopilot: cannot write %s\n", qPrintable(logFile.fileName()));
+            return 1;
+        }
+        appLog = &logFile;
+        qInstallMessageHandler(toAppLog);
+    }
+
+    QString password;
+    if (options.mode != Mode::expectDashboard && !readPassword(password))
+        return usage(QStringLiteral("no password on stdin (one line)"));
+
+    AppShell shell;
+    if (!shell.start("Connect"))
+        return 1;
+    Autopilot pilot(shell, options);
+    try {
+        pilot.run(password);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "brimwall-autopilot: %s\n", failure.what());
+        return 1;
+    }
+    password.fill(QLatin1Char('\0'));
+    if (options.mode == Mode::connectOnly) {
+        std::puts("verdict stored");
+        std::fflush(stdout);
+        return shell.exec(); // until killed
+    }
+    return 0;
+}
