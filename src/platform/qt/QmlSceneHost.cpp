@@ -1,5 +1,7 @@
 #include "platform/qt/QmlSceneHost.h"
 
+#include "platform/qt/QtTiming.h"
+
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -7,6 +9,7 @@
 #include <QQmlIncubationController>
 #include <QQmlIncubator>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <stdexcept>
@@ -110,6 +113,7 @@ QmlSceneHost::QmlSceneHost(QQmlEngine& engine, QQuickItem& container, DebugLog& 
     };
     connect(&container, &QQuickItem::widthChanged, this, refit);
     connect(&container, &QQuickItem::heightChanged, this, refit);
+    watchFrames(container.window());
 }
 
 QmlSceneHost::~QmlSceneHost()
@@ -264,6 +268,7 @@ void QmlSceneHost::replace(std::uint64_t)
         }
     }
     qCDebug(lcScenes).noquote() << "scene" << name << "shown";
+    timingMark("scene", name);
     emit sceneShown(name);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/QmlWidgets.h"
 
 #include "platform/qt/QmlAnimationController.h"
+#include "platform/qt/QtTiming.h"
 
 #include <QColor>
 #include <QVariant>
@@ -45,6 +46,8 @@ void QmlTextLabel::setText(const OptText& text)
     // Again on every write: the layout may have rebound the format since.
     forcePlainText(label);
     label->setProperty("text", text ? QString::fromStdU16String(*text) : QString());
+    if (Q_UNLIKELY(timingOn()))
+        timingMark("text", QString::fromStdString(field_));
 }
 
 QmlImage::QmlImage(std::string field, QObject* item) : field_(std::move(field)), item_(item) {}

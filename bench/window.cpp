@@ -1,0 +1,29 @@
+// The baseline of the start-up and memory figures: a minimal Qt Quick Controls window
+// in the app's style, started the way the app starts, so that the difference is the
+// app's own cost above the toolkit.
+#include "platform/qt/QtTiming.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    qSetMessagePattern(QStringLiteral("%{message}"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QGuiApplication app(argc, argv);
+
+    QQmlApplicationEngine engine;
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/BrimwallBench/Window.qml")));
+    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) {
+        std::fputs("the window could not be created\n", stderr);
+        return 1;
+    }
+    brimwall::qt::watchFrames(window);
+    brimwall::qt::timingMark("scene", u"Window");
+    return QGuiApplication::exec();
+}
