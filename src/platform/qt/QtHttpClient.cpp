@@ -34,6 +34,15 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
         || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
+// Qt raises UnknownContentError both for a 4xx status it has no name of its own for and
+// when it fails on the body itself (a compressed body that is corrupt or inflates like a
+// bomb), having passed on only part of it. With any other status it is the latter.
+bool isBodyFailure(QNetworkReply::NetworkError error, const QVariant& status)
+{
+    const int code = status.toInt();
+    return error == QNetworkReply::UnknownContentError && !(code >= 400 && code < 500);
+}
+
 QByteArray charsetOf(const QByteArray& contentType)
 {
     const QList<QByteArray> parts = contentType.split(';');
@@ -166,9 +175,9 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
             return;
         if (reply->isOpen())
             it->second->body += reply->readAll();
-        const bool gotReply = !isTransportFailure(reply->error())
-            && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
-            && it->second->body.size() <= limits_.maxBodyBytes;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool gotReply = !isTransportFailure(reply->error()) && status.isValid()
+            && !isBodyFailure(reply->error(), status) && it->second->body.size() <= limits_.maxBodyBytes;
         finish(id, gotReply, gotReply ? "reply" : "no reply");
     });
 

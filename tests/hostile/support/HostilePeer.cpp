@@ -1,0 +1,301 @@
+#include "support/HostilePeer.h"
+
+#include <QPointer>
+#include <QSslSocket>
+#include <QTimer>
+
+#include <sys/socket.h>
+
+namespace brimwall::testing {
+
+namespace {
+
+// What one socket may hold unsent before the stream waits for it to drain.
+constexpr qint64 streamWindow = 256 * 1024;
+constexpr qint64 streamChunk = 64 * 1024;
+
+QByteArray reasonFor(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    default:
+        return "Status";
+    }
+}
+
+qint64 queued(QTcpSocket* socket)
+{
+    qint64 n = socket->bytesToWrite();
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+        n += ssl->encryptedBytesToWrite();
+    return n;
+}
+
+} // namespace
+
+QByteArray PeerRequest::header(const QByteArray& name) const
+{
+    for (const auto& [n, v] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+PeerReply PeerReply::answer(QByteArray body, QByteArray contentType)
+{
+    PeerReply r;
+    if (!contentType.isEmpty())
+        r.headers << qMakePair(QByteArray("Content-Type"), contentType);
+    r.body = std::move(body);
+    return r;
+}
+
+PeerReply PeerReply::stream(QByteArray prefix, qint64 totalBytes, bool announceLength, QByteArray contentType)
+{
+    PeerReply r = answer(std::move(prefix), std::move(contentType));
+    r.kind = Kind::Stream;
+    r.streamBytes = totalBytes;
+    r.announceLength = announceLength;
+    return r;
+}
+
+PeerReply PeerReply::drip(QByteArray body, int intervalMs, QByteArray contentType)
+{
+    PeerReply r = answer(std::move(body), std::move(contentType));
+    r.kind = Kind::Drip;
+    r.dripMs = intervalMs;
+    return r;
+}
+
+PeerReply PeerReply::silent()
+{
+    PeerReply r;
+    r.kind = Kind::Silent;
+    return r;
+}
+
+PeerReply PeerReply::reset(QByteArray body, qint64 after, QByteArray contentType)
+{
+    PeerReply r = answer(std::move(body), std::move(contentType));
+    r.kind = Kind::Reset;
+    r.resetAfter = after;
+    return r;
+}
+
+struct HostilePeer::Connection {
+    QPointer<QTcpSocket> socket;
+    int number = 0;
+    QByteArray buffer;
+    qsizetype scanned = 0; // bytes of `buffer` already searched for the end of the head
+    bool busy = false;     // a reply is under way or will never come
+    qint64 streamLeft = 0; // filler bytes still to make
+    char filler = 'A';
+    bool closeAfterStream = false;
+};
+
+HostilePeer::HostilePeer(std::optional<QSslConfiguration> tls, QObject* parent) : QTcpServer(parent), tls_(std::move(tls))
+{
+    script_ = [](const PeerRequest&) { return PeerReply::answer("not scripted", "text/plain"); };
+}
+
+HostilePeer::~HostilePeer()
+{
+    for (auto& c : connections_)
+        if (c->socket) {
+            c->socket->disconnect(this);
+            c->socket->abort();
+            delete c->socket.data();
+        }
+}
+
+bool HostilePeer::listenOn(quint16 port, const QHostAddress& address) { return listen(address, port); }
+
+QByteArray HostilePeer::url(const QByteArray& path) const
+{
+    return "https://127.0.0.1:" + QByteArray::number(serverPort()) + path;
+}
+
+void HostilePeer::clearRecords()
+{
+    requests.clear();
+    tcpConnections = handshakesCompleted = handshakeFailures = oversizedRequests = resetsSent = 0;
+    bodyBytesWritten = largestWriteQueue = 0;
+}
+
+void HostilePeer::incomingConnection(qintptr descriptor)
+{
+    ++tcpConnections;
+    auto owned = std::make_unique<Connection>();
+    Connection* c = owned.get();
+    c->number = tcpConnections;
+    connections_.push_back(std::move(owned));
+    if (!tls_) {
+        // Accepted, and never a word: not even the TLS handshake is answered.
+        auto* mute = new QTcpSocket(this);
+        mute->setSocketDescriptor(descriptor);
+        mute->setReadBufferSize(64 * 1024);
+        c->socket = mute;
+        c->busy = true;
+        return;
+    }
+    auto* ssl = new QSslSocket(this);
+    ssl->setSocketDescriptor(descriptor);
+    ssl->setSslConfiguration(*tls_);
+    connect(ssl, &QSslSocket::encrypted, this, [this] { ++handshakesCompleted; });
+    connect(ssl, &QAbstractSocket::errorOccurred, this, [this, ssl](QAbstractSocket::SocketError) {
+        if (!ssl->isEncrypted())
+            ++handshakeFailures;
+    });
+    connect(ssl, &QIODevice::readyRead, this, [this, c] { serve(c); });
+    connect(ssl, &QIODevice::bytesWritten, this, [this, c] { pump(c); });
+    connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this, c] { pump(c); });
+    connect(ssl, &QAbstractSocket::disconnected, ssl, &QObject::deleteLater);
+    c->socket = ssl;
+    ssl->startServerEncryption();
+}
+
+void HostilePeer::serve(Connection* c)
+{
+    if (!c->socket)
+        return;
+    c->buffer += c->socket->readAll();
+    if (c->buffer.size() > maxRequestBytes) {
+        ++oversizedRequests;
+        c->socket->abort();
+        return;
+    }
+    while (!c->busy) {
+        const qsizetype end = c->buffer.indexOf("\r\n\r\n", qMax<qsizetype>(0, c->scanned - 3));
+        if (end < 0) {
+            c->scanned = c->buffer.size();
+            return;
+        }
+        const QList<QByteArray> lines = c->buffer.left(end).split('\n');
+        PeerRequest request;
+        request.connection = c->number;
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.target = first.value(1);
+        qsizetype length = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            request.headers << qMakePair(name, value);
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                length = value.toLongLong();
+        }
+        if (c->buffer.size() < end + 4 + length) {
+            c->scanned = end; // the head is complete: find it again at once
+            return;
+        }
+        request.body = c->buffer.mid(end + 4, length);
+        c->buffer.remove(0, end + 4 + length);
+        c->scanned = 0;
+        requests << request;
+        answer(c, request);
+    }
+}
+
+void HostilePeer::answer(Connection* c, const PeerRequest& request)
+{
+    const PeerReply reply = script_(request);
+    QTcpSocket* socket = c->socket;
+    if (!socket)
+        return;
+    if (reply.kind == PeerReply::Kind::Silent) {
+        c->busy = true;
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonFor(reply.status) + "\r\n";
+    for (const auto& [n, v] : reply.headers)
+        head += n + ": " + v + "\r\n";
+    const qint64 length = reply.kind == PeerReply::Kind::Stream ? reply.streamBytes : reply.body.size();
+    if (reply.kind == PeerReply::Kind::Stream && !reply.announceLength)
+        head += "Connection: close\r\n";
+    else
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    head += "\r\n";
+
+    switch (reply.kind) {
+    case PeerReply::Kind::Answer:
+        socket->write(head + reply.body);
+        bodyBytesWritten += reply.body.size();
+        noteQueue(socket);
+        return;
+    case PeerReply::Kind::Stream:
+        c->busy = true;
+        c->filler = reply.filler;
+        c->streamLeft = qMax<qint64>(0, reply.streamBytes - reply.body.size());
+        c->closeAfterStream = true;
+        socket->write(head + reply.body);
+        bodyBytesWritten += reply.body.size();
+        pump(c);
+        return;
+    case PeerReply::Kind::Drip: {
+        c->busy = true;
+        socket->write(head);
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        const QByteArray body = reply.body;
+        connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent, body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+            ++bodyBytesWritten;
+        });
+        timer->start(reply.dripMs);
+        return;
+    }
+    case PeerReply::Kind::Reset: {
+        c->busy = true;
+        socket->write(head + reply.body.left(reply.resetAfter));
+        bodyBytesWritten += qMin(reply.resetAfter, qint64(reply.body.size()));
+        // Time for the part to arrive; then a zero linger turns the close into a reset.
+        QTimer::singleShot(200, socket, [this, socket] {
+            const linger hard{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            ++resetsSent;
+            socket->abort();
+        });
+        return;
+    }
+    case PeerReply::Kind::Silent:
+        return;
+    }
+}
+
+void HostilePeer::pump(Connection* c)
+{
+    QTcpSocket* socket = c->socket;
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (c->streamLeft > 0) {
+        const QByteArray chunk(streamChunk, c->filler);
+        while (c->streamLeft > 0 && queued(socket) < streamWindow) {
+            const qint64 n = qMin(c->streamLeft, streamChunk);
+            socket->write(chunk.constData(), n);
+            c->streamLeft -= n;
+            bodyBytesWritten += n;
+            noteQueue(socket);
+        }
+        if (c->streamLeft > 0)
+            return;
+    }
+    if (c->closeAfterStream && queued(socket) == 0) {
+        c->closeAfterStream = false;
+        socket->disconnectFromHost();
+    }
+}
+
+void HostilePeer::noteQueue(QTcpSocket* socket) { largestWriteQueue = qMax(largestWriteQueue, queued(socket)); }
+
+} // namespace brimwall::testing

@@ -1,0 +1,100 @@
+#pragma once
+// A scripted HTTPS peer for the hostile-network tests, in-process on the UI thread. Each
+// reply is chosen per request and may misbehave on purpose: a huge body made as the socket
+// drains (never held whole), one byte at a time, nothing at all, or a TCP reset mid-body.
+// The certificate is chosen per connection, so a test can switch to one of another CA and
+// back. It records every request as it arrived and what it cost to serve.
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QTcpServer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpSocket;
+
+namespace brimwall::testing {
+
+struct PeerRequest {
+    QByteArray method;
+    QByteArray target; // path and query, as sent
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    int connection = 0; // 1 for the first connection, and so on
+
+    QByteArray header(const QByteArray& name) const;
+};
+
+struct PeerReply {
+    enum class Kind {
+        Answer, // the whole reply at once; the connection stays open for more
+        Stream, // `prefix`, then `filler` up to `streamBytes` in all, made as the socket drains
+        Drip,   // the head, then the body one byte every `dripMs`
+        Silent, // never a byte back
+        Reset,  // the head announcing all of `body`, its first `resetAfter` bytes, then a TCP reset
+    };
+    Kind kind = Kind::Answer;
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    qint64 streamBytes = 0;
+    char filler = 'A';
+    bool announceLength = true; // Stream: with Content-Length, else the body ends at close
+    int dripMs = 1000;
+    qint64 resetAfter = 0;
+
+    static PeerReply answer(QByteArray body, QByteArray contentType = "application/json; charset=utf-8");
+    static PeerReply stream(QByteArray prefix, qint64 totalBytes, bool announceLength,
+                            QByteArray contentType = "application/json");
+    static PeerReply drip(QByteArray body, int intervalMs, QByteArray contentType = "application/json");
+    static PeerReply silent();
+    static PeerReply reset(QByteArray body, qint64 after, QByteArray contentType = "application/json");
+};
+
+class HostilePeer : public QTcpServer {
+    Q_OBJECT
+public:
+    using Script = std::function<PeerReply(const PeerRequest&)>;
+    // A request larger than this closes its connection (a 1 MiB address needs a few MiB).
+    static constexpr qsizetype maxRequestBytes = 16 * 1024 * 1024;
+
+    // `tls` std::nullopt: a peer that accepts TCP connections and never says anything.
+    explicit HostilePeer(std::optional<QSslConfiguration> tls, QObject* parent = nullptr);
+    ~HostilePeer() override;
+
+    bool listenOn(quint16 port = 0, const QHostAddress& address = QHostAddress::LocalHost);
+    QByteArray url(const QByteArray& path) const; // https://127.0.0.1:port + path
+    void setScript(Script script) { script_ = std::move(script); }
+    // For the connections accepted from now on.
+    void setTls(QSslConfiguration tls) { tls_ = std::move(tls); }
+    void clearRecords();
+
+    QList<PeerRequest> requests;
+    int tcpConnections = 0;
+    int handshakesCompleted = 0;
+    int handshakeFailures = 0;
+    int oversizedRequests = 0;
+    int resetsSent = 0;
+    qint64 bodyBytesWritten = 0;  // handed to the sockets, all replies together
+    qint64 largestWriteQueue = 0; // bytes waiting in one socket at once: what streaming kept in memory
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    struct Connection;
+    void serve(Connection* c);
+    void answer(Connection* c, const PeerRequest& request);
+    void pump(Connection* c);
+    void noteQueue(QTcpSocket* socket);
+
+    std::optional<QSslConfiguration> tls_;
+    Script script_;
+    std::vector<std::unique_ptr<Connection>> connections_;
+};
+
+} // namespace brimwall::testing

@@ -1,0 +1,252 @@
+// The real HTTP client alone against a hostile HTTPS peer on a free loopback port: huge
+// bodies stay out of memory, a reset mid-body is no reply, and stalled requests end by
+// the client's time-outs, so that a caller asking at a steady pace never piles them up.
+// Qt headers first: moc (Qt 6.4) trips over the C++20 library headers otherwise, and over
+// raw string literals, so there are none here.
+#include <QtTest>
+
+#include "platform/Task.h"
+#include "platform/qt/QtHttpClient.h"
+#include "support/HostilePeer.h"
+#include "support/Probes.h"
+#include "support/TestCa.h"
+
+#include <zlib.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace brimwall;
+using namespace brimwall::qt;
+using namespace brimwall::testing;
+
+Q_DECLARE_METATYPE(brimwall::testing::PeerReply)
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+struct Awaited {
+    std::optional<Text> value;
+};
+
+Task<void> awaitInto(Future<Text> future, Awaited* into) { into->value = co_await future; }
+
+std::optional<Text> fetch(Future<Text> future, int ms = 15000)
+{
+    Awaited result;
+    Task<void> task = awaitInto(std::move(future), &result);
+    QDeadlineTimer deadline(ms);
+    while (!result.value && !deadline.hasExpired())
+        QTest::qWait(5);
+    return result.value;
+}
+
+// A zlib stream ("Content-Encoding: deflate") of `head` and then `zeros` zero bytes,
+// made in slices so that the inflated body is never held. Unfinished, it ends with a
+// sync flush: all of it can be inflated, and more may follow.
+QByteArray deflated(const QByteArray& head, qint64 zeros, bool finish = true)
+{
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    const QByteArray slice(MiB, '\0');
+    QByteArray out;
+    char buffer[64 * 1024];
+    auto run = [&](const char* data, qint64 n, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z.avail_in = uInt(n);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0 || z.avail_in > 0);
+    };
+    run(head.constData(), head.size(), Z_NO_FLUSH);
+    for (qint64 left = zeros; left > 0; left -= MiB)
+        run(slice.constData(), qMin(left, MiB), Z_NO_FLUSH);
+    run(nullptr, 0, finish ? Z_FINISH : Z_SYNC_FLUSH);
+    deflateEnd(&z);
+    return out;
+}
+
+PeerReply compressed(QByteArray body, int status = 200)
+{
+    PeerReply r = PeerReply::answer(std::move(body), "application/json");
+    r.status = status;
+    r.headers << qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate"));
+    return r;
+}
+
+QString shown(const std::optional<Text>& text)
+{
+    return text ? QString::fromStdU16String(*text) : QStringLiteral("<no completion>");
+}
+
+} // namespace
+
+class TestHostileClient : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestCa> ca_;
+
+    PeerReply good() const { return PeerReply::answer("{\"fine\":true}"); }
+
+private slots:
+    void initTestCase()
+    {
+        ca_ = std::make_unique<TestCa>();
+        QVERIFY2(ca_->ok(), qPrintable(ca_->error()));
+    }
+
+    // The app's own limits: a body past 4 MiB is no reply, however it comes.
+    void hugeReplyIsNoReplyAndStaysOutOfMemory_data()
+    {
+        QTest::addColumn<PeerReply>("reply");
+        QTest::newRow("100 MiB with its length announced")
+            << PeerReply::stream("{\"version\":\"", 100 * MiB, true);
+        QTest::newRow("100 MiB until the connection closes")
+            << PeerReply::stream("{\"version\":\"", 100 * MiB, false);
+        QTest::newRow("100 MiB once inflated") << compressed(deflated("{\"version\":\"", 100 * MiB));
+    }
+    void hugeReplyIsNoReplyAndStaysOutOfMemory()
+    {
+        QFETCH(PeerReply, reply);
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        bool hostile = true;
+        peer.setScript([&](const PeerRequest&) { return std::exchange(hostile, false) ? reply : good(); });
+        QtHttpClient client(ca_->caPem());
+
+        const Memory memory;
+        QElapsedTimer clock;
+        clock.start();
+        const auto text = fetch(client.get(peer.url("/huge").toStdString()));
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(text, "no completion");
+        QCOMPARE(text->size(), std::size_t(0));
+        qInfo("peak RSS +%lld KiB over %lld KiB (peak reset: %d); %lld body bytes sent, largest send queue %lld; %lld ms",
+              memory.growthKib(), memory.baselineKib(), int(memory.peakWasReset()), peer.bodyBytesWritten,
+              peer.largestWriteQueue, ms);
+        QVERIFY2(memory.growthKib() < 64 * 1024, qPrintable(QString::number(memory.growthKib())));
+        // The client stopped reading near its cap instead of taking all 100 MiB.
+        QVERIFY2(peer.bodyBytesWritten < 32 * MiB, qPrintable(QString::number(peer.bodyBytesWritten)));
+        QVERIFY(ms < 10000);
+        QCOMPARE(client.inFlight(), std::size_t(0));
+
+        QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
+    }
+
+    // Qt passes on the part it could inflate, then fails: that part is no reply either.
+    void brokenCompressedBodyIsNoReply_data()
+    {
+        QTest::addColumn<PeerReply>("reply");
+        const QByteArray record = "{\"version\":\"Brimwall Proxy 1.21.4\",\"players\":{}}";
+        QTest::newRow("garbage after a good start") << compressed(deflated(record, 0, false) + "\xff\xfe not deflate");
+        QTest::newRow("not deflate at all") << compressed("{\"players\":{}} in plain text");
+    }
+    void brokenCompressedBodyIsNoReply()
+    {
+        QFETCH(PeerReply, reply);
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        bool hostile = true;
+        peer.setScript([&](const PeerRequest&) { return std::exchange(hostile, false) ? reply : good(); });
+        QtHttpClient client(ca_->caPem());
+        QCOMPARE(shown(fetch(client.get(peer.url("/broken").toStdString()))), QString());
+        QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
+    }
+
+    // The control of the cases above: a whole compressed body is a reply.
+    void wholeCompressedBodyIsAReply()
+    {
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        peer.setScript([&](const PeerRequest&) { return compressed(deflated("{\"fine\":true}", 0)); });
+        QtHttpClient client(ca_->caPem());
+        QCOMPARE(shown(fetch(client.get(peer.url("/whole").toStdString()))), QStringLiteral("{\"fine\":true}"));
+    }
+
+    void resetIsNoReply_data()
+    {
+        QTest::addColumn<qint64>("after");
+        QTest::newRow("right after the head") << qint64(0);
+        QTest::newRow("mid-body") << qint64(300);
+    }
+    void resetIsNoReply()
+    {
+        QFETCH(qint64, after);
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        bool hostile = true;
+        peer.setScript([&](const PeerRequest&) {
+            return std::exchange(hostile, false) ? PeerReply::reset("{\"version\":\"" + QByteArray(1000, 'r') + "\"}", after)
+                                                 : good();
+        });
+        QtHttpClient client(ca_->caPem());
+        const auto text = fetch(client.get(peer.url("/reset").toStdString()));
+        QVERIFY(text);
+        QCOMPARE(text->size(), std::size_t(0));
+        QCOMPARE(peer.resetsSent, 1);
+        // The next request takes a new connection and is answered.
+        QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
+        QCOMPARE(peer.tcpConnections, 2);
+    }
+
+    // A request every tick against a peer that never completes one: the client's time-outs
+    // end each, so the pending count stays within what the deadline spans.
+    void stalledRequestsDoNotPileUp_data()
+    {
+        QTest::addColumn<bool>("answersTls");
+        QTest::addColumn<PeerReply>("reply");
+        QTest::newRow("request never answered") << true << PeerReply::silent();
+        QTest::newRow("body of one byte per tick") << true << PeerReply::drip(QByteArray(1000, 'd'), 100);
+        QTest::newRow("handshake never answered") << false << PeerReply::silent();
+    }
+    void stalledRequestsDoNotPileUp()
+    {
+        QFETCH(bool, answersTls);
+        QFETCH(PeerReply, reply);
+        constexpr int tickMs = 100;
+        constexpr int ticks = 30;
+        HttpLimits limits;
+        limits.transferTimeout = std::chrono::milliseconds(300);
+        limits.deadline = std::chrono::milliseconds(450);
+        const int bound = int(std::ceil(double(limits.deadline.count()) / tickMs)) + 1;
+
+        HostilePeer peer(answersTls ? std::optional(ca_->serverConfiguration()) : std::nullopt);
+        QVERIFY(peer.listenOn());
+        peer.setScript([&](const PeerRequest&) { return reply; });
+        QtHttpClient client(ca_->caPem(), limits);
+
+        std::vector<std::unique_ptr<Awaited>> results;
+        std::vector<Task<void>> tasks;
+        std::size_t most = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < ticks; ++i) {
+            results.push_back(std::make_unique<Awaited>());
+            tasks.push_back(awaitInto(client.get(peer.url("/stalled").toStdString()), results.back().get()));
+            most = qMax(most, client.inFlight());
+            QTest::qWait(tickMs);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(client.inFlight(), std::size_t(0), 3000);
+        qInfo("%d requests in %lld ms, at most %zu pending (bound %d); %d TCP connections",
+              ticks, clock.elapsed(), most, bound, peer.tcpConnections);
+        QVERIFY2(most <= std::size_t(bound), qPrintable(QString::number(most)));
+        QVERIFY(most >= 2); // the requests did overlap: the bound was put to the test
+        for (const auto& r : results) {
+            QVERIFY(r->value);
+            QCOMPARE(r->value->size(), std::size_t(0));
+        }
+        QVERIFY(peer.tcpConnections >= 1);
+        if (answersTls)
+            QVERIFY(peer.requests.size() >= 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostileClient)
+#include "tst_hostile_client.moc"
