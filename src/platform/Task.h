@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace brimwall {
@@ -35,6 +36,29 @@ struct PromiseBase {
     std::suspend_never initial_suspend() const noexcept { return {}; }
     FinalAwaiter final_suspend() const noexcept { return {}; }
     void unhandled_exception() noexcept { error = std::current_exception(); }
+    void rethrowError() const
+    {
+        if (error)
+            std::rethrow_exception(error);
+    }
+};
+
+template <class T>
+struct ResultPromise : PromiseBase {
+    std::optional<T> value;
+    template <class U>
+    void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
+    T take()
+    {
+        rethrowError();
+        return std::move(*value);
+    }
+};
+
+template <>
+struct ResultPromise<void> : PromiseBase {
+    void return_void() const noexcept {}
+    void take() const { rethrowError(); }
 };
 
 } // namespace detail
@@ -42,11 +66,8 @@ struct PromiseBase {
 template <class T = void>
 class [[nodiscard]] Task {
 public:
-    struct promise_type : detail::PromiseBase {
-        std::optional<T> value;
+    struct promise_type : detail::ResultPromise<T> {
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
-        template <class U>
-        void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -72,69 +93,17 @@ public:
         {
             handle.promise().continuation = awaiting;
         }
-        T await_resume() const
-        {
-            auto& promise = handle.promise();
-            if (promise.error)
-                std::rethrow_exception(promise.error);
-            return std::move(*promise.value);
-        }
+        T await_resume() const { return handle.promise().take(); }
     };
     Awaiter operator co_await() const noexcept { return Awaiter{handle_}; }
 
     // The result of a completed task (rethrows its error). For tests and adapters.
-    T result() const { return Awaiter{handle_}.await_resume(); }
-
-private:
-    explicit Task(Handle handle) : handle_(handle) {}
-    void reset() noexcept
+    T result() const
     {
-        if (handle_)
-            std::exchange(handle_, {}).destroy();
+        if (!isDone())
+            throw std::logic_error("the task has not completed");
+        return handle_.promise().take();
     }
-    Handle handle_;
-};
-
-template <>
-class [[nodiscard]] Task<void> {
-public:
-    struct promise_type : detail::PromiseBase {
-        Task get_return_object() { return Task(Handle::from_promise(*this)); }
-        void return_void() const noexcept {}
-    };
-    using Handle = std::coroutine_handle<promise_type>;
-
-    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-    Task& operator=(Task&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            handle_ = std::exchange(other.handle_, {});
-        }
-        return *this;
-    }
-    Task(const Task&) = delete;
-    Task& operator=(const Task&) = delete;
-    ~Task() { reset(); }
-
-    bool isDone() const noexcept { return handle_ && handle_.done(); }
-
-    struct Awaiter {
-        Handle handle;
-        bool await_ready() const noexcept { return handle.done(); }
-        void await_suspend(std::coroutine_handle<> awaiting) const noexcept
-        {
-            handle.promise().continuation = awaiting;
-        }
-        void await_resume() const
-        {
-            if (auto error = handle.promise().error)
-                std::rethrow_exception(error);
-        }
-    };
-    Awaiter operator co_await() const noexcept { return Awaiter{handle_}; }
-
-    void result() const { Awaiter{handle_}.await_resume(); }
 
 private:
     explicit Task(Handle handle) : handle_(handle) {}
