@@ -19,7 +19,7 @@ void AppShell::prepareProcess()
 
 AppShell::AppShell()
 {
-    // Before the store: its file's place follows from these names.
+    // The app's identity for Qt (per-app locations, the platform's app name).
     QGuiApplication::setOrganizationName(QStringLiteral("Brimwall"));
     QGuiApplication::setApplicationName(QStringLiteral("Brimwall"));
 

@@ -25,7 +25,7 @@ public:
     // log's lines are the messages alone) and the Basic style (the same look everywhere).
     static void prepareProcess();
 
-    // Needs the QGuiApplication; names it, so that the settings go to the app's own file.
+    // Needs the QGuiApplication, which it names "Brimwall" (organisation and application).
     AppShell();
     ~AppShell();
     AppShell(const AppShell&) = delete;

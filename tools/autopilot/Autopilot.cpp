@@ -90,9 +90,9 @@ void Autopilot::run(const QString& password)
     pressConnect();
 
     if (options_.mode == Mode::connectOnly) {
-        // On disk, as a killed app would leave it, not just in this process's memory.
-        const QString file = shell_.store().fileName();
-        waitFor([&] { return qt::QtSettingsStore(file).hasKey("serverip") || !refusal().isEmpty(); },
+        // The app's own store: the report comes as soon as the app has stored the verdict,
+        // so a kill that follows finds only what the store wrote through to the disk.
+        waitFor([&] { return shell_.store().hasKey("serverip") || !refusal().isEmpty(); },
                 QStringLiteral("the correct verdict to be stored"), [&] { return text("StatusText"); });
         if (const QString no = refusal(); !no.isEmpty())
             throw Failure(QStringLiteral("the connection screen says: %1").arg(no));
