@@ -7,11 +7,10 @@
 
 #include "platform/Task.h"
 #include "platform/qt/QtHttpClient.h"
+#include "support/Deflate.h"
 #include "support/HostilePeer.h"
 #include "support/Probes.h"
 #include "support/TestCa.h"
-
-#include <zlib.h>
 
 #include <cmath>
 #include <memory>
@@ -42,35 +41,6 @@ std::optional<Text> fetch(Future<Text> future, int ms = 15000)
     while (!result.value && !deadline.hasExpired())
         QTest::qWait(5);
     return result.value;
-}
-
-// A zlib stream ("Content-Encoding: deflate") of `head` and then `zeros` zero bytes,
-// made in slices so that the inflated body is never held. Unfinished, it ends with a
-// sync flush: all of it can be inflated, and more may follow.
-QByteArray deflated(const QByteArray& head, qint64 zeros, bool finish = true)
-{
-    z_stream z{};
-    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
-        return {};
-    const QByteArray slice(MiB, '\0');
-    QByteArray out;
-    char buffer[64 * 1024];
-    auto run = [&](const char* data, qint64 n, int flush) {
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        z.avail_in = uInt(n);
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(buffer);
-            z.avail_out = sizeof buffer;
-            deflate(&z, flush);
-            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-        } while (z.avail_out == 0 || z.avail_in > 0);
-    };
-    run(head.constData(), head.size(), Z_NO_FLUSH);
-    for (qint64 left = zeros; left > 0; left -= MiB)
-        run(slice.constData(), qMin(left, MiB), Z_NO_FLUSH);
-    run(nullptr, 0, finish ? Z_FINISH : Z_SYNC_FLUSH);
-    deflateEnd(&z);
-    return out;
 }
 
 PeerReply compressed(QByteArray body, int status = 200)

@@ -26,6 +26,9 @@ struct QtHttpClient::Exchange {
 
 namespace {
 
+// What Qt may hold of a body that the client has not taken yet.
+constexpr qint64 readAhead = 256 * 1024;
+
 // Errors after which no whole reply arrived, even if a status line did: the transport
 // (connection, TLS, time-out, refused redirect) or the framing of the reply failed.
 bool isTransportFailure(QNetworkReply::NetworkError error)
@@ -154,6 +157,9 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
         ex.reply = manager_->get(request);
     }
     QNetworkReply* reply = ex.reply;
+    // Qt reads ahead of the UI thread without limit otherwise: a fast server's body past
+    // the cap piled up in memory before the cap could be checked.
+    reply->setReadBufferSize(readAhead);
 
     const qint64 cap = limits_.maxBodyBytes;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, context_.get(), [this, id, reply, cap] {

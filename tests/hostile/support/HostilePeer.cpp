@@ -209,6 +209,28 @@ void HostilePeer::answer(Connection* c, const PeerRequest& request)
     QTcpSocket* socket = c->socket;
     if (!socket)
         return;
+    if (reply.holdWhile && reply.holdWhile()) {
+        c->busy = true;
+        auto* wait = new QTimer(socket);
+        connect(wait, &QTimer::timeout, socket, [this, c, wait, reply] {
+            if (reply.holdWhile())
+                return;
+            wait->deleteLater();
+            c->busy = false;
+            perform(c, reply);
+            serve(c); // requests that came in meanwhile
+        });
+        wait->start(10);
+        return;
+    }
+    perform(c, reply);
+}
+
+void HostilePeer::perform(Connection* c, const PeerReply& reply)
+{
+    QTcpSocket* socket = c->socket;
+    if (!socket)
+        return;
     if (reply.kind == PeerReply::Kind::Silent) {
         c->busy = true;
         return;

@@ -46,6 +46,8 @@ struct PeerReply {
     bool announceLength = true; // Stream: with Content-Length, else the body ends at close
     int dripMs = 1000;
     qint64 resetAfter = 0;
+    // While it says so, the reply waits (the request is recorded at once).
+    std::function<bool()> holdWhile;
 
     static PeerReply answer(QByteArray body, QByteArray contentType = "application/json; charset=utf-8");
     static PeerReply stream(QByteArray prefix, qint64 totalBytes, bool announceLength,
@@ -89,6 +91,7 @@ private:
     struct Connection;
     void serve(Connection* c);
     void answer(Connection* c, const PeerRequest& request);
+    void perform(Connection* c, const PeerReply& reply);
     void pump(Connection* c);
     void noteQueue(QTcpSocket* socket);
 
