@@ -29,6 +29,18 @@ void forcePlainText(QObject* text)
     text->setProperty("textFormat", QVariant::fromValue(int(Qt::PlainText)));
 }
 
+// Laying a text out takes time and memory in step with its length, on the UI thread: a
+// few MiB from an outside service froze the app for seconds and took hundreds of MiB.
+QString shownText(const Text& text)
+{
+    if (text.size() <= QmlTextLabel::maxShownUnits)
+        return QString::fromStdU16String(text);
+    qsizetype n = QmlTextLabel::maxShownUnits;
+    if (QChar::isHighSurrogate(text[std::size_t(n - 1)]))
+        --n; // a pair stays whole
+    return QString::fromUtf16(text.data(), n) + QChar(0x2026);
+}
+
 } // namespace
 
 QmlPanel::QmlPanel(std::string field, QQuickItem* item) : field_(std::move(field)), item_(item) {}
@@ -45,7 +57,7 @@ void QmlTextLabel::setText(const OptText& text)
     QObject* label = live(text_, field_);
     // Again on every write: the layout may have rebound the format since.
     forcePlainText(label);
-    label->setProperty("text", text ? QString::fromStdU16String(*text) : QString());
+    label->setProperty("text", text ? shownText(*text) : QString());
     if (Q_UNLIKELY(timingOn()))
         timingMark("text", QString::fromStdString(field_));
 }

@@ -35,9 +35,13 @@ private:
 };
 
 // Text.text, with textFormat forced to Text.PlainText: texts from outside services
-// must never act as markup (no links, no images fetched).
+// must never act as markup (no links, no images fetched). A longer text than
+// maxShownUnits shows its first maxShownUnits code units and "…": more never fits a
+// phone's label, and laying it out would stall the UI.
 class QmlTextLabel : public TextLabel {
 public:
+    static constexpr qsizetype maxShownUnits = 1024;
+
     QmlTextLabel(std::string field, QObject* text);
     void setText(const OptText& text) override;
 
