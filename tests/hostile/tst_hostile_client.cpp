@@ -12,6 +12,7 @@
 #include "support/Probes.h"
 #include "support/TestCa.h"
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -108,6 +109,43 @@ private slots:
         QCOMPARE(client.inFlight(), std::size_t(0));
 
         QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
+    }
+
+    // A UI thread that is busy while a fast server sends: what Qt reads ahead meanwhile
+    // must stay bounded too, not only what the client has taken.
+    void hugeReplyWhileTheUiThreadIsBusy()
+    {
+        QThread thread;
+        auto* peer = new HostilePeer(ca_->serverConfiguration());
+        std::atomic<bool> asked = false;
+        peer->setScript([&](const PeerRequest&) {
+            asked = true;
+            return PeerReply::stream("{\"version\":\"", 100 * MiB, false);
+        });
+        peer->moveToThread(&thread);
+        thread.start();
+        quint16 port = 0;
+        QMetaObject::invokeMethod(peer, [&] { port = peer->listenOn() ? peer->serverPort() : 0; }, Qt::BlockingQueuedConnection);
+        const auto stop = qScopeGuard([&] {
+            QMetaObject::invokeMethod(peer, [&] { delete peer; }, Qt::BlockingQueuedConnection);
+            thread.quit();
+            thread.wait();
+        });
+        QVERIFY(port != 0);
+        QtHttpClient client(ca_->caPem());
+
+        const Memory memory;
+        Awaited result;
+        Task<void> task = awaitInto(client.get("https://127.0.0.1:" + std::to_string(port) + "/huge"), &result);
+        QVERIFY(QTest::qWaitFor([&] { return asked.load(); }, 10000));
+        QThread::msleep(1500); // the UI thread is away; the server goes on sending
+        QVERIFY(QTest::qWaitFor([&] { return result.value.has_value(); }, 10000));
+        QCOMPARE(result.value->size(), std::size_t(0));
+        const qint64 growth = memory.growthKib();
+        qint64 sent = 0;
+        QMetaObject::invokeMethod(peer, [&] { sent = peer->bodyBytesWritten; }, Qt::BlockingQueuedConnection);
+        qInfo("peak RSS +%lld KiB over %lld KiB; %lld body bytes sent", growth, memory.baselineKib(), sent);
+        QVERIFY2(growth < 64 * 1024, qPrintable(QString::number(growth)));
     }
 
     // Qt passes on the part it could inflate, then fails: that part is no reply either.

@@ -349,9 +349,11 @@ private slots:
             Hostility h;
             const QByteArray version = "<img src=\\\"" + image + "\\\"><b>Brimwall</b>";
             const QByteArray licence = "<a href=\\\"" + image + "\\\">BW</a><img src='" + image + "'>";
-            h.status = PeerReply::answer(statusJson(version));
+            h.status = PeerReply::answer("{\"players\":{},\"version\":\"" + version + "\",\"onlinePlayers\":\"<img src='"
+                                         + image + "'>\",\"maxPlayers\":\"<b>100</b>\"}");
             h.stats = PeerReply::answer(statsJson(licence), "text/html; charset=utf-8");
             h.expect = {{"BungeeVersionText", QString::fromUtf8(QByteArray(version).replace("\\\"", "\""))},
+                        {"OnlinePlayersText", "<img src='" + image + "'> / <b>100</b>"},
                         {"servlicencecode", QString::fromUtf8(QByteArray(licence).replace("\\\"", "\""))}};
             QTest::newRow("markup in the texts") << h;
         }
@@ -430,6 +432,8 @@ private slots:
         if (hostility.foreignCertificate)
             QCOMPARE(requests().size(), 0);
         checkTheAppHeldUp(*app);
+        if (QTest::currentTestFailed())
+            return;
 
         // The next refresh of the loop, against good services, shows their figures.
         hostile_ = false;
@@ -488,6 +492,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("ip");
         QTest::newRow("steps, query and fragment") << QByteArray("127.0.0.1:25565/../../Brimwall/getalldata.php?serverip=1#top");
+        QTest::newRow("markup") << "<img src='https://127.0.0.1:" + QByteArray::number(images_.serverPort()) + "/evil.png'>";
         QTest::newRow("escapes and backslashes") << QByteArray("..%2f..%2F%2e%2e\\\\..\\\\x;y=1 z");
         QTest::newRow("1 MiB") << QByteArray("127.0.0.1:") + QByteArray(MiB, '7');
     }
@@ -514,6 +519,9 @@ private slots:
         QVERIFY(app->waitForScene("MainMenu"));
         QVERIFY2(QTest::qWaitFor([&] { return showsGoodFigures(); }, 9000), qPrintable(figures()));
         QCOMPARE(QString::fromStdU16String(app->store.get("serverip")).toUtf8(), ip);
+        // Shown as it is, as far as a label shows anything.
+        const QString shownAddress = app->text("ServerIPText");
+        QVERIFY2(!shownAddress.isEmpty() && ip.startsWith(shownAddress.left(1000).toUtf8()), qPrintable(shownAddress.left(200)));
         qInfo("peak RSS +%lld KiB over %lld KiB; longest UI pause %lld ms", memory.growthKib(), memory.baselineKib(),
               loop.longestGapMs());
 
