@@ -41,6 +41,10 @@ QString shownText(const Text& text)
     return QString::fromUtf16(text.data(), n) + QChar(0x2026);
 }
 
+// The dashboard's first and last writes of a refresh, marked for the benchmark; a mark
+// on every write would add its own cost to what is measured.
+bool boundsRefresh(const std::string& field) { return field == "ServerIPDownBar" || field == "topwhitelistsize"; }
+
 } // namespace
 
 QmlPanel::QmlPanel(std::string field, QQuickItem* item) : field_(std::move(field)), item_(item) {}
@@ -58,7 +62,7 @@ void QmlTextLabel::setText(const OptText& text)
     // Again on every write: the layout may have rebound the format since.
     forcePlainText(label);
     label->setProperty("text", text ? shownText(*text) : QString());
-    if (Q_UNLIKELY(timingOn()))
+    if (Q_UNLIKELY(timingOn()) && boundsRefresh(field_))
         timingMark("text", QString::fromStdString(field_));
 }
 
