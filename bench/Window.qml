@@ -15,5 +15,6 @@ ApplicationWindow {
         Label { text: "Baseline"; color: "white" }
         TextField { placeholderText: "IP:PORT"; width: 240 }
         Button { text: "Connect" }
+        Label { objectName: "clock"; text: "-"; color: "white" }
     }
 }

@@ -7,8 +7,11 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTime>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
@@ -25,5 +28,18 @@ int main(int argc, char* argv[])
     }
     brimwall::qt::watchFrames(window);
     brimwall::qt::timingMark("scene", u"Window");
+
+    // --tick-ms N: a label shows the time, rewritten every N ms, as the dashboard's bar is:
+    // the idle baseline, one frame per tick.
+    QTimer tick;
+    if (argc == 3 && std::strcmp(argv[1], "--tick-ms") == 0) {
+        QObject* label = window->findChild<QObject*>(QStringLiteral("clock"));
+        QObject::connect(&tick, &QTimer::timeout, window, [label] {
+            if (label)
+                label->setProperty("text", QTime::currentTime().toString(QStringLiteral("'updated' HH:mm:ss")));
+        });
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.start(std::atoi(argv[2]));
+    }
     return QGuiApplication::exec();
 }
