@@ -102,7 +102,7 @@ private slots:
         qInfo("peak RSS +%lld KiB over %lld KiB (peak reset: %d); %lld body bytes sent, largest send queue %lld; %lld ms",
               memory.growthKib(), memory.baselineKib(), int(memory.peakWasReset()), peer.bodyBytesWritten,
               peer.largestWriteQueue, ms);
-        QVERIFY2(memory.growthKib() < 64 * 1024, qPrintable(QString::number(memory.growthKib())));
+        QVERIFY2(memory.grewLessThan(64 * 1024), qPrintable(QString::number(memory.growthKib())));
         // The client stopped reading near its cap instead of taking all 100 MiB.
         QVERIFY2(peer.bodyBytesWritten < 32 * MiB, qPrintable(QString::number(peer.bodyBytesWritten)));
         QVERIFY(ms < 10000);
@@ -113,8 +113,15 @@ private slots:
 
     // A UI thread that is busy while a fast server sends: what Qt reads ahead meanwhile
     // must stay bounded too, not only what the client has taken.
+    void hugeReplyWhileTheUiThreadIsBusy_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::newRow("GET") << false;
+        QTest::newRow("POST") << true;
+    }
     void hugeReplyWhileTheUiThreadIsBusy()
     {
+        QFETCH(bool, post);
         QThread thread;
         auto* peer = new HostilePeer(ca_->serverConfiguration());
         std::atomic<bool> asked = false;
@@ -136,7 +143,10 @@ private slots:
 
         const Memory memory;
         Awaited result;
-        Task<void> task = awaitInto(client.get("https://127.0.0.1:" + std::to_string(port) + "/huge"), &result);
+        const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/huge";
+        Task<void> task = awaitInto(post ? client.post(url, RequestBody{"application/x-www-form-urlencoded", "serverip=1"})
+                                         : client.get(url),
+                                    &result);
         QVERIFY(QTest::qWaitFor([&] { return asked.load(); }, 10000));
         QThread::msleep(1500); // the UI thread is away; the server goes on sending
         QVERIFY(QTest::qWaitFor([&] { return result.value.has_value(); }, 10000));
@@ -145,7 +155,7 @@ private slots:
         qint64 sent = 0;
         QMetaObject::invokeMethod(peer, [&] { sent = peer->bodyBytesWritten; }, Qt::BlockingQueuedConnection);
         qInfo("peak RSS +%lld KiB over %lld KiB; %lld body bytes sent", growth, memory.baselineKib(), sent);
-        QVERIFY2(growth < 64 * 1024, qPrintable(QString::number(growth)));
+        QVERIFY2(memory.grewLessThan(64 * 1024), qPrintable(QString::number(growth)));
     }
 
     // Qt passes on the part it could inflate, then fails: that part is no reply either.

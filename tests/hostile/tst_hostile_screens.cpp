@@ -33,7 +33,7 @@ namespace {
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 memoryBoundKib = 64 * 1024;
 // The longest the UI thread may go without turning while a hostile reply is handled.
-constexpr qint64 loopGapBoundMs = 1000;
+constexpr qint64 loopGapBoundMs = 1000 * LoopWatch::slowdown;
 
 const QString storedAddress = QStringLiteral("127.0.0.1:25565");
 
@@ -427,7 +427,7 @@ private slots:
         }
         for (const auto& [label, start] : hostility.expectStart)
             QVERIFY2(app->text(label.toLatin1().constData()).startsWith(start), qPrintable(label));
-        QVERIFY2(growth < memoryBoundKib, qPrintable(QString::number(growth)));
+        QVERIFY2(memory.grewLessThan(memoryBoundKib), qPrintable(QString::number(growth)));
         QVERIFY2(gap < loopGapBoundMs, qPrintable(QString::number(gap)));
         if (hostility.foreignCertificate)
             QCOMPARE(requests().size(), 0);
@@ -481,7 +481,7 @@ private slots:
             statusRequests += serviceOf(r) == Service::status;
         QVERIFY(statusRequests >= 3);
         QVERIFY2(most <= std::size_t(bound), qPrintable(QString::number(most)));
-        QVERIFY2(memory.growthKib() < memoryBoundKib, qPrintable(QString::number(memory.growthKib())));
+        QVERIFY2(memory.grewLessThan(memoryBoundKib), qPrintable(QString::number(memory.growthKib())));
         QVERIFY2(loop.longestGapMs() < loopGapBoundMs, qPrintable(QString::number(loop.longestGapMs())));
         checkTheAppHeldUp(*app);
     }
@@ -539,7 +539,7 @@ private slots:
         QCOMPARE(QByteArray::fromPercentEncoding(*segment), ip);
         QVERIFY2(form.startsWith("serverip="), form.left(200).constData());
         QCOMPARE(QByteArray::fromPercentEncoding(form.mid(9, form.indexOf('&') - 9)), ip);
-        QVERIFY2(memory.growthKib() < memoryBoundKib, qPrintable(QString::number(memory.growthKib())));
+        QVERIFY2(memory.grewLessThan(memoryBoundKib), qPrintable(QString::number(memory.growthKib())));
         QVERIFY2(loop.longestGapMs() < loopGapBoundMs, qPrintable(QString::number(loop.longestGapMs())));
         checkTheAppHeldUp(*app);
     }

@@ -158,8 +158,10 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     }
     QNetworkReply* reply = ex.reply;
     // Qt reads ahead of the UI thread without limit otherwise: a fast server's body past
-    // the cap piled up in memory before the cap could be checked.
+    // the cap piled up in memory before the cap could be checked. A POST takes the limit
+    // only once its request is under way; set earlier, it is lost.
     reply->setReadBufferSize(readAhead);
+    QObject::connect(reply, &QNetworkReply::requestSent, context_.get(), [reply] { reply->setReadBufferSize(readAhead); });
 
     const qint64 cap = limits_.maxBodyBytes;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, context_.get(), [this, id, reply, cap] {

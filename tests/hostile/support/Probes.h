@@ -8,9 +8,25 @@
 
 namespace brimwall::testing {
 
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool addressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool addressSanitized = true;
+#else
+inline constexpr bool addressSanitized = false;
+#endif
+#else
+inline constexpr bool addressSanitized = false;
+#endif
+
 // Resident memory of this process, from /proc/self/status, in KiB.
 class Memory {
 public:
+    // AddressSanitizer keeps freed blocks in quarantine, so there the peak counts all that
+    // a case allocated rather than what it held at once: a bound on it says nothing.
+    static constexpr bool peakMeansHeld = !addressSanitized;
+
     static qint64 kib(const char* field)
     {
         QFile status(QStringLiteral("/proc/self/status"));
@@ -37,6 +53,8 @@ public:
     qint64 baselineKib() const { return baselineKib_; }
     // How far the peak rose above the baseline since the start.
     qint64 growthKib() const { return peakKib() - baselineKib_; }
+    // Whether the peak stayed within `kib` over the baseline, where that can be told.
+    bool grewLessThan(qint64 kib) const { return !peakMeansHeld || growthKib() < kib; }
     bool peakWasReset() const { return resetPeak_; }
 
 private:
@@ -47,6 +65,9 @@ private:
 // The longest time the event loop took to come back to a 10 ms timer.
 class LoopWatch : public QObject {
 public:
+    // A sanitized debug build does the same work a few times slower.
+    static constexpr int slowdown = addressSanitized ? 3 : 1;
+
     LoopWatch()
     {
         timer_.setInterval(10);
