@@ -59,7 +59,8 @@ Service serviceOf(const PeerRequest& r)
         return Service::stats;
     if (r.method == "POST" && r.target == backendPath() + "checkIfPasswordCorrect.php")
         return Service::check;
-    if (r.method == "GET" && statusSegment(r.target))
+    const std::optional<QByteArray> segment = statusSegment(r.target);
+    if (r.method == "GET" && segment && !segment->isEmpty() && !segment->contains('/'))
         return Service::status;
     return Service::other;
 }
@@ -323,19 +324,14 @@ private slots:
             QTest::newRow("status: one byte per second") << h;
         }
         {
+            // An unknown charset counts as UTF-8, invalid UTF-8 becomes U+FFFD.
             Hostility h;
-            h.status = PeerReply::answer(statusJson("Brimwall \xC3\x28 Proxy \xFF"));
-            h.stats = PeerReply::answer(statsJson("BW-\xED\xA0\x80-22"), "application/json");
-            h.expect = {{"BungeeVersionText", QStringLiteral("Brimwall \uFFFD( Proxy \uFFFD")},
-                        {"servlicencecode", QStringLiteral("BW-\uFFFD\uFFFD\uFFFD-22")}};
-            QTest::newRow("invalid UTF-8") << h;
-        }
-        {
-            Hostility h;
-            h.status = PeerReply::answer(statusJson("Proxy caf\xC3\xA9"), "application/json; charset=x-brimwall-unknown");
-            h.stats = PeerReply::answer(statsJson("BW-\xE2\x82\xAC"), "application/json; charset=\"<img src=" + image + ">\"");
-            h.expect = {{"BungeeVersionText", QStringLiteral("Proxy café")}, {"servlicencecode", QStringLiteral("BW-€")}};
-            QTest::newRow("unknown charset names") << h;
+            h.status = PeerReply::answer(statusJson("Brimwall \xC3\x28 Proxy \xFF caf\xC3\xA9"));
+            h.stats = PeerReply::answer(statsJson("BW-\xED\xA0\x80-\xE2\x82\xAC"),
+                                        "application/json; charset=\"<img src=" + image + ">\"");
+            h.expect = {{"BungeeVersionText", QStringLiteral("Brimwall \uFFFD( Proxy \uFFFD café")},
+                        {"servlicencecode", QStringLiteral("BW-\uFFFD\uFFFD\uFFFD-€")}};
+            QTest::newRow("invalid UTF-8, unknown charset") << h;
         }
         {
             // As deep as the reader takes beside a record, and ten times that.
