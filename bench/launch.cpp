@@ -1,7 +1,8 @@
 // Starts a program, reads the "timing ..." marks it prints (brimwall.timing, the connect
 // counter) and samples it from /proc, then stops it. Prints key=value lines:
 //   first_frame_ms  scene_frame_ms  rss_kb  pss_kb  cpu_ms  window_ms  frames_in_window
-//   refreshes_in_window  refresh_us=a,b,...  connects=<host:port>:<n>,...
+//   refreshes_in_window  cpu_ms_by_thread=<name>:<ms>,...  refresh_us=a,b,...
+//   connects=<host:port>:<n>,...
 // Times of marks are the program's own monotonic stamps, set against the moment just
 // before fork(), so pipe delays do not count.
 #include <fcntl.h>
@@ -10,9 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -65,6 +69,39 @@ long long cpuTicks(pid_t pid)
             stime = std::atoll(field.c_str());
     }
     return utime + stime;
+}
+
+// CPU ticks per kind of thread: the thread's name less a trailing "-<n>" (llvmpipe-3).
+std::map<std::string, long long> ticksByThread(pid_t pid)
+{
+    std::map<std::string, long long> out;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return out;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::ifstream f(dir + "/" + e->d_name + "/stat");
+        std::string all((std::istreambuf_iterator<char>(f)), {});
+        const auto open = all.find('('), close = all.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::string name = all.substr(open + 1, close - open - 1);
+        const auto dash = name.rfind('-');
+        if (dash != std::string::npos && dash + 1 < name.size()
+            && name.find_first_not_of("0123456789", dash + 1) == std::string::npos)
+            name.erase(dash);
+        std::istringstream in(all.substr(close + 2));
+        std::string field;
+        long long ticks = 0;
+        for (int i = 3; i <= 15 && in >> field; ++i)
+            if (i == 14 || i == 15)
+                ticks += std::atoll(field.c_str());
+        out[name] += ticks;
+    }
+    closedir(d);
+    return out;
 }
 
 long long statusKb(const std::string& file, const char* key)
@@ -150,6 +187,7 @@ int main(int argc, char* argv[])
     long long sceneNs = -1, readyNs = -1; // readyNs: the frame that shows the scene
     long long windowStart = -1, windowEnd = -1, ticksStart = -1, ticksEnd = -1;
     long long rssKb = -1, pssKb = -1;
+    std::map<std::string, long long> threadsStart, threadsEnd;
     int refreshesDone = 0;
     bool exited = false, timedOut = false;
     int status = 0;
@@ -164,11 +202,13 @@ int main(int argc, char* argv[])
         if (readyNs >= 0 && windowStart < 0 && now >= readyNs + settleMs * 1'000'000LL) {
             windowStart = nowNs();
             ticksStart = cpuTicks(pid);
+            threadsStart = ticksByThread(pid);
             rssKb = statusKb(proc + "/status", "VmRSS:");
             pssKb = statusKb(proc + "/smaps_rollup", "Pss:");
         }
         if (windowStart >= 0 && windowEnd < 0 && now >= windowStart + cpuWindowMs * 1'000'000LL) {
             ticksEnd = cpuTicks(pid);
+            threadsEnd = ticksByThread(pid);
             windowEnd = nowNs();
         }
         if (windowEnd >= 0 && refreshesDone >= refreshesWanted)
@@ -238,6 +278,15 @@ int main(int argc, char* argv[])
         }
         std::printf("cpu_ms=%.0f\nwindow_ms=%.0f\nframes_in_window=%d\nrefreshes_in_window=%d\n",
                     double(ticksEnd - ticksStart) * tick, double(windowEnd - windowStart) / 1e6, frames, refreshes);
+        // Threads that ended within the window are missing here, so the parts may not add up.
+        std::string parts;
+        for (const auto& [name, ticks] : threadsEnd) {
+            const auto before = threadsStart.find(name);
+            const long long used = ticks - (before == threadsStart.end() ? 0 : before->second);
+            if (used > 0)
+                parts += (parts.empty() ? "" : ",") + name + ":" + std::to_string(llround(double(used) * tick));
+        }
+        std::printf("cpu_ms_by_thread=%s\n", parts.c_str());
     }
     // A refresh: from its first write (the bar) to its last (the eighth statistic).
     std::string refreshes;
