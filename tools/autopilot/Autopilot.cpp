@@ -1,6 +1,6 @@
 #include "Autopilot.h"
 
-#include "ScreenInput.h"
+#include "input/QuickInput.h"
 
 #include <QDir>
 #include <QImage>
@@ -12,6 +12,8 @@
 #include <span>
 
 namespace brimwall::autopilot {
+
+using namespace brimwall::input;
 
 namespace {
 
