@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -71,11 +71,11 @@ extern "C" int connect(int fd, const struct sockaddr* addr, socklen_t len)
             inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
             port = ntohs(in6->sin6_port);
         }
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
+        const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
         char line[128];
-        const int n = std::snprintf(line, sizeof line, "timing connect %s:%u %lld\n", host, port,
-                                    static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec);
+        const int n = std::snprintf(line, sizeof line, "timing connect %s:%u %lld\n", host, port, ns);
         if (n > 0)
             (void)!write(2, line, static_cast<size_t>(n));
     } else if (followUp && result != 0 && (error == EINPROGRESS || error == EALREADY)) {
