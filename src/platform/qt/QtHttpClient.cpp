@@ -88,22 +88,31 @@ Text QtHttpClient::decodeBody(const QByteArray& body, const QByteArray& contentT
 
 QtHttpClient::QtHttpClient(const QByteArray& extraCaPem, HttpLimits limits)
     : limits_(limits)
+    , extraCaPem_(extraCaPem)
     , ssl_(QSslConfiguration::defaultConfiguration())
     , manager_(std::make_unique<QNetworkAccessManager>())
     , context_(std::make_unique<QObject>())
 {
-    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
-    if (!extraCaPem.trimmed().isEmpty()) {
-        const QList<QSslCertificate> extra = QSslCertificate::fromData(extraCaPem, QSsl::Pem);
-        if (extra.isEmpty())
-            qCWarning(lcHttp) << "the extra CA PEM holds no certificate";
-        authorities += extra;
-    }
-    ssl_.setCaCertificates(authorities);
     ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
     ssl_.setProtocol(QSsl::SecureProtocols);
     // Redirects are followed only from https to https (NoLessSafeRedirectPolicy).
     manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+const QSslConfiguration& QtHttpClient::sslConfiguration() const
+{
+    if (!authoritiesLoaded_) {
+        authoritiesLoaded_ = true;
+        QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+        if (!extraCaPem_.trimmed().isEmpty()) {
+            const QList<QSslCertificate> extra = QSslCertificate::fromData(extraCaPem_, QSsl::Pem);
+            if (extra.isEmpty())
+                qCWarning(lcHttp) << "the extra CA PEM holds no certificate";
+            authorities += extra;
+        }
+        ssl_.setCaCertificates(authorities);
+    }
+    return ssl_;
 }
 
 QtHttpClient::~QtHttpClient()
@@ -143,7 +152,7 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     ex.clock.start();
 
     QNetworkRequest request(target);
-    request.setSslConfiguration(ssl_);
+    request.setSslConfiguration(sslConfiguration());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(limits_.maxRedirects);
     request.setTransferTimeout(int(limits_.transferTimeout.count()));

@@ -42,7 +42,9 @@ public:
     Future<Text> get(std::string url) override;
     Future<Text> post(std::string url, RequestBody body) override;
 
-    const QSslConfiguration& sslConfiguration() const { return ssl_; }
+    // Reading the system's certificate store costs more than drawing the first screen,
+    // so it happens at the first request (or here), not at construction.
+    const QSslConfiguration& sslConfiguration() const;
     std::size_t inFlight() const { return exchanges_.size(); }
 
     // The charset named by a Content-Type value, or UTF-8; an unknown one counts as UTF-8.
@@ -54,7 +56,9 @@ private:
     void finish(std::uint64_t id, bool gotReply, const char* outcome);
 
     HttpLimits limits_;
-    QSslConfiguration ssl_;
+    QByteArray extraCaPem_;
+    mutable QSslConfiguration ssl_;
+    mutable bool authoritiesLoaded_ = false;
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::unique_ptr<QObject> context_; // receiver of the replies' signals
     std::map<std::uint64_t, std::unique_ptr<Exchange>> exchanges_;
