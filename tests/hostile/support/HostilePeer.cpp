@@ -36,14 +36,6 @@ qint64 queued(QTcpSocket* socket)
 
 } // namespace
 
-QByteArray PeerRequest::header(const QByteArray& name) const
-{
-    for (const auto& [n, v] : headers)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
-    return {};
-}
-
 PeerReply PeerReply::answer(QByteArray body, QByteArray contentType)
 {
     PeerReply r;
@@ -173,24 +165,9 @@ void HostilePeer::serve(Connection* c)
             c->scanned = c->buffer.size();
             return;
         }
-        const QList<QByteArray> lines = c->buffer.left(end).split('\n');
         PeerRequest request;
         request.connection = c->number;
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        request.method = first.value(0);
-        request.target = first.value(1);
-        qsizetype length = 0;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            const QByteArray name = line.left(colon).trimmed();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            request.headers << qMakePair(name, value);
-            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                length = value.toLongLong();
-        }
+        const qsizetype length = request.parseHead(c->buffer.left(end));
         if (c->buffer.size() < end + 4 + length) {
             c->scanned = end; // the head is complete: find it again at once
             return;

@@ -4,6 +4,8 @@
 // drains (never held whole), one byte at a time, nothing at all, or a TCP reset mid-body.
 // The certificate is chosen per connection, so a test can switch to one of another CA and
 // back. It records every request as it arrived and what it cost to serve.
+#include "support/TestHttpsServer.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -19,15 +21,8 @@ class QTcpSocket;
 
 namespace brimwall::testing {
 
-struct PeerRequest {
-    QByteArray method;
-    QByteArray target; // path and query, as sent
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-    int connection = 0; // 1 for the first connection, and so on
-
-    QByteArray header(const QByteArray& name) const;
-};
+// The requests a peer receives are the screen tests' own.
+using PeerRequest = HttpRequest;
 
 struct PeerReply {
     enum class Kind {

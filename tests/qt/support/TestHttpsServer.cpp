@@ -13,6 +13,27 @@ QByteArray HttpRequest::header(const QByteArray& name) const
     return {};
 }
 
+qsizetype HttpRequest::parseHead(const QByteArray& head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    method = first.value(0);
+    target = first.value(1);
+    qsizetype length = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        headers << qMakePair(name, value);
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            length = value.toLongLong();
+    }
+    return length;
+}
+
 QList<QByteArray> HttpRequest::headerNames() const
 {
     QList<QByteArray> names;
@@ -100,24 +121,9 @@ void TestHttpsServer::serve(Connection* c)
         const qsizetype end = c->buffer.indexOf("\r\n\r\n");
         if (end < 0)
             return;
-        const QList<QByteArray> lines = c->buffer.left(end).split('\n');
         HttpRequest request;
         request.connection = c->number;
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        request.method = first.value(0);
-        request.target = first.value(1);
-        qsizetype length = 0;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            const QByteArray name = line.left(colon).trimmed();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            request.headers << qMakePair(name, value);
-            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                length = value.toLongLong();
-        }
+        const qsizetype length = request.parseHead(c->buffer.left(end));
         if (c->buffer.size() < end + 4 + length)
             return;
         request.body = c->buffer.mid(end + 4, length);

@@ -30,6 +30,10 @@ struct HttpRequest {
 
     QByteArray header(const QByteArray& name) const;
     QList<QByteArray> headerNames() const; // lower case, in order
+
+    // Fills method, target and headers from a request head (without its blank line);
+    // returns the body's length as the head states it.
+    qsizetype parseHead(const QByteArray& head);
 };
 
 struct HttpReply {
