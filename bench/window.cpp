@@ -1,7 +1,7 @@
 // The baseline of the start-up and memory figures: a minimal Qt Quick Controls window
 // in the app's style, started the way the app starts, so that the difference is the
 // app's own cost above the toolkit.
-#include "platform/qt/QtTiming.h"
+#include "hooks/QtTiming.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,7 +1,7 @@
 #pragma once
 // Turns fuzz bytes into texts: pairs of bytes as UTF-16 units, so lone surrogates and
 // every other unit are reachable.
-#include "platform/Text.h"
+#include "text/Text.h"
 
 #include <cstddef>
 #include <cstdint>

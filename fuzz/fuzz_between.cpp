@@ -1,7 +1,7 @@
 // Between on arbitrary UTF-16: whatever the culture's matching does, the result is a
 // stretch of the text.
 #include "FuzzText.h"
-#include "common/Between.h"
+#include "text/Between.h"
 
 #include <cstdlib>
 

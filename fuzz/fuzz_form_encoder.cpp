@@ -1,7 +1,7 @@
 // The app's form encoder against the stand-in's decoder: every text must arrive as its
 // own UTF-8, and the encoded form may only hold the bytes that travel as they are.
 #include "FuzzText.h"
-#include "common/RequestForm.h"
+#include "protocol/RequestForm.h"
 #include "form.hpp"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Both reply records from arbitrary text: the reader either fills a record, says there
 // is none, or throws JsonError; nothing else may escape, and it must not crash.
 #include "dashboard/ServerStatus.h"
-#include "platform/JsonReader.h"
+#include "json/JsonReader.h"
 
 #include <cstdint>
 #include <cstdlib>

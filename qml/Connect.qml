@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Shapes
-import Brimwall
+import Brimwall.Scene
 import "components"
 
 // Connection screen: server address and Brimwall password, with help sheets and the

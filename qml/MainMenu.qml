@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Brimwall
+import Brimwall.Scene
 import "components"
 
 // The dashboard: title bar with the burger button, six pages behind an animated side menu,

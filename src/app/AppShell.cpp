@@ -1,13 +1,23 @@
 #include "app/AppShell.h"
 
 #include <brimwall/BuildSettings.h>
+#ifdef BRIMWALL_BENCH_HOOKS
+#include "hooks/BenchHooks.h"
+#endif
 
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include <QtQml/qqmlextensionplugin.h>
+
 #include <cstdio>
+
+// The screens (module Brimwall) and the scene framework's types (Brimwall.Scene) are
+// linked statically.
+Q_IMPORT_QML_PLUGIN(BrimwallPlugin)
+Q_IMPORT_QML_PLUGIN(Brimwall_ScenePlugin)
 
 namespace brimwall {
 
@@ -53,6 +63,9 @@ bool AppShell::start(std::string_view firstScene)
         container = window_->contentItem();
 
     scenes_ = std::make_unique<qt::QmlSceneHost>(*engine_, *container, *log_);
+#ifdef BRIMWALL_BENCH_HOOKS
+    qt::installBenchHooks(window_, *scenes_);
+#endif
     services_ = std::make_unique<Services>(Services{*store_, *http_, *scenes_, *log_, *clock_, *sequences_});
     scenes_->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services_); });
     scenes_->loadScene(firstScene);

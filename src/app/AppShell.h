@@ -2,13 +2,13 @@
 // The app as one object: the Qt platform objects, the QML engine and window, the scene
 // host with the scene catalogue, and the first scene. main() and the autopilot share it,
 // so that what the autopilot drives is exactly what a person starts.
-#include "app/SceneCatalog.h"
-#include "platform/qt/QmlSceneHost.h"
-#include "platform/qt/QtClock.h"
-#include "platform/qt/QtDebugLog.h"
-#include "platform/qt/QtHttpClient.h"
-#include "platform/qt/QtSequenceRunner.h"
-#include "platform/qt/QtSettingsStore.h"
+#include "scenes/SceneCatalog.h"
+#include "qt/scene/QmlSceneHost.h"
+#include "qt/services/QtClock.h"
+#include "qt/services/QtDebugLog.h"
+#include "qt/services/QtHttpClient.h"
+#include "qt/services/QtSequenceRunner.h"
+#include "qt/services/QtSettingsStore.h"
 
 #include <QQmlApplicationEngine>
 

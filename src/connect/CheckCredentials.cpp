@@ -1,9 +1,10 @@
-#include "common/Between.h"
-#include "common/Endpoints.h"
-#include "common/RequestCode.h"
-#include "common/RequestForm.h"
 #include "connect/RedeemCode.h"
-#include "platform/TextFacilities.h"
+
+#include "protocol/Backend.h"
+#include "protocol/RequestCode.h"
+#include "protocol/StoredKeys.h"
+#include "text/Between.h"
+#include "text/TextFacilities.h"
 
 #include <string>
 
@@ -18,18 +19,17 @@ bool contains(TextView text, TextView part) { return text.find(part) != TextView
 
 Task<bool> RedeemCode::CheckCredentials()
 {
-    RequestForm form;
-    form.addField(u"password", input->text());
-    form.addField(u"ip", ipinput->text());
+    // Read in this order: the first unbound field is the one that fails.
+    const Text password = input->text();
+    const Text typedAddress = ipinput->text();
     // The code of the hour in which the form is built, however late the reply comes.
-    form.addField(u"code", RequestCode(services_.clock));
+    const RequestForm form = backend::checkForm(password, typedAddress, RequestCode(services_.clock));
 
     // Never the password itself.
     services_.log.write(u"Checking password ");
     StatusText->setText(Text(u"Checking if the data is correct..."));
 
-    const Text reply = co_await services_.http.post(
-        std::string(backendBaseUrl) + "checkIfPasswordCorrect.php", form.body());
+    const Text reply = co_await services_.http.post(backend::url(backend::checkEndpoint), form.body());
 
     if (contains(reply, u"\"correct\"")) {
         StatusText->setText(Text(u"The introduced data is correct! Redirecting..."));
@@ -38,7 +38,7 @@ Task<bool> RedeemCode::CheckCredentials()
         const Text quoted = text::replaceAll(reply, u'"', u'\'');
         services_.log.write(quoted);
         // Stored even when empty: a correct verdict always connects.
-        services_.store.set("serverip", Between(quoted, u"'ip':'", u"','sp"));
+        services_.store.set(keys::serverIp, Between(quoted, u"'ip':'", u"','sp"));
         services_.scenes.loadScene("MainMenu");
         services_.log.write(reply);
         co_return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Floats the connection screen's logo: after a short pause, "startfloat" and
 // "stopfloat" alternately on LogoAnimator, for as long as the screen lives.
-#include "platform/Facilities.h"
+#include "device/Facilities.h"
 
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 #include "connect/RedeemCode.h"
 
 #include "connect/LogoFloatLoop.h"
-#include "platform/TextFacilities.h"
+#include "protocol/StoredKeys.h"
+#include "text/TextFacilities.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,7 +34,7 @@ void RedeemCode::created()
     ipportpanel->setShown(false);
     passwordpanel->setShown(false);
     // A stored address, even an empty one, means a connection was made before.
-    if (services_.store.hasKey("serverip"))
+    if (services_.store.hasKey(keys::serverIp))
         services_.scenes.loadScene("MainMenu");
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The connection screen: address and password entry, local validation, the credential
 // check with the backend, the help panels and the floating logo.
-#include "platform/Bound.h"
-#include "platform/Component.h"
-#include "platform/Task.h"
-#include "platform/Text.h"
-#include "platform/Widgets.h"
+#include "device/Bound.h"
+#include "device/Component.h"
+#include "tasks/Task.h"
+#include "text/Text.h"
+#include "device/Widgets.h"
 
 namespace brimwall {
 

@@ -1,8 +1,8 @@
 #include "dashboard/ServerStatus.h"
 
-#include "common/Endpoints.h"
-#include "common/RequestCode.h"
-#include "common/RequestForm.h"
+#include "protocol/Backend.h"
+#include "protocol/RequestCode.h"
+#include "protocol/StoredKeys.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,22 +11,7 @@ namespace brimwall {
 
 namespace {
 
-constexpr const char* serverIpKey = "serverip";
 constexpr double tickSeconds = 5.0;
-
-bool isUnreservedOrColon(unsigned char b)
-{
-    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-'
-        || b == '.' || b == '_' || b == '~' || b == ':';
-}
-
-void appendEscaped(std::string& out, unsigned char b)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    out.push_back('%');
-    out.push_back(hex[b >> 4]);
-    out.push_back(hex[b & 0x0F]);
-}
 
 // "HH:MM:SS" of the UTC time of day; UTC keeps the bar independent of the device's zone.
 Text utcTimeOfDay(std::chrono::system_clock::time_point now)
@@ -41,28 +26,6 @@ Text utcTimeOfDay(std::chrono::system_clock::time_point now)
 }
 
 } // namespace
-
-std::string encodeStatusPathSegment(TextView address)
-{
-    const std::string bytes = toUtf8(address);
-    std::string out;
-    out.reserve(bytes.size());
-    for (unsigned char b : bytes) {
-        if (isUnreservedOrColon(b))
-            out.push_back(static_cast<char>(b));
-        else
-            appendEscaped(out, b);
-    }
-    return out;
-}
-
-std::string statusUrl(TextView address)
-{
-    if (address == u"." || address == u"..")
-        throw UnusableAddressError("the stored server address '" + toUtf8(address)
-                                   + "' cannot be put into the status URL");
-    return std::string(statusServiceBaseUrl) + encodeStatusPathSegment(address) + "/full/json";
-}
 
 // ---- the refresh loop ------------------------------------------------------------------
 
@@ -108,40 +71,39 @@ void ServerStatus::describe(Binder& binder)
     binder.field(ServerStatusText);
     binder.field(BungeeVersionText);
     binder.field(OnlinePlayersText);
-    binder.field(HomeButtonImage);
-    binder.field(ServerStatusButtonImage);
-    binder.field(AntiBotStatusButtonImage);
-    binder.field(AttackLogsButtonImage);
-    binder.field(GlobalStatsButtonImage);
-    binder.field(RankingButtonImage);
+    for (Bound<Image>* image : buttonImages())
+        binder.field(*image);
     binder.field(ServerIPText);
     binder.field(Header);
-    binder.field(HOMEPANEL);
-    binder.field(SERVERSTATUSPANEL);
-    binder.field(ANTIBOTSTATUSPANEL);
-    binder.field(ATTACKLOGSPANEL);
-    binder.field(GLOBALSTATSPANEL);
-    binder.field(RANKINGPANEL);
+    for (Bound<Panel>* panel : panelFields())
+        binder.field(*panel);
     binder.field(ServerIPDownBar);
-    binder.field(servblacklistedips);
-    binder.field(servwhitelistedips);
-    binder.field(servlicencecode);
-    binder.field(globalblacklistedips);
-    binder.field(globalwhitelistedips);
-    binder.field(serversusingbrimwall);
-    binder.field(topblacklistsize);
-    binder.field(topwhitelistsize);
+    for (Bound<TextLabel>* label : statisticLabels())
+        binder.field(*label);
 
-    binder.handler("OnClickHomeButton", [this] { OnClickHomeButton(); });
-    binder.handler("OnClickServerStatusButton", [this] { OnClickServerStatusButton(); });
-    binder.handler("OnClickAntiBotStatusButton", [this] { OnClickAntiBotStatusButton(); });
-    binder.handler("OnClickAttackLogsButton", [this] { OnClickAttackLogsButton(); });
-    binder.handler("OnClickGlobalStatsButton", [this] { OnClickGlobalStatsButton(); });
-    binder.handler("OnClickRankingButton", [this] { OnClickRankingButton(); });
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        binder.handler(panels[i].handler, [this, i] { showPanel(i); });
     binder.handler("OnClickBurgerHideOrShowPanel", [this] { OnClickBurgerHideOrShowPanel(); });
 }
 
-Text ServerStatus::storedAddress() const { return services_.store.get(serverIpKey); }
+std::array<Bound<Panel>*, 6> ServerStatus::panelFields()
+{
+    return {&HOMEPANEL, &SERVERSTATUSPANEL, &ANTIBOTSTATUSPANEL, &ATTACKLOGSPANEL, &GLOBALSTATSPANEL, &RANKINGPANEL};
+}
+
+std::array<Bound<Image>*, 6> ServerStatus::buttonImages()
+{
+    return {&HomeButtonImage,       &ServerStatusButtonImage, &AntiBotStatusButtonImage,
+            &AttackLogsButtonImage, &GlobalStatsButtonImage,  &RankingButtonImage};
+}
+
+std::array<Bound<TextLabel>*, 8> ServerStatus::statisticLabels()
+{
+    return {&servblacklistedips,   &servwhitelistedips,   &servlicencecode,  &globalblacklistedips,
+            &globalwhitelistedips, &serversusingbrimwall, &topblacklistsize, &topwhitelistsize};
+}
+
+Text ServerStatus::storedAddress() const { return services_.store.get(keys::serverIp); }
 
 void ServerStatus::started()
 {
@@ -152,19 +114,12 @@ void ServerStatus::started()
         ActualPanel = u"HOME";
         RefreshDashboard();
 
-        HOMEPANEL->setShown(true);
-        SERVERSTATUSPANEL->setShown(false);
-        ANTIBOTSTATUSPANEL->setShown(false);
-        ATTACKLOGSPANEL->setShown(false);
-        GLOBALSTATSPANEL->setShown(false);
-        RANKINGPANEL->setShown(false);
-
-        HomeButtonImage->setTint(selectedTint);
-        ServerStatusButtonImage->setTint(unselectedTint);
-        AntiBotStatusButtonImage->setTint(unselectedTint);
-        AttackLogsButtonImage->setTint(unselectedTint);
-        GlobalStatsButtonImage->setTint(unselectedTint);
-        RankingButtonImage->setTint(unselectedTint);
+        const auto panelList = panelFields();
+        for (Bound<Panel>* panel : panelList)
+            (*panel)->setShown(panel == panelList[0]);
+        const auto images = buttonImages();
+        for (Bound<Image>* image : images)
+            (*image)->setTint(image == images[0] ? selectedTint : unselectedTint);
 
         ServerIPText->setText(storedAddress());
 
@@ -174,45 +129,25 @@ void ServerStatus::started()
     }
 }
 
-void ServerStatus::showPanel(const char16_t* panelName, const Bound<Panel>& panel, const char16_t* title,
-                             const Bound<Image>& button)
+void ServerStatus::showPanel(std::size_t index)
 {
-    ActualPanel = panelName;
-    for (const Bound<Panel>* p : {&HOMEPANEL, &SERVERSTATUSPANEL, &ANTIBOTSTATUSPANEL, &ATTACKLOGSPANEL,
-                                  &GLOBALSTATSPANEL, &RANKINGPANEL})
-        (*p)->setShown(p == &panel);
-    Header->setText(Text(title));
-    for (const Bound<Image>* i : {&HomeButtonImage, &ServerStatusButtonImage, &AntiBotStatusButtonImage,
-                                  &AttackLogsButtonImage, &GlobalStatsButtonImage, &RankingButtonImage})
-        (*i)->setTint(i == &button ? selectedTint : unselectedTint);
+    const PanelEntry& entry = panels[index];
+    ActualPanel = fromUtf8(entry.panel);
+    const auto panelList = panelFields();
+    for (Bound<Panel>* panel : panelList)
+        (*panel)->setShown(panel == panelList[index]);
+    Header->setText(Text(entry.header));
+    const auto images = buttonImages();
+    for (Bound<Image>* image : images)
+        (*image)->setTint(image == images[index] ? selectedTint : unselectedTint);
 }
 
-void ServerStatus::OnClickHomeButton() { showPanel(u"HOMEPANEL", HOMEPANEL, u"HOME", HomeButtonImage); }
-
-void ServerStatus::OnClickServerStatusButton()
-{
-    showPanel(u"SERVERSTATUSPANEL", SERVERSTATUSPANEL, u"SERVER STATUS", ServerStatusButtonImage);
-}
-
-void ServerStatus::OnClickAntiBotStatusButton()
-{
-    showPanel(u"ANTIBOTSTATUSPANEL", ANTIBOTSTATUSPANEL, u"ANTIBOT STATUS", AntiBotStatusButtonImage);
-}
-
-void ServerStatus::OnClickAttackLogsButton()
-{
-    showPanel(u"ATTACKLOGSPANEL", ATTACKLOGSPANEL, u"ATTACK LOGS", AttackLogsButtonImage);
-}
-
-void ServerStatus::OnClickGlobalStatsButton()
-{
-    showPanel(u"GLOBALSTATSPANEL", GLOBALSTATSPANEL, u"GLOBAL STATS", GlobalStatsButtonImage);
-}
-
-void ServerStatus::OnClickRankingButton()
-{
-    showPanel(u"RANKINGPANEL", RANKINGPANEL, u"RANKING", RankingButtonImage);
-}
+void ServerStatus::OnClickHomeButton() { showPanel(0); }
+void ServerStatus::OnClickServerStatusButton() { showPanel(1); }
+void ServerStatus::OnClickAntiBotStatusButton() { showPanel(2); }
+void ServerStatus::OnClickAttackLogsButton() { showPanel(3); }
+void ServerStatus::OnClickGlobalStatsButton() { showPanel(4); }
+void ServerStatus::OnClickRankingButton() { showPanel(5); }
 
 // The burger button's visible effect belongs to the side-menu component.
 void ServerStatus::OnClickBurgerHideOrShowPanel() {}
@@ -252,14 +187,9 @@ Task<void> ServerStatus::refresh()
     if (!protectionStats)
         throw MissingRecordError("NullReference: no protection statistics record to show");
     const ProtectionStats stats = *protectionStats;
-    servblacklistedips->setText(stats.ServBlacklistedIps);
-    servwhitelistedips->setText(stats.ServWhitelistedIps);
-    servlicencecode->setText(stats.ServLicenceCode);
-    globalblacklistedips->setText(stats.GlobalBlacklistedIps);
-    globalwhitelistedips->setText(stats.GlobalWhitelistedIps);
-    serversusingbrimwall->setText(stats.ServersUsingBrimwall);
-    topblacklistsize->setText(stats.TopBlacklistSize);
-    topwhitelistsize->setText(stats.TopWhitelistSize);
+    const auto labels = statisticLabels();
+    for (std::size_t i = 0; i < statistics.size(); ++i)
+        (*labels[i])->setText(stats.*statistics[i].value);
 }
 
 Task<Text> ServerStatus::FetchServerInfo()
@@ -278,10 +208,9 @@ Task<Text> ServerStatus::FetchServerInfo()
 
 Task<Text> ServerStatus::FetchProtectionStats()
 {
-    RequestForm form;
-    form.addField(u"serverip", storedAddress());
-    form.addField(u"code", RequestCode(services_.clock));
-    Text body = co_await services_.http.post(std::string(backendBaseUrl) + "getalldata.php", form.body());
+    const Text address = storedAddress();
+    const RequestForm form = backend::statisticsForm(address, RequestCode(services_.clock));
+    Text body = co_await services_.http.post(backend::url(backend::statisticsEndpoint), form.body());
 
     // Read before logging: a body that is not JSON never reaches the log.
     protectionStats = json::read<ProtectionStats>(body);

@@ -1,10 +1,12 @@
 #pragma once
 // The dashboard screen: start-up, panel navigation, the 5-second refresh cycle and the
 // two requests behind it (server status, protection statistics).
-#include "platform/Component.h"
-#include "platform/JsonReader.h"
-#include "platform/Task.h"
-#include "platform/Text.h"
+#include "dashboard/Panels.h"
+#include "device/Component.h"
+#include "protocol/Records.h"
+#include "protocol/StatusUrl.h"
+#include "tasks/Task.h"
+#include "text/Text.h"
 
 #include <array>
 #include <memory>
@@ -20,59 +22,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The status-service URL for a stored address. The address is one path segment,
-// percent-encoded: unreserved characters and ":" stay, every other UTF-8 byte becomes
-// "%" and two upper-case hex digits, so nothing typed or sent back by the backend can
-// add segments, a query or a fragment; an IP:PORT comes out unchanged. An address of
-// "." or ".." alone cannot be a segment at all (URL parsers read it as a step up, even
-// percent-encoded), so it raises UnusableAddressError and no request is made.
-std::string statusUrl(TextView address);
-std::string encodeStatusPathSegment(TextView address);
-
-class UnusableAddressError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
-
 class ServerStatus : public Component {
 public:
-    struct ServerInfo {
-        OptText Version;
-        OptText OnlinePlayers;
-        OptText MaxPlayers;
-
-        // The service's member names match these ignoring case.
-        friend std::array<json::Field, 3> jsonFields(ServerInfo& r)
-        {
-            return {{{"Version", &r.Version}, {"OnlinePlayers", &r.OnlinePlayers}, {"MaxPlayers", &r.MaxPlayers}}};
-        }
-    };
-
-    struct ProtectionStats {
-        OptText ServBlacklistedIps;
-        OptText ServWhitelistedIps;
-        OptText ServLicenceCode;
-        OptText GlobalBlacklistedIps;
-        OptText GlobalWhitelistedIps;
-        OptText ServersUsingBrimwall;
-        OptText TopBlacklistSize;
-        OptText TopWhitelistSize;
-
-        // The backend's member names match these ignoring case.
-        friend std::array<json::Field, 8> jsonFields(ProtectionStats& r)
-        {
-            return {{
-                {"ServBlacklistedIps", &r.ServBlacklistedIps},
-                {"ServWhitelistedIps", &r.ServWhitelistedIps},
-                {"ServLicenceCode", &r.ServLicenceCode},
-                {"GlobalBlacklistedIps", &r.GlobalBlacklistedIps},
-                {"GlobalWhitelistedIps", &r.GlobalWhitelistedIps},
-                {"ServersUsingBrimwall", &r.ServersUsingBrimwall},
-                {"TopBlacklistSize", &r.TopBlacklistSize},
-                {"TopWhitelistSize", &r.TopWhitelistSize},
-            }};
-        }
-    };
+    using ServerInfo = brimwall::ServerInfo;
+    using ProtectionStats = brimwall::ProtectionStats;
 
     explicit ServerStatus(Services& services);
     ~ServerStatus() override;
@@ -83,31 +36,31 @@ public:
     Bound<TextLabel> ServerStatusText{"ServerStatusText"};
     Bound<TextLabel> BungeeVersionText{"BungeeVersionText"};
     Bound<TextLabel> OnlinePlayersText{"OnlinePlayersText"};
-    Bound<Image> HomeButtonImage{"HomeButtonImage"};
-    Bound<Image> ServerStatusButtonImage{"ServerStatusButtonImage"};
-    Bound<Image> AntiBotStatusButtonImage{"AntiBotStatusButtonImage"};
-    Bound<Image> AttackLogsButtonImage{"AttackLogsButtonImage"};
-    Bound<Image> GlobalStatsButtonImage{"GlobalStatsButtonImage"};
-    Bound<Image> RankingButtonImage{"RankingButtonImage"};
+    Bound<Image> HomeButtonImage{panels[0].buttonImage};
+    Bound<Image> ServerStatusButtonImage{panels[1].buttonImage};
+    Bound<Image> AntiBotStatusButtonImage{panels[2].buttonImage};
+    Bound<Image> AttackLogsButtonImage{panels[3].buttonImage};
+    Bound<Image> GlobalStatsButtonImage{panels[4].buttonImage};
+    Bound<Image> RankingButtonImage{panels[5].buttonImage};
     Bound<TextLabel> ServerIPText{"ServerIPText"};
     Bound<TextLabel> Header{"Header"};
-    Bound<Panel> HOMEPANEL{"HOMEPANEL"};
-    Bound<Panel> SERVERSTATUSPANEL{"SERVERSTATUSPANEL"};
-    Bound<Panel> ANTIBOTSTATUSPANEL{"ANTIBOTSTATUSPANEL"};
-    Bound<Panel> ATTACKLOGSPANEL{"ATTACKLOGSPANEL"};
-    Bound<Panel> GLOBALSTATSPANEL{"GLOBALSTATSPANEL"};
-    Bound<Panel> RANKINGPANEL{"RANKINGPANEL"};
+    Bound<Panel> HOMEPANEL{panels[0].panel};
+    Bound<Panel> SERVERSTATUSPANEL{panels[1].panel};
+    Bound<Panel> ANTIBOTSTATUSPANEL{panels[2].panel};
+    Bound<Panel> ATTACKLOGSPANEL{panels[3].panel};
+    Bound<Panel> GLOBALSTATSPANEL{panels[4].panel};
+    Bound<Panel> RANKINGPANEL{panels[5].panel};
     Text ActualPanel;
     static inline bool BurgerOpened = false;
     Bound<TextLabel> ServerIPDownBar{"ServerIPDownBar"};
-    Bound<TextLabel> servblacklistedips{"servblacklistedips"};
-    Bound<TextLabel> servwhitelistedips{"servwhitelistedips"};
-    Bound<TextLabel> servlicencecode{"servlicencecode"};
-    Bound<TextLabel> globalblacklistedips{"globalblacklistedips"};
-    Bound<TextLabel> globalwhitelistedips{"globalwhitelistedips"};
-    Bound<TextLabel> serversusingbrimwall{"serversusingbrimwall"};
-    Bound<TextLabel> topblacklistsize{"topblacklistsize"};
-    Bound<TextLabel> topwhitelistsize{"topwhitelistsize"};
+    Bound<TextLabel> servblacklistedips{statistics[0].label};
+    Bound<TextLabel> servwhitelistedips{statistics[1].label};
+    Bound<TextLabel> servlicencecode{statistics[2].label};
+    Bound<TextLabel> globalblacklistedips{statistics[3].label};
+    Bound<TextLabel> globalwhitelistedips{statistics[4].label};
+    Bound<TextLabel> serversusingbrimwall{statistics[5].label};
+    Bound<TextLabel> topblacklistsize{statistics[6].label};
+    Bound<TextLabel> topwhitelistsize{statistics[7].label};
 
     static constexpr Rgba selectedTint{0x00, 0x4D, 0x00, 0xDA};
     static constexpr Rgba unselectedTint{0x00, 0x00, 0x00, 0xDA};
@@ -130,11 +83,14 @@ private:
     // Lets the tests look at the records and run the two requests on their own.
     friend struct ServerStatusTestAccess;
 
+    std::array<Bound<TextLabel>*, 8> statisticLabels();
     Task<void> refresh();
     Task<Text> FetchServerInfo();
     Task<Text> FetchProtectionStats();
-    void showPanel(const char16_t* panelName, const Bound<Panel>& panel, const char16_t* title,
-                   const Bound<Image>& button);
+    // The panel fields and button images in the order of `panels`.
+    std::array<Bound<Panel>*, 6> panelFields();
+    std::array<Bound<Image>*, 6> buttonImages();
+    void showPanel(std::size_t index);
     Text storedAddress() const;
 
     Text downBarText;

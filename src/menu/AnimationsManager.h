@@ -1,7 +1,7 @@
 #pragma once
 // Opens and closes the dashboard's side menu by sending named triggers to its seven
 // animation controllers; the movement itself belongs to the controllers' states.
-#include "platform/Component.h"
+#include "device/Component.h"
 
 namespace brimwall {
 

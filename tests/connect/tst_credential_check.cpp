@@ -2,7 +2,7 @@
 // screen, the log, the store and the scene loader see for each kind of reply.
 #include "ConnectScreen.h"
 
-#include "common/Endpoints.h"
+#include "protocol/Endpoints.h"
 
 #include <QtTest>
 

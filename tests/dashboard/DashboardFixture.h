@@ -106,9 +106,12 @@ inline const QString statsReply = QStringLiteral(
 inline const QStringList statsReplyValues{"17", "4", "LIC-0042", "90210", "311", "58", "1200", "77"};
 
 // The statistics labels in the order they are written.
-inline const QStringList statisticsLabels{"servblacklistedips",   "servwhitelistedips",  "servlicencecode",
-                                          "globalblacklistedips", "globalwhitelistedips", "serversusingbrimwall",
-                                          "topblacklistsize",     "topwhitelistsize"};
+inline const QStringList statisticsLabels = [] {
+    QStringList out;
+    for (const Statistic& s : statistics)
+        out << s.label;
+    return out;
+}();
 
 inline const QString htmlErrorPage = QStringLiteral("<html><body><h1>404 Not Found</h1></body></html>");
 

@@ -8,10 +8,24 @@ using namespace brimwall::testing;
 
 namespace {
 
-const QStringList panels{"HOMEPANEL",       "SERVERSTATUSPANEL", "ANTIBOTSTATUSPANEL",
-                         "ATTACKLOGSPANEL", "GLOBALSTATSPANEL",  "RANKINGPANEL"};
-const QStringList buttons{"HomeButtonImage",       "ServerStatusButtonImage", "AntiBotStatusButtonImage",
-                          "AttackLogsButtonImage", "GlobalStatsButtonImage",  "RankingButtonImage"};
+QStringList panelNames()
+{
+    QStringList out;
+    for (const PanelEntry& p : brimwall::panels)
+        out << p.panel;
+    return out;
+}
+
+QStringList buttonNames()
+{
+    QStringList out;
+    for (const PanelEntry& p : brimwall::panels)
+        out << p.buttonImage;
+    return out;
+}
+
+const QStringList panelFields = panelNames();
+const QStringList buttonFields = buttonNames();
 
 constexpr Rgba selected{0, 77, 0, 218};
 constexpr Rgba unselected{0, 0, 0, 218};
@@ -19,7 +33,7 @@ constexpr Rgba unselected{0, 0, 0, 218};
 QStringList shownPanels(Dashboard& d)
 {
     QStringList out;
-    for (const auto& p : panels)
+    for (const auto& p : panelFields)
         if (d.layout.panel(p.toStdString()).shown.value_or(false))
             out << p;
     return out;
@@ -28,7 +42,7 @@ QStringList shownPanels(Dashboard& d)
 QStringList selectedButtons(Dashboard& d)
 {
     QStringList out;
-    for (const auto& b : buttons) {
+    for (const auto& b : buttonFields) {
         const auto tint = d.layout.image(b.toStdString()).tint;
         if (!tint)
             out << b + ": untinted";
@@ -72,16 +86,15 @@ private slots:
             + statisticsLabels;
         expectedLabels.sort();
         QCOMPARE(labels, expectedLabels);
-        QStringList expectedImages = buttons;
+        QStringList expectedImages = buttonFields;
         expectedImages.sort();
         QCOMPARE(images, expectedImages);
-        QStringList expectedPanels = panels;
+        QStringList expectedPanels = panelFields;
         expectedPanels.sort();
         QCOMPARE(shownPanels, expectedPanels);
-        QStringList expectedHandlers{"OnClickHomeButton",        "OnClickServerStatusButton",
-                                     "OnClickAntiBotStatusButton", "OnClickAttackLogsButton",
-                                     "OnClickGlobalStatsButton", "OnClickRankingButton",
-                                     "OnClickBurgerHideOrShowPanel"};
+        QStringList expectedHandlers{"OnClickBurgerHideOrShowPanel"};
+        for (const PanelEntry& p : brimwall::panels)
+            expectedHandlers << QString::fromUtf8(p.handler.data(), qsizetype(p.handler.size()));
         expectedHandlers.sort();
         QCOMPARE(handlers, expectedHandlers);
         QVERIFY(d.layout.animators.empty() && d.layout.inputs.empty());
@@ -109,7 +122,7 @@ private slots:
         d.storeAddress("1.2.3.4:25565");
         d.start();
         QCOMPARE(shownPanels(d), QStringList{"HOMEPANEL"});
-        for (const auto& p : panels)
+        for (const auto& p : panelFields)
             QCOMPARE(d.layout.panel(p.toStdString()).writes, 1);
         QCOMPARE(selectedButtons(d), QStringList{"HomeButtonImage"});
         QCOMPARE(q(d.status().ActualPanel), QString("HOME"));
@@ -128,7 +141,7 @@ private slots:
                                                  "GET " + QString::fromStdString(statusUrl(u"1.2.3.4:25565"))}
             + QStringList{"HOMEPANEL.show", "SERVERSTATUSPANEL.hide", "ANTIBOTSTATUSPANEL.hide",
                           "ATTACKLOGSPANEL.hide", "GLOBALSTATSPANEL.hide", "RANKINGPANEL.hide"}
-            + writesOf(buttons, ".tint") + QStringList{"ServerIPText.text"};
+            + writesOf(buttonFields, ".tint") + QStringList{"ServerIPText.text"};
         QCOMPARE(journalSince(d.layout.journal, 0), expected);
         QCOMPARE(d.platform.time.scheduled(), std::size_t(1)); // the loop waits for its first tick
         QVERIFY(d.platform.log.lines.empty());
@@ -194,23 +207,19 @@ private slots:
         QTest::addColumn<QString>("button");
 
         struct Row {
-            const char* handler;
+            QString handler;
             const char* panel;
-            const char* header;
+            QString header;
             const char* button;
         };
-        const Row rows[] = {
-            {"OnClickHomeButton", "HOMEPANEL", "HOME", "HomeButtonImage"},
-            {"OnClickServerStatusButton", "SERVERSTATUSPANEL", "SERVER STATUS", "ServerStatusButtonImage"},
-            {"OnClickAntiBotStatusButton", "ANTIBOTSTATUSPANEL", "ANTIBOT STATUS", "AntiBotStatusButtonImage"},
-            {"OnClickAttackLogsButton", "ATTACKLOGSPANEL", "ATTACK LOGS", "AttackLogsButtonImage"},
-            {"OnClickGlobalStatsButton", "GLOBALSTATSPANEL", "GLOBAL STATS", "GlobalStatsButtonImage"},
-            {"OnClickRankingButton", "RANKINGPANEL", "RANKING", "RankingButtonImage"},
-        };
+        std::vector<Row> rows;
+        for (const PanelEntry& p : brimwall::panels)
+            rows.push_back({QString::fromUtf8(p.handler.data(), qsizetype(p.handler.size())), p.panel,
+                            QString::fromStdU16String(std::u16string(p.header)), p.buttonImage});
         for (const Row& r : rows) {
             for (const char* before : {"", "OnClickRankingButton", "OnClickServerStatusButton"}) {
                 const QString tag = QString(r.handler) + (*before ? QString(" after ") + before : " after start-up");
-                QTest::newRow(tag.toUtf8()) << before << r.handler << r.panel << r.panel << r.header << r.button;
+                QTest::newRow(tag.toUtf8()) << QString(before) << r.handler << r.panel << r.panel << r.header << r.button;
             }
             QTest::newRow((QString(r.handler) + " twice").toUtf8())
                 << r.handler << r.handler << r.panel << r.panel << r.header << r.button;
@@ -240,10 +249,10 @@ private slots:
         QCOMPARE(selectedButtons(d), QStringList{button});
         // Panels in order, then the header, then the buttons in order; nothing else.
         QStringList expected;
-        for (const auto& p : panels)
+        for (const auto& p : panelFields)
             expected << p + (p == panel ? ".show" : ".hide");
         expected << "Header.text";
-        expected += writesOf(buttons, ".tint");
+        expected += writesOf(buttonFields, ".tint");
         QCOMPARE(journalSince(d.layout.journal, mark), expected);
         QCOMPARE(d.requests().count(), requests);
         QVERIFY(ServerStatus::BurgerOpened == false); // cleared by the start-up, left alone since

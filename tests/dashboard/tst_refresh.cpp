@@ -2,7 +2,7 @@
 // time, overlapping refreshes and the end of everything with the dashboard.
 #include "DashboardFixture.h"
 
-#include "common/Endpoints.h"
+#include "protocol/Endpoints.h"
 
 #include <QtTest>
 

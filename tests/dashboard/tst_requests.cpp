@@ -2,7 +2,7 @@
 // the statistics request (form bytes, log line, record, outcome).
 #include "DashboardFixture.h"
 
-#include "common/Endpoints.h"
+#include "protocol/Endpoints.h"
 
 #include <QtTest>
 

@@ -5,8 +5,8 @@
 // raw string literals, so there are none here.
 #include <QtTest>
 
-#include "platform/Task.h"
-#include "platform/qt/QtHttpClient.h"
+#include "tasks/Task.h"
+#include "qt/services/QtHttpClient.h"
 #include "support/Deflate.h"
 #include "support/HostilePeer.h"
 #include "support/Probes.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/qt/QtDebugLog.h"
+#include "qt/services/QtDebugLog.h"
 
 #include <functional>
 

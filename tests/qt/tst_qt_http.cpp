@@ -4,8 +4,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
-#include "platform/Task.h"
-#include "platform/qt/QtHttpClient.h"
+#include "tasks/Task.h"
+#include "qt/services/QtHttpClient.h"
 #include "support/TestHttpsServer.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 #include <QQuickStyle>
 #include <QtTest>
 
-#include "platform/qt/QmlAnimationController.h"
+#include "qt/scene/QmlAnimationController.h"
 #include "support/AppStage.h"
 
 using namespace brimwall;

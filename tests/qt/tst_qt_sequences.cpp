@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-#include "platform/qt/QtDebugLog.h"
-#include "platform/qt/QtSequenceRunner.h"
+#include "qt/services/QtDebugLog.h"
+#include "qt/services/QtSequenceRunner.h"
 
 #include <functional>
 #include <memory>

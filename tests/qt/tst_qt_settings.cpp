@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/qt/QtSettingsStore.h"
+#include "qt/services/QtSettingsStore.h"
 
 #include <csignal>
 #include <cstdio>

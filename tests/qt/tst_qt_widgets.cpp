@@ -9,10 +9,10 @@
 #include <QTcpServer>
 #include <QtTest>
 
-#include "platform/Bound.h"
-#include "platform/qt/QmlAnimationController.h"
-#include "platform/qt/QmlBinder.h"
-#include "platform/qt/QmlWidgets.h"
+#include "device/Bound.h"
+#include "qt/scene/QmlAnimationController.h"
+#include "qt/scene/QmlBinder.h"
+#include "qt/scene/QmlWidgets.h"
 #include "support/QuickInput.h"
 
 #include <memory>
@@ -55,7 +55,7 @@ struct Layout {
 const QByteArray widgetsQml = R"(
 import QtQuick
 import QtQuick.Controls.Basic
-import Brimwall
+import Brimwall.Scene
 Item {
     Rectangle { objectName: "panel"; width: 50; height: 50; color: "green" }
     Text { objectName: "label"; y: 60; textFormat: Text.RichText; text: "<b>laid out</b>" }

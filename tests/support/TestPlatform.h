@@ -3,9 +3,9 @@
 // what was written to them, HTTP requests wait until the test completes them (resuming
 // the awaiting coroutine within that call), step sequences run on virtual time, the clock
 // is whatever the test sets and the log keeps its lines.
-#include "platform/Component.h"
-#include "platform/Facilities.h"
-#include "platform/Widgets.h"
+#include "device/Component.h"
+#include "device/Facilities.h"
+#include "device/Widgets.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/SceneCatalog.h"
-#include "platform/qt/QmlSceneHost.h"
-#include "platform/qt/QtClock.h"
-#include "platform/qt/QtDebugLog.h"
-#include "platform/qt/QtHttpClient.h"
-#include "platform/qt/QtSequenceRunner.h"
-#include "platform/qt/QtSettingsStore.h"
+#include "scenes/SceneCatalog.h"
+#include "qt/scene/QmlSceneHost.h"
+#include "qt/services/QtClock.h"
+#include "qt/services/QtDebugLog.h"
+#include "qt/services/QtHttpClient.h"
+#include "qt/services/QtSequenceRunner.h"
+#include "qt/services/QtSettingsStore.h"
 
 #include <memory>
 

@@ -1,0 +1,57 @@
+#pragma once
+// Base of the screen components. A component lists its layout-bound fields and click
+// handlers to a Binder; the screen binds them by name, then runs created(), then started().
+#include "device/Bound.h"
+#include "device/Facilities.h"
+#include "tasks/TaskScope.h"
+#include "device/Widgets.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace brimwall {
+
+class Binder {
+public:
+    virtual ~Binder() = default;
+    virtual void field(Bound<Panel>& field) = 0;
+    virtual void field(Bound<TextLabel>& field) = 0;
+    virtual void field(Bound<Image>& field) = 0;
+    virtual void field(Bound<InputField>& field) = 0;
+    virtual void field(Bound<AnimationController>& field) = 0;
+    // A public parameterless click handler, by its name (e.g. "OnClickRedeem").
+    virtual void handler(std::string_view name, std::function<void()> onClick) = 0;
+};
+
+class Component {
+public:
+    explicit Component(Services& services);
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual void describe(Binder& binder) = 0;
+    // Creation hook: runs once the layout is bound.
+    virtual void created() {}
+    // Start hook: runs after every component of the screen was created.
+    virtual void started() {}
+
+    // Stops the component's step sequences and destroys its pending operations where
+    // they wait, so that nothing of it runs afterwards. The screen calls it before it
+    // destroys its components; the destructor calls it too.
+    void shutdown();
+
+protected:
+    // Starts an operation that nobody awaits; its errors go to the debug log.
+    void detach(Task<void> task);
+    SequenceRunner& sequences();
+
+    Services& services_;
+
+private:
+    std::unique_ptr<SequenceRunner> runner_;
+    std::unique_ptr<TaskScope> tasks_;
+};
+
+} // namespace brimwall

@@ -1,0 +1,20 @@
+#include "device/Facilities.h"
+
+#include <typeinfo>
+
+namespace brimwall {
+
+void reportError(DebugLog& log, std::exception_ptr error)
+{
+    std::string message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "unknown error";
+    }
+    log.write(fromUtf8("Unhandled error: " + message));
+}
+
+} // namespace brimwall

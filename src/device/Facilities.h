@@ -1,0 +1,105 @@
+#pragma once
+// The narrow interfaces through which the logic reaches the device: settings store,
+// HTTP client, scene loader, debug log, UTC clock and timed step sequences.
+#include "tasks/Future.h"
+#include "text/Text.h"
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace brimwall {
+
+// Key-value texts kept across runs; the app never asks for an explicit save.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual bool hasKey(std::string_view key) const = 0;
+    // The empty text for a missing key.
+    virtual Text get(std::string_view key) const = 0;
+    virtual void set(std::string_view key, TextView value) = 0;
+};
+
+// A request body that is already encoded, sent whole with its length stated.
+struct RequestBody {
+    std::string contentType;
+    std::string bytes;
+};
+
+// Completion gives the reply body as text, decoded by the charset the reply names or
+// else as UTF-8, whatever the HTTP status; the empty text when no reply arrives.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual Future<Text> get(std::string url) = 0;
+    virtual Future<Text> post(std::string url, RequestBody body) = 0;
+};
+
+// Loads a scene by name, asynchronously; the current screen keeps running until the
+// new one is ready and replaces it.
+class SceneLoader {
+public:
+    virtual ~SceneLoader() = default;
+    virtual void loadScene(std::string_view name) = 0;
+};
+
+// Plain lines without levels. An absent value is written as "Null".
+class DebugLog {
+public:
+    virtual ~DebugLog() = default;
+    virtual void write(const OptText& line) = 0;
+    void write(const Text& line) { write(OptText(line)); }
+    void write(TextView line) { write(OptText(Text(line))); }
+    void write(const char16_t* line) { write(OptText(Text(line))); }
+};
+
+// Writes an error that escaped an operation nobody awaits.
+void reportError(DebugLog& log, std::exception_ptr error);
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::chrono::system_clock::time_point nowUtc() const = 0;
+};
+
+// A timed step sequence: each step returns a wait in seconds before the next one.
+class StepSequence {
+public:
+    virtual ~StepSequence() = default;
+    // Runs the next step; false when the sequence has finished.
+    virtual bool moveNext() = 0;
+    // The wait that the last step handed over, in seconds of game time.
+    virtual double currentWait() const = 0;
+    // Sequences cannot be restarted.
+    virtual void reset() { throw std::logic_error("NotSupported: restarting this step sequence is not supported"); }
+};
+
+// Runs step sequences for one component; they end with it. An error in a step ends
+// that sequence and goes to the error reporting.
+class SequenceRunner {
+public:
+    virtual ~SequenceRunner() = default;
+    // The first step runs within this call.
+    virtual void start(std::unique_ptr<StepSequence> sequence) = 0;
+};
+
+class SequenceRunnerFactory {
+public:
+    virtual ~SequenceRunnerFactory() = default;
+    virtual std::unique_ptr<SequenceRunner> makeRunner() = 0;
+};
+
+// Everything a component may use, handed to it at creation.
+struct Services {
+    SettingsStore& store;
+    HttpClient& http;
+    SceneLoader& scenes;
+    DebugLog& log;
+    Clock& clock;
+    SequenceRunnerFactory& sequences;
+};
+
+} // namespace brimwall

@@ -1,0 +1,50 @@
+#pragma once
+// Fills a record of text fields from one JSON object, by member name.
+#include "text/Text.h"
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+
+namespace brimwall::json {
+
+class JsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One field of a record: its name and where its value goes.
+struct Field {
+    std::string_view name;
+    OptText* target;
+};
+
+// Reads one JSON object into the given fields. A top-level member matches a field by
+// its exact name, else by the name ignoring ASCII letter case; an exact match always
+// wins over a case-insensitive one, and among equal matches the last member wins (even
+// a null). Each field takes its own best match, so one member may fill several fields.
+// A string gives its decoded content (an escaped lone surrogate stays that code unit);
+// a number, true or false its literal text exactly as written; null or a missing member
+// leaves the field none. On success every field is set, to none where nothing matched.
+// Members matching no field may hold anything, nested up to 10,000 levels deep.
+//
+// Returns false, leaving every field untouched, when the text holds no record: the
+// empty (or all JSON-white-space) text, the literal null, or an empty JSON string.
+// Throws JsonError for malformed text, text after the value, a value that is not an
+// object (or the cases above), or a matched member holding an object or an array;
+// the fields are then left untouched too.
+bool readObject(TextView json, std::span<const Field> fields);
+
+// Convenience for records that list their fields with `jsonFields(Record&)`.
+template <class Record>
+std::optional<Record> read(TextView json)
+{
+    Record record;
+    auto fields = jsonFields(record);
+    if (!readObject(json, fields))
+        return std::nullopt;
+    return record;
+}
+
+} // namespace brimwall::json

@@ -1,0 +1,67 @@
+#pragma once
+// The records read from the two services' replies, and the table of the eight
+// protection statistics.
+#include "json/JsonReader.h"
+#include "text/Text.h"
+
+#include <array>
+#include <string_view>
+
+namespace brimwall {
+
+// From the status service's reply.
+struct ServerInfo {
+    OptText Version;
+    OptText OnlinePlayers;
+    OptText MaxPlayers;
+
+    // The service's member names match these ignoring case.
+    friend std::array<json::Field, 3> jsonFields(ServerInfo& r)
+    {
+        return {{{"Version", &r.Version}, {"OnlinePlayers", &r.OnlinePlayers}, {"MaxPlayers", &r.MaxPlayers}}};
+    }
+};
+
+// From the backend's statistics reply.
+struct ProtectionStats {
+    OptText ServBlacklistedIps;
+    OptText ServWhitelistedIps;
+    OptText ServLicenceCode;
+    OptText GlobalBlacklistedIps;
+    OptText GlobalWhitelistedIps;
+    OptText ServersUsingBrimwall;
+    OptText TopBlacklistSize;
+    OptText TopWhitelistSize;
+
+    friend std::array<json::Field, 8> jsonFields(ProtectionStats& r);
+};
+
+// One statistic: the reply's member (matched ignoring case), where the record keeps it,
+// and the dashboard label that shows it.
+struct Statistic {
+    std::string_view member;
+    OptText ProtectionStats::*value;
+    const char* label;
+};
+
+// In the order the dashboard writes them.
+inline constexpr std::array<Statistic, 8> statistics{{
+    {"ServBlacklistedIps", &ProtectionStats::ServBlacklistedIps, "servblacklistedips"},
+    {"ServWhitelistedIps", &ProtectionStats::ServWhitelistedIps, "servwhitelistedips"},
+    {"ServLicenceCode", &ProtectionStats::ServLicenceCode, "servlicencecode"},
+    {"GlobalBlacklistedIps", &ProtectionStats::GlobalBlacklistedIps, "globalblacklistedips"},
+    {"GlobalWhitelistedIps", &ProtectionStats::GlobalWhitelistedIps, "globalwhitelistedips"},
+    {"ServersUsingBrimwall", &ProtectionStats::ServersUsingBrimwall, "serversusingbrimwall"},
+    {"TopBlacklistSize", &ProtectionStats::TopBlacklistSize, "topblacklistsize"},
+    {"TopWhitelistSize", &ProtectionStats::TopWhitelistSize, "topwhitelistsize"},
+}};
+
+inline std::array<json::Field, 8> jsonFields(ProtectionStats& r)
+{
+    std::array<json::Field, 8> fields;
+    for (std::size_t i = 0; i < statistics.size(); ++i)
+        fields[i] = {statistics[i].member, &(r.*statistics[i].value)};
+    return fields;
+}
+
+} // namespace brimwall

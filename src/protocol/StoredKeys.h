@@ -1,0 +1,10 @@
+#pragma once
+// Keys of the settings store that the app's screens share.
+
+namespace brimwall::keys {
+
+// The connected server's address, as the backend's verdict gave it. Its presence alone
+// skips the connection screen.
+inline constexpr const char* serverIp = "serverip";
+
+} // namespace brimwall::keys

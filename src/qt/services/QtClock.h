@@ -1,0 +1,11 @@
+#pragma once
+#include "device/Facilities.h"
+
+namespace brimwall::qt {
+
+class QtClock : public Clock {
+public:
+    std::chrono::system_clock::time_point nowUtc() const override;
+};
+
+} // namespace brimwall::qt

@@ -1,0 +1,34 @@
+#pragma once
+// The settings store as an INI file: <user config dir>/Brimwall/Brimwall.conf
+// ($XDG_CONFIG_HOME/Brimwall/Brimwall.conf on Linux). Every set is written through at
+// once, so a value survives the app being killed right after it was stored.
+#include "device/Facilities.h"
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace brimwall::qt {
+
+class QtSettingsStore : public SettingsStore {
+public:
+    // The app's file, under the user's config directory.
+    QtSettingsStore();
+    explicit QtSettingsStore(const QString& iniFile);
+    ~QtSettingsStore() override;
+
+    static QString defaultFile();
+    QString fileName() const;
+
+    bool hasKey(std::string_view key) const override;
+    Text get(std::string_view key) const override;
+    // Throws when the file cannot be written.
+    void set(std::string_view key, TextView value) override;
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace brimwall::qt

@@ -1,0 +1,21 @@
+#include "scenes/SceneCatalog.h"
+
+#include "connect/RedeemCode.h"
+#include "dashboard/ServerStatus.h"
+#include "menu/AnimationsManager.h"
+
+namespace brimwall {
+
+std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view sceneName, Services& services)
+{
+    std::vector<std::unique_ptr<Component>> components;
+    if (sceneName == "Connect") {
+        components.push_back(std::make_unique<RedeemCode>(services));
+    } else if (sceneName == "MainMenu") {
+        components.push_back(std::make_unique<ServerStatus>(services));
+        components.push_back(std::make_unique<AnimationsManager>(services));
+    }
+    return components;
+}
+
+} // namespace brimwall

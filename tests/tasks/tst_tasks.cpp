@@ -1,0 +1,172 @@
+// The task machinery: eager tasks, awaiting, errors, detached operations and their end
+// with the component that started them.
+#include "TestPlatform.h"
+
+#include "device/Component.h"
+#include "tasks/Future.h"
+#include "tasks/Task.h"
+#include "tasks/TaskScope.h"
+
+#include <QtTest>
+
+using namespace brimwall;
+using namespace brimwall::testing;
+
+namespace {
+
+Task<int> waitFor(Future<int> f, std::vector<std::string>& trace)
+{
+    trace.push_back("before");
+    int v = co_await f;
+    trace.push_back("after " + std::to_string(v));
+    co_return v * 2;
+}
+
+Task<int> immediate(int v) { co_return v; }
+
+Task<int> failing(Future<int> f)
+{
+    co_await f;
+    throw std::runtime_error("boom");
+}
+
+Task<void> chain(Future<int> f, int& out)
+{
+    std::vector<std::string> trace;
+    out = co_await waitFor(std::move(f), trace);
+}
+
+struct Guard {
+    bool* destroyed;
+    ~Guard() { *destroyed = true; }
+};
+
+Task<void> holdsGuard(Future<int> f, bool* destroyed, bool* resumed)
+{
+    Guard g{destroyed};
+    co_await f;
+    *resumed = true;
+}
+
+class Probe : public Component {
+public:
+    using Component::Component;
+    void describe(Binder&) override {}
+    void run(Task<void> t) { detach(std::move(t)); }
+};
+
+} // namespace
+
+class TaskTest : public QObject {
+    Q_OBJECT
+private slots:
+    void eagerUpToFirstWait()
+    {
+        Promise<int> p;
+        std::vector<std::string> trace;
+        auto task = waitFor(p.future(), trace);
+        QCOMPARE(trace, std::vector<std::string>{"before"});
+        QVERIFY(!task.isDone());
+        p.setValue(21);
+        // Completing the promise resumes the coroutine within that call.
+        QCOMPARE(trace.size(), std::size_t(2));
+        QVERIFY(task.isDone());
+        QCOMPARE(task.result(), 42);
+    }
+
+    void awaitingCompletedTaskContinuesAtOnce()
+    {
+        int out = 0;
+        auto outer = [](int& o) -> Task<void> { o = co_await immediate(7); }(out);
+        QVERIFY(outer.isDone());
+        QCOMPARE(out, 7);
+    }
+
+    void errorReachesAwaiter()
+    {
+        Promise<int> p;
+        auto task = failing(p.future());
+        p.setValue(1);
+        QVERIFY(task.isDone());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, task.result());
+    }
+
+    void secondCompletionIgnored()
+    {
+        Promise<int> p;
+        std::vector<std::string> trace;
+        auto task = waitFor(p.future(), trace);
+        p.setValue(1);
+        p.setValue(2);
+        QCOMPARE(task.result(), 2);
+    }
+
+    void detachedErrorGoesToReporter()
+    {
+        RecordingLog log;
+        Promise<int> p;
+        {
+            TaskScope scope([&](std::exception_ptr e) { reportError(log, e); });
+            scope.detach([](Future<int> f) -> Task<void> {
+                co_await f;
+                throw std::runtime_error("refresh failed");
+            }(p.future()));
+            QCOMPARE(scope.pendingCount(), std::size_t(1));
+            p.setValue(0);
+            QCOMPARE(scope.pendingCount(), std::size_t(0));
+        }
+        QCOMPARE(log.qlines(), QStringList{"Unhandled error: refresh failed"});
+    }
+
+    void detachedSynchronousErrorReported()
+    {
+        RecordingLog log;
+        TaskScope scope([&](std::exception_ptr e) { reportError(log, e); });
+        scope.detach([]() -> Task<void> { throw std::runtime_error("at once"); co_return; }());
+        QCOMPARE(log.qlines(), QStringList{"Unhandled error: at once"});
+        QCOMPARE(scope.pendingCount(), std::size_t(0));
+    }
+
+    void scopeEndDestroysPendingOperations()
+    {
+        TestPlatform platform;
+        Promise<int> p;
+        bool abandoned = false;
+        p.onAbandon([&] { abandoned = true; });
+        bool destroyed = false, resumed = false;
+        {
+            Probe probe(platform.services);
+            probe.run(holdsGuard(p.future(), &destroyed, &resumed));
+            QVERIFY(!destroyed);
+        }
+        QVERIFY(destroyed);
+        QVERIFY(abandoned);
+        // A reply arriving after the component went resumes nothing.
+        p.setValue(5);
+        QVERIFY(!resumed);
+    }
+
+    void nestedChainResumesOuter()
+    {
+        Promise<int> p;
+        int out = 0;
+        auto t = chain(p.future(), out);
+        p.setValue(4);
+        QVERIFY(t.isDone());
+        QCOMPARE(out, 8);
+    }
+
+    void unboundFieldNamesItself()
+    {
+        Bound<TextLabel> label("StatusText");
+        try {
+            label->setText(Text(u"x"));
+            QFAIL("no error");
+        } catch (const UnboundFieldError& e) {
+            QVERIFY(QString(e.what()).contains("StatusText"));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TaskTest)
+#include "tst_tasks.moc"
