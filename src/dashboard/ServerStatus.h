@@ -9,10 +9,13 @@
 #include "text/Text.h"
 
 #include <array>
+#include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace brimwall {
 
@@ -20,6 +23,28 @@ namespace brimwall {
 class MissingRecordError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// What one refresh of the dashboard ended with, for what watches it (history, freshness,
+// alerts). The records are those the refresh showed.
+struct RefreshResult {
+    std::chrono::system_clock::time_point startedAt;
+    std::chrono::system_clock::time_point completedAt;
+    Text address;
+    bool online = false;
+    ServerInfo serverInfo;
+    ProtectionStats stats;
+};
+
+class RefreshObserver {
+public:
+    virtual ~RefreshObserver() = default;
+    // Both lookups completed and every label was written.
+    virtual void refreshCompleted(const RefreshResult& result) = 0;
+    // The refresh ended early with `error`; the labels keep what they showed.
+    virtual void refreshFailed(
+        std::chrono::system_clock::time_point startedAt, const Text& address, std::exception_ptr error)
+        = 0;
 };
 
 class ServerStatus : public Component {
@@ -78,13 +103,18 @@ public:
     // A new, not yet started 5-second loop bound to this dashboard.
     std::unique_ptr<StepSequence> RefreshLoop();
 
+    // Told the end of every refresh from then on; it must outlive the dashboard's refreshes
+    // (a component of the same scene does). What it throws goes to the log.
+    void addRefreshObserver(RefreshObserver& observer);
+
 private:
     class Loop;
     // Lets the tests look at the records and run the two requests on their own.
     friend struct ServerStatusTestAccess;
 
     std::array<Bound<TextLabel>*, 8> statisticLabels();
-    Task<void> refresh();
+    Task<void> observedRefresh();
+    Task<void> refresh(RefreshResult& result);
     Task<Text> FetchServerInfo();
     Task<Text> FetchProtectionStats();
     // The panel fields and button images in the order of `panels`.
@@ -96,6 +126,7 @@ private:
     Text downBarText;
     std::optional<ServerInfo> serverInfo;
     std::optional<ProtectionStats> protectionStats;
+    std::vector<RefreshObserver*> observers_;
 };
 
 } // namespace brimwall

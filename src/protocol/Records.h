@@ -1,8 +1,8 @@
 #pragma once
 // The records read from the two services' replies, and the table of the eight
 // protection statistics.
-#include "json/JsonReader.h"
 #include "text/Text.h"
+#include "json/JsonReader.h"
 
 #include <array>
 #include <string_view>

@@ -8,8 +8,8 @@ namespace {
 
 bool isUnreservedOrColon(unsigned char b)
 {
-    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-'
-        || b == '.' || b == '_' || b == '~' || b == ':';
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.'
+        || b == '_' || b == '~' || b == ':';
 }
 
 void appendEscaped(std::string& out, unsigned char b)
@@ -39,8 +39,8 @@ std::string encodeStatusPathSegment(TextView address)
 std::string statusUrl(TextView address)
 {
     if (address == u"." || address == u"..")
-        throw UnusableAddressError("the stored server address '" + toUtf8(address)
-                                   + "' cannot be put into the status URL");
+        throw UnusableAddressError(
+            "the stored server address '" + toUtf8(address) + "' cannot be put into the status URL");
     return std::string(statusServiceBaseUrl) + encodeStatusPathSegment(address) + "/full/json";
 }
 
