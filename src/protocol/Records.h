@@ -37,23 +37,24 @@ struct ProtectionStats {
 };
 
 // One statistic: the reply's member (matched ignoring case), where the record keeps it,
-// and the dashboard label that shows it.
+// the dashboard label that shows it and what the operator calls it.
 struct Statistic {
     std::string_view member;
     OptText ProtectionStats::*value;
     const char* label;
+    const char* caption;
 };
 
 // In the order the dashboard writes them.
 inline constexpr std::array<Statistic, 8> statistics{{
-    {"ServBlacklistedIps", &ProtectionStats::ServBlacklistedIps, "servblacklistedips"},
-    {"ServWhitelistedIps", &ProtectionStats::ServWhitelistedIps, "servwhitelistedips"},
-    {"ServLicenceCode", &ProtectionStats::ServLicenceCode, "servlicencecode"},
-    {"GlobalBlacklistedIps", &ProtectionStats::GlobalBlacklistedIps, "globalblacklistedips"},
-    {"GlobalWhitelistedIps", &ProtectionStats::GlobalWhitelistedIps, "globalwhitelistedips"},
-    {"ServersUsingBrimwall", &ProtectionStats::ServersUsingBrimwall, "serversusingbrimwall"},
-    {"TopBlacklistSize", &ProtectionStats::TopBlacklistSize, "topblacklistsize"},
-    {"TopWhitelistSize", &ProtectionStats::TopWhitelistSize, "topwhitelistsize"},
+    {"ServBlacklistedIps", &ProtectionStats::ServBlacklistedIps, "servblacklistedips", "Blacklisted IPs"},
+    {"ServWhitelistedIps", &ProtectionStats::ServWhitelistedIps, "servwhitelistedips", "Whitelisted IPs"},
+    {"ServLicenceCode", &ProtectionStats::ServLicenceCode, "servlicencecode", "Licence"},
+    {"GlobalBlacklistedIps", &ProtectionStats::GlobalBlacklistedIps, "globalblacklistedips", "Global blacklisted IPs"},
+    {"GlobalWhitelistedIps", &ProtectionStats::GlobalWhitelistedIps, "globalwhitelistedips", "Global whitelisted IPs"},
+    {"ServersUsingBrimwall", &ProtectionStats::ServersUsingBrimwall, "serversusingbrimwall", "Servers using Brimwall"},
+    {"TopBlacklistSize", &ProtectionStats::TopBlacklistSize, "topblacklistsize", "Top blacklist size"},
+    {"TopWhitelistSize", &ProtectionStats::TopWhitelistSize, "topwhitelistsize", "Top whitelist size"},
 }};
 
 inline std::array<json::Field, 8> jsonFields(ProtectionStats& r)

@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include "dashboard/Panels.h"
 #include "support/AppStage.h"
 #include "support/QuickInput.h"
 #include "support/TestHttpsServer.h"
@@ -329,16 +330,11 @@ private slots:
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("image");
-        QTest::newRow("home") << "OnClickHomeButton" << "HOMEPANEL" << "HOME" << "HomeButtonImage";
-        QTest::newRow("server status") << "OnClickServerStatusButton" << "SERVERSTATUSPANEL" << "SERVER STATUS"
-                                       << "ServerStatusButtonImage";
-        QTest::newRow("antibot status") << "OnClickAntiBotStatusButton" << "ANTIBOTSTATUSPANEL" << "ANTIBOT STATUS"
-                                        << "AntiBotStatusButtonImage";
-        QTest::newRow("attack logs") << "OnClickAttackLogsButton" << "ATTACKLOGSPANEL" << "ATTACK LOGS"
-                                     << "AttackLogsButtonImage";
-        QTest::newRow("global stats") << "OnClickGlobalStatsButton" << "GLOBALSTATSPANEL" << "GLOBAL STATS"
-                                      << "GlobalStatsButtonImage";
-        QTest::newRow("ranking") << "OnClickRankingButton" << "RANKINGPANEL" << "RANKING" << "RankingButtonImage";
+        for (const PanelEntry& p : brimwall::panels) {
+            const QString header = QString::fromStdU16String(std::u16string(p.header));
+            QTest::newRow(qPrintable(header)) << QString::fromUtf8(p.handler.data(), qsizetype(p.handler.size()))
+                                              << QString(p.panel) << header << QString(p.buttonImage);
+        }
     }
     void menuButtonsSwitchPanels()
     {

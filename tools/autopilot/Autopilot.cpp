@@ -1,6 +1,8 @@
 #include "Autopilot.h"
 
+#include "dashboard/Panels.h"
 #include "input/QuickInput.h"
+#include "protocol/Records.h"
 
 #include <QDir>
 #include <QImage>
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <span>
+#include <vector>
 
 namespace brimwall::autopilot {
 
@@ -25,12 +28,12 @@ struct Figure {
 };
 
 // The eight protection statistics.
-constexpr Figure statistics[] = {
-    {"servblacklistedips", "Blacklisted IPs"},       {"servwhitelistedips", "Whitelisted IPs"},
-    {"servlicencecode", "Licence"},                   {"globalblacklistedips", "Global blacklisted IPs"},
-    {"globalwhitelistedips", "Global whitelisted IPs"}, {"serversusingbrimwall", "Servers using Brimwall"},
-    {"topblacklistsize", "Top blacklist size"},       {"topwhitelistsize", "Top whitelist size"},
-};
+const std::vector<Figure> statisticFigures = [] {
+    std::vector<Figure> out;
+    for (const brimwall::Statistic& s : brimwall::statistics)
+        out.push_back({s.label, s.caption});
+    return out;
+}();
 
 constexpr Figure status[] = {
     {"ServerStatusText", "Server status"},
@@ -39,20 +42,24 @@ constexpr Figure status[] = {
 };
 
 struct PanelVisit {
-    const char* handler;
+    QString handler;
     const char* panel;
-    const char* header;
-    const char* file;
+    QString header;
+    QString file;
 };
 
-constexpr PanelVisit panels[] = {
-    {"OnClickHomeButton", "HOMEPANEL", "HOME", "03-home"},
-    {"OnClickServerStatusButton", "SERVERSTATUSPANEL", "SERVER STATUS", "04-server-status"},
-    {"OnClickAntiBotStatusButton", "ANTIBOTSTATUSPANEL", "ANTIBOT STATUS", "05-antibot-status"},
-    {"OnClickAttackLogsButton", "ATTACKLOGSPANEL", "ATTACK LOGS", "06-attack-logs"},
-    {"OnClickGlobalStatsButton", "GLOBALSTATSPANEL", "GLOBAL STATS", "07-global-stats"},
-    {"OnClickRankingButton", "RANKINGPANEL", "RANKING", "08-ranking"},
-};
+// The six panels in menu order, each saved as "NN-header-in-lower-case" from 03 on.
+const std::vector<PanelVisit> panels = [] {
+    std::vector<PanelVisit> out;
+    for (const brimwall::PanelEntry& p : brimwall::panels) {
+        const QString header = QString::fromStdU16String(std::u16string(p.header));
+        const QString file = QStringLiteral("%1-%2")
+                                 .arg(out.size() + 3, 2, 10, QLatin1Char('0'))
+                                 .arg(header.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
+        out.push_back({QString::fromUtf8(p.handler.data(), qsizetype(p.handler.size())), p.panel, header, file});
+    }
+    return out;
+}();
 
 const QStringList burger{QStringLiteral("BurgerMenuClick"), QStringLiteral("OnClickBurgerHideOrShowPanel")};
 
@@ -167,7 +174,7 @@ void Autopilot::waitForFigures()
         const QString s = text("ServerStatusText");
         if (s != QLatin1String("Online") && s != QLatin1String("Offline"))
             labels << QStringLiteral("ServerStatusText");
-        for (const Figure& f : statistics)
+        for (const Figure& f : statisticFigures)
             if (!written(text(f.label)))
                 labels << QLatin1String(f.label);
         return labels;
@@ -187,22 +194,22 @@ void Autopilot::visitPanels()
 {
     openMenu();
     // The last entry slides in last.
-    settledButton({QLatin1String(panels[std::size(panels) - 1].handler), QStringLiteral("OnClickAnyButton")},
+    settledButton({panels.back().handler, QStringLiteral("OnClickAnyButton")},
           QStringLiteral("the side menu's entries"));
     shoot(QStringLiteral("02-menu"));
     bool menuOpen = true;
     for (const PanelVisit& p : panels) {
         if (!menuOpen)
             openMenu();
-        press({QLatin1String(p.handler), QStringLiteral("OnClickAnyButton")},
-              QStringLiteral("the menu entry for %1").arg(QLatin1String(p.header)));
+        press({p.handler, QStringLiteral("OnClickAnyButton")},
+              QStringLiteral("the menu entry for %1").arg(p.header));
         QQuickItem* panel = item(p.panel);
-        waitFor([&] { return text("Header") == QLatin1String(p.header) && panel && panel->isVisible()
+        waitFor([&] { return text("Header") == p.header && panel && panel->isVisible()
                              && menuState() == QLatin1String("closed"); },
-                QStringLiteral("the %1 panel").arg(QLatin1String(p.header)),
+                QStringLiteral("the %1 panel").arg(p.header),
                 [&] { return QStringLiteral("header '%1', menu '%2'").arg(text("Header"), menuState()); });
         menuOpen = false;
-        shoot(QLatin1String(p.file));
+        shoot(p.file);
     }
 }
 
@@ -252,7 +259,7 @@ void Autopilot::shoot(const QString& name)
 void Autopilot::printSummary() const
 {
     std::printf("dashboard of %s after %.1f s:\n", qPrintable(text("ServerIPText")), double(clock_.elapsed()) / 1000.0);
-    for (const std::span<const Figure> group : {std::span<const Figure>(status), std::span<const Figure>(statistics)})
+    for (const std::span<const Figure> group : {std::span<const Figure>(status), std::span<const Figure>(statisticFigures)})
         for (const Figure& f : group)
             std::printf("  %-24s %s\n", f.caption, qPrintable(text(f.label)));
     std::fflush(stdout);
