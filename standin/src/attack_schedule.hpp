@@ -91,8 +91,8 @@ private:
     mutable std::size_t windowStart_ = 0; // index of window_.front()
 };
 
-// Every server gets a timeline of its own: the seed of the one of the server
-// registered (or listening) under this address text.
+// The seed of the timeline of the server registered (or listening) under this
+// address text: every server is attacked at times of its own.
 std::uint64_t serverSeed(std::uint64_t seed, std::string_view address);
 
 // A schedule driven by the wall clock; speed > 1 compresses time.

@@ -53,7 +53,9 @@ every registered server, a trickle of 0-3 a minute and now and then an attack
 of 1-5 minutes with 300-3000 of them (the first one 30-90 s after the epoch,
 the next ones 3-12 minutes apart); game-server reports up to 30-70 % fewer
 players during its own attacks. Each server's timeline follows from the seed
-and its address, so serve and game-server given the same seed and epoch agree.
+and its address, so serve and game-server given the same seed, epoch and
+speed agree.
+
 attack options (any of them implies --simulate-attacks):
   --attack-seed N          0 to 18446744073709551615 (default 1)
   --attack-epoch SECONDS   UNIX time when the timelines begin, within a week
