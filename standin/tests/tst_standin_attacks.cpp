@@ -407,7 +407,8 @@ private Q_SLOTS:
 
         QVERIFY(store.addServer(b, hashPassword("pw", HashCost::minimum()), "LIC"));
         const auto seen = attack.end();
-        const auto later = scheduleB.attack(1).end() + 1s;
+        // Past the end of the attack after the one going on or coming next.
+        const auto later = scheduleB.attack(scheduleB.nextIndex(seen) + 1).end() + 1s;
         clock.advance(later - seen);
         simulator.step();
         QCOMPARE(blacklistedOf(store, b), scheduleB.added(seen, later).blacklisted);
