@@ -1,38 +1,53 @@
 #pragma once
-// Makes a running dashboard move: every few seconds random servers'
-// blacklists grow in a burst, and now and then a whitelist too.
+// Plays the attack schedule against the wall clock: in `serve` the counts of
+// every registered server follow its timeline; in `game-server` only the log
+// lines of its own timeline are written, to show when players dip.
 #include "asio_common.hpp"
+#include "attack_schedule.hpp"
+#include "clock.hpp"
+#include "log.hpp"
 #include "store.hpp"
 
-#include <cstdint>
-#include <random>
+#include <chrono>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brimwall::standin {
 
-struct BurstChange {
-    std::string address;
-    std::int64_t blacklisted = 0;
-    std::int64_t whitelisted = 0;
-};
-
-// One burst over the given addresses: 1-3 servers get +5..+200 blacklisted,
-// and with a chance of one in three one server gets +1..+20 whitelisted.
-std::vector<BurstChange> planBurst(const std::vector<std::string> &addresses, std::mt19937_64 &rng);
+using LogSink = std::function<void(std::string_view)>;
 
 class AttackSimulator {
 public:
-    AttackSimulator(asio::any_io_executor executor, Store &store, std::uint64_t seed);
+    // The counts in store follow the timelines of the servers in it.
+    AttackSimulator(asio::any_io_executor executor, const Clock &clock, AttackOptions options, Store &store,
+                    LogSink log = logLine);
+    // Follows the one timeline of address, for its log lines only.
+    AttackSimulator(asio::any_io_executor executor, const Clock &clock, AttackOptions options, std::string address,
+                    LogSink log = logLine);
+
     void start();
     void stop();
+    // Catches up with the clock; start() does this on every tick.
+    void step();
+    // Often enough for the log lines to be within a second of the events.
+    std::chrono::milliseconds tick() const;
 
 private:
+    AttackSimulator(asio::any_io_executor executor, const Clock &clock, AttackOptions options, Store *store,
+                    std::vector<std::string> fixed, LogSink log);
     asio::awaitable<void> run();
 
     asio::steady_timer timer_;
-    Store &store_;
-    std::mt19937_64 rng_;
+    const Clock &clock_;
+    AttackOptions options_;
+    Store *store_;
+    std::vector<std::string> fixed_; // the address when there is no store
+    LogSink log_;
+    ScheduleTime at_;
+    std::map<std::string, ServerTimeline, std::less<>> timelines_;
     bool stopped_ = false;
 };
 

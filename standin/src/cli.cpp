@@ -16,13 +16,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ constexpr const char *kUsage = R"(usage: brimwall-standin <command> [options]
 
 commands:
   serve --db FILE --listen IP:PORT --cert PEM --key PEM
-        [--simulate-attacks] [--allow-ping-any] [--idle-timeout SECONDS]
+        [--simulate-attacks] [attack options] [--allow-ping-any] [--idle-timeout SECONDS]
       HTTPS stand-in of the Brimwall backend and the server-status service.
       Prints "listening on IP:PORT" once ready; port 0 picks a free port.
   add-server --db FILE --address IP:PORT --licence CODE
@@ -44,7 +45,22 @@ commands:
   set-counts --db FILE --address IP:PORT [--blacklisted N] [--whitelisted N]
   list --db FILE
   game-server --listen IP:PORT --version TEXT --max N --players N [--motd TEXT]
+        [--simulate-attacks] [attack options]
       Answers status pings like a game server.
+
+--simulate-attacks plays attack episodes: serve adds new blacklisted IPs to
+every registered server, a trickle of 0-3 a minute and now and then an attack
+of 1-5 minutes with 300-3000 of them (the first one 30-90 s after the epoch,
+the next ones 3-12 minutes apart); game-server reports up to 30-70 % fewer
+players during its own attacks. Each server's timeline follows from the seed
+and its address, so serve and game-server given the same seed, epoch and
+speed agree.
+
+attack options (any of them implies --simulate-attacks):
+  --attack-seed N          0 to 18446744073709551615 (default 1)
+  --attack-epoch SECONDS   UNIX time when the timelines begin, within a week
+                           of now (default: when the process starts)
+  --attack-speed FACTOR    plays the timelines faster (or slower): 0.01 to 1000
 )";
 
 struct UsageError : std::runtime_error {
@@ -113,6 +129,65 @@ std::int64_t parseCount(const std::string &name, const std::string &text, std::i
     return value;
 }
 
+std::uint64_t parseSeed(const std::string &text)
+{
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
+        throw UsageError("--attack-seed must be a whole number from 0 to 18446744073709551615");
+    return value;
+}
+
+Clock::time_point parseEpoch(const std::string &text, Clock::time_point now)
+{
+    constexpr std::int64_t kWeek = 7 * 24 * 3600;
+    const auto nowSeconds = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // Far from now, the timelines would have to be drawn through years.
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < nowSeconds - kWeek ||
+        value > nowSeconds + kWeek)
+        throw UsageError("--attack-epoch must be a UNIX time in seconds within a week of now");
+    return Clock::time_point(std::chrono::seconds(value));
+}
+
+double parseSpeed(const std::string &text)
+{
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !(value >= 0.01 && value <= 1000))
+        throw UsageError("--attack-speed must be a number from 0.01 to 1000");
+    return value;
+}
+
+const std::set<std::string> kAttackValues{"attack-seed", "attack-epoch", "attack-speed"};
+
+std::set<std::string> withAttackValues(std::set<std::string> valued)
+{
+    valued.insert(kAttackValues.begin(), kAttackValues.end());
+    return valued;
+}
+
+// Nothing unless --simulate-attacks or one of the attack options is given.
+std::optional<AttackOptions> attackOptions(const Options &o, Clock::time_point now)
+{
+    const bool any = o.flag("simulate-attacks") ||
+                     std::any_of(kAttackValues.begin(), kAttackValues.end(),
+                                 [&](const std::string &name) { return o.optional(name).has_value(); });
+    if (!any)
+        return std::nullopt;
+    AttackOptions options;
+    if (const auto seed = o.optional("attack-seed"))
+        options.seed = parseSeed(*seed);
+    // Whole seconds, so that the UNIX time in the log gives the same timeline.
+    options.epoch = std::chrono::floor<std::chrono::seconds>(now);
+    if (const auto epoch = o.optional("attack-epoch"))
+        options.epoch = parseEpoch(*epoch, now);
+    if (const auto speed = o.optional("attack-speed"))
+        options.speed = parseSpeed(*speed);
+    return options;
+}
+
 tcp::endpoint parseListen(const std::string &text)
 {
     const auto endpoint = parseListenAddress(text);
@@ -168,6 +243,8 @@ int serve(const Options &o)
         serverOptions.idleTimeout = std::chrono::seconds(parseCount("idle-timeout", *idle, 3600));
     if (serverOptions.idleTimeout.count() == 0)
         throw UsageError("--idle-timeout must be at least 1");
+    SystemClock clock;
+    const auto attacks = attackOptions(o, clock.now());
 
     // The loop and the pool come first so that they go last: whatever is
     // still queued on them may refer to the objects below.
@@ -178,7 +255,6 @@ int serve(const Options &o)
     Store store(dbPath);
     auto tls = makeServerTlsContext(cert, key);
 
-    SystemClock clock;
     FailureRateLimiter limiter(clock);
     Backend backend(store, clock, limiter);
     StatusService status(clock, {.allowAnyAddress = o.flag("allow-ping-any")});
@@ -189,8 +265,8 @@ int serve(const Options &o)
     HttpsServer server(io, tls, router, listen, serverOptions);
 
     std::optional<AttackSimulator> simulator;
-    if (o.flag("simulate-attacks"))
-        simulator.emplace(io.get_executor(), store, std::random_device{}());
+    if (attacks)
+        simulator.emplace(io.get_executor(), clock, *attacks, store);
 
     asio::signal_set signals(io, SIGINT, SIGTERM);
     stopOnSignals(
@@ -221,12 +297,33 @@ int gameServer(const Options &o)
     options.status.motd = o.optional("motd").value_or("A Brimwall test server");
     if (!isValidUtf8(options.status.version) || !isValidUtf8(options.status.motd))
         throw UsageError("--version and --motd must be UTF-8");
+    SystemClock clock;
+    const auto attacks = attackOptions(o, clock.now());
 
     asio::io_context io(1);
     GameServer server(io.get_executor(), listen, options);
+    std::optional<AttackSimulator> simulator;
+    if (attacks) {
+        // The timeline of the address that serve knows this server by.
+        const auto address = formatEndpoint(server.localEndpoint());
+        auto schedule = std::make_shared<AttackSchedule>(serverSeed(attacks->seed, address));
+        server.setPlayersFactor([schedule, &clock, options = *attacks] {
+            return schedule->playersFactor(scheduleTime(options, clock.now()));
+        });
+        simulator.emplace(io.get_executor(), clock, *attacks, address);
+    }
     asio::signal_set signals(io, SIGINT, SIGTERM);
-    stopOnSignals(io, signals, [&] { server.stop(); }, [&] { return server.activeSessions(); });
+    stopOnSignals(
+        io, signals,
+        [&] {
+            server.stop();
+            if (simulator)
+                simulator->stop();
+        },
+        [&] { return server.activeSessions(); });
     server.start();
+    if (simulator)
+        simulator->start();
     announce(server.localEndpoint());
     io.run();
     return 0;
@@ -326,7 +423,7 @@ int runCli(int argc, char **argv)
             return 0;
         }
         if (command == "serve")
-            return serve(Options(argc, argv, 2, {"db", "listen", "cert", "key", "idle-timeout"},
+            return serve(Options(argc, argv, 2, withAttackValues({"db", "listen", "cert", "key", "idle-timeout"}),
                                  {"simulate-attacks", "allow-ping-any"}));
         if (command == "add-server")
             return addServer(Options(argc, argv, 2, {"db", "address", "licence"}, {}));
@@ -335,7 +432,9 @@ int runCli(int argc, char **argv)
         if (command == "list")
             return list(Options(argc, argv, 2, {"db"}, {}));
         if (command == "game-server")
-            return gameServer(Options(argc, argv, 2, {"listen", "version", "max", "players", "motd"}, {}));
+            return gameServer(Options(argc, argv, 2,
+                                      withAttackValues({"listen", "version", "max", "players", "motd"}),
+                                      {"simulate-attacks"}));
         throw UsageError("unknown command " + command);
     } catch (const UsageError &e) {
         std::fprintf(stderr, "brimwall-standin: %s\n\n%s", e.what(), kUsage);

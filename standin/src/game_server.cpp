@@ -4,6 +4,8 @@
 #include "log.hpp"
 #include "slp_net.hpp"
 
+#include <cmath>
+
 namespace brimwall::standin {
 
 namespace {
@@ -95,8 +97,11 @@ asio::awaitable<void> GameServer::converse(tcp::socket &socket)
         if (!packet)
             co_return;
         if (packet->id == 0x00 && packet->payload.empty() && !answered) {
+            auto status = options_.status;
+            if (playersFactor_)
+                status.onlinePlayers = std::llround(static_cast<double>(status.onlinePlayers) * playersFactor_());
             std::string payload;
-            slp::appendString(payload, slp::statusJson(options_.status, handshake->protocol));
+            slp::appendString(payload, slp::statusJson(status, handshake->protocol));
             const auto reply = slp::framePacket(0x00, payload);
             co_await asio::async_write(socket, asio::buffer(reply), asio::use_awaitable);
             answered = true;

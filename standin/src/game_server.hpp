@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 
 namespace brimwall::standin {
 
@@ -20,6 +21,9 @@ public:
     GameServer(asio::any_io_executor executor, const tcp::endpoint &listen, GameServerOptions options);
 
     tcp::endpoint localEndpoint() const;
+    // The share of the configured players reported as online, asked at each
+    // status request; set before start(). Without one, all of them are.
+    void setPlayersFactor(std::function<double()> factor) { playersFactor_ = std::move(factor); }
     void start();
     void stop();
     std::size_t activeSessions() const { return sessions_; }
@@ -31,6 +35,7 @@ private:
 
     tcp::acceptor acceptor_;
     GameServerOptions options_;
+    std::function<double()> playersFactor_;
     std::size_t sessions_ = 0;
 };
 

@@ -1,5 +1,4 @@
 // The SQLite store: hashes only, exact-text lookups, global figures.
-#include "attack_simulator.hpp"
 #include "password.hpp"
 #include "store.hpp"
 
@@ -7,8 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <random>
 
 using namespace brimwall::standin;
 
@@ -164,32 +161,6 @@ private Q_SLOTS:
         f.write(QByteArray(4096, 'x'));
         f.close();
         QVERIFY_THROWS_EXCEPTION(StoreError, Store(dir.filePath("junk.db").toStdString()));
-    }
-
-    // Bursts stay within their ranges and only name registered servers.
-    void attackBursts()
-    {
-        const std::vector<std::string> addresses{"a:1", "b:1", "c:1"};
-        std::mt19937_64 rng(42);
-        bool sawWhitelist = false;
-        for (int round = 0; round < 200; ++round) {
-            const auto changes = planBurst(addresses, rng);
-            int blacklistChanges = 0;
-            for (const auto &c : changes) {
-                QVERIFY(std::find(addresses.begin(), addresses.end(), c.address) != addresses.end());
-                if (c.blacklisted > 0) {
-                    ++blacklistChanges;
-                    QVERIFY(c.blacklisted >= 5 && c.blacklisted <= 200);
-                    QCOMPARE(c.whitelisted, 0);
-                } else {
-                    QVERIFY(c.whitelisted >= 1 && c.whitelisted <= 20);
-                    sawWhitelist = true;
-                }
-            }
-            QVERIFY(blacklistChanges >= 1 && blacklistChanges <= 3);
-        }
-        QVERIFY(sawWhitelist);
-        QVERIFY(planBurst({}, rng).empty());
     }
 };
 
