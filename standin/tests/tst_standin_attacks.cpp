@@ -359,8 +359,10 @@ private Q_SLOTS:
             for (std::size_t i = 0; i < addresses.size(); ++i) {
                 const auto expected = schedules[i].added(0ms, now);
                 const auto server = store.snapshot(addresses[i]).server;
-                QCOMPARE(server->blacklisted, initial[i] + expected.blacklisted);
-                QCOMPARE(server->whitelisted, 3 + expected.whitelisted);
+                QVERIFY(server.has_value());
+                const ServerRecord record = server.value();
+                QCOMPARE(record.blacklisted, initial[i] + expected.blacklisted);
+                QCOMPARE(record.whitelisted, 3 + expected.whitelisted);
             }
         }
 
