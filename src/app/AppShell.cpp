@@ -1,5 +1,7 @@
 #include "app/AppShell.h"
 
+#include "app/Renderer.h"
+
 #include <brimwall/BuildSettings.h>
 #ifdef BRIMWALL_BENCH_HOOKS
 #include "hooks/BenchHooks.h"
@@ -25,6 +27,7 @@ void AppShell::prepareProcess()
 {
     qSetMessagePattern(QStringLiteral("%{message}"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    chooseRenderer();
 }
 
 AppShell::AppShell()
@@ -35,8 +38,8 @@ AppShell::AppShell()
 
     log_ = std::make_unique<qt::QtDebugLog>();
     store_ = std::make_unique<qt::QtSettingsStore>();
-    http_ = std::make_unique<qt::QtHttpClient>(
-        QByteArray(build::extraCaPem.data(), qsizetype(build::extraCaPem.size())));
+    http_
+        = std::make_unique<qt::QtHttpClient>(QByteArray(build::extraCaPem.data(), qsizetype(build::extraCaPem.size())));
     clock_ = std::make_unique<qt::QtClock>();
     sequences_ = std::make_unique<qt::QtSequenceRunnerFactory>(*log_);
     engine_ = std::make_unique<QQmlApplicationEngine>();
