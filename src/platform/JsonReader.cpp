@@ -77,12 +77,11 @@ char* putCodePoint(char* out, std::uint32_t c)
 // app. Outside strings a backslash is a syntax error either way.
 // The parser takes a raw vertical tab or form feed for white space; JSON allows neither
 // anywhere, so both go to it as a control character that it rejects in and out of strings.
-std::string parserInput(TextView json)
+// Writes at most three bytes a unit to `out`; returns how many it wrote.
+std::size_t writeParserInput(TextView json, char* out)
 {
     const std::size_t n = json.size();
-    // No unit takes more than three bytes.
-    std::string out(3 * n, '\0');
-    char* p = out.data();
+    char* p = out;
     std::size_t i = 0;
     while (i < n) {
         const char16_t c = json[i];
@@ -129,11 +128,10 @@ std::string parserInput(TextView json)
         p = putCodePoint(p, cp);
         ++i;
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
-    return out;
+    return static_cast<std::size_t>(p - out);
 }
 
-// Position in the original UTF-16 text of a byte offset into `parserInput(text)`.
+// Position in the original UTF-16 text of a byte offset into the parser's input.
 std::size_t unitOffset(std::string_view input, std::size_t byteOffset)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(input.data());
@@ -160,7 +158,7 @@ std::size_t unitOffset(std::string_view input, std::size_t byteOffset)
 }
 
 // Decodes the parser's string content: UTF-8 that may carry lone surrogates in the
-// three-byte form (from `parserInput`). Anything malformed becomes U+FFFD.
+// three-byte form (from `writeParserInput`). Anything malformed becomes U+FFFD.
 Text decodeString(std::string_view bytes)
 {
     Text out(bytes.size(), u'\0');
@@ -431,14 +429,17 @@ bool readObject(TextView json, std::span<const Field> fields)
     if (json.empty())
         return false;
 
-    const std::string input = parserInput(json);
+    // Sized for the worst case but left uninitialised: of a large buffer only the pages
+    // written are ever backed by memory.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(3 * json.size());
+    const std::string_view input(buffer.get(), writeParserInput(json, buffer.get()));
     Handler handler(fields);
     const std::unique_ptr<yajl_handle_t, void (*)(yajl_handle)> parser(
         yajl_alloc(&callbacks, nullptr, &handler), &yajl_free);
     if (!parser)
         throw std::bad_alloc();
     handler.parser = parser.get();
-    // Needed for the lone surrogates written by parserInput; the rest is valid UTF-8 by
+    // Needed for the lone surrogates written by writeParserInput; the rest is valid UTF-8 by
     // construction.
     yajl_config(parser.get(), yajl_dont_validate_strings, 1);
 
