@@ -1,21 +1,17 @@
 #include "json/JsonReader.h"
 
-#include <boost/json/basic_parser_impl.hpp>
+#include <yajl/yajl_parse.h>
 
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace brimwall::json {
 
 namespace {
-
-// Nesting allowed: the record object plus 10,000 levels inside a member. The parser
-// recurses once per level: measured, 10,000 levels take under 1 MiB of stack in an
-// optimised build and under 8 MiB (the main thread's) in a debug build with sanitizers.
-// Deeper input fails cleanly instead.
-constexpr std::size_t memberDepth = 10'000;
-constexpr std::size_t maxDepth = memberDepth + 1;
 
 bool isJsonSpace(char16_t c)
 {
@@ -53,63 +49,72 @@ long escapedUnit(TextView json, std::size_t at)
 
 // Surrogates are written like any other code point (so a lone one takes the
 // three-byte form that strict UTF-8 forbids); the string decoder below reads them back.
-void appendCodePoint(std::string& out, std::uint32_t c)
+char* putCodePoint(char* out, std::uint32_t c)
 {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
-// UTF-8 for the parser. The parser rejects an escaped lone surrogate, yet our texts
-// can hold one, so such an escape is replaced here by the unit itself in the
-// three-byte form, which the parser (accepting any bytes in strings) passes through.
-// Escaped pairs stay for the parser. A raw lone surrogate in the text becomes U+FFFD,
-// as everywhere else in the app. Outside strings a backslash is a syntax error either way.
-std::string parserInput(TextView json)
+// UTF-8 for the parser. The parser does not keep an escaped lone surrogate (it gives
+// '?', or joins it with whatever escape follows), yet our texts can hold one, so such
+// an escape is replaced here by the unit itself in the three-byte form, which the
+// parser (accepting any bytes in strings) passes through. Escaped pairs stay for the
+// parser. A raw lone surrogate in the text becomes U+FFFD, as everywhere else in the
+// app. Outside strings a backslash is a syntax error either way.
+// The parser takes a raw vertical tab or form feed for white space; JSON allows neither
+// anywhere, so both go to it as a control character that it rejects in and out of strings.
+// Writes at most three bytes a unit to `out`; returns how many it wrote.
+std::size_t writeParserInput(TextView json, char* out)
 {
-    std::string out;
-    out.reserve(json.size());
     const std::size_t n = json.size();
+    char* p = out;
     std::size_t i = 0;
     while (i < n) {
         const char16_t c = json[i];
+        if (c < 0x80 && c != u'\\' && c != u'\v' && c != u'\f') {
+            *p++ = static_cast<char>(c);
+            ++i;
+            continue;
+        }
         if (c == u'\\') {
             const long unit = escapedUnit(json, i);
             if (unit >= 0 && (isHigh(unit) || isLow(unit))) {
                 const long next = isHigh(unit) ? escapedUnit(json, i + 6) : -1;
                 if (next >= 0 && isLow(next)) {
                     for (std::size_t k = i; k < i + 12; ++k)
-                        out.push_back(static_cast<char>(json[k]));
+                        *p++ = static_cast<char>(json[k]);
                     i += 12;
                 } else {
-                    appendCodePoint(out, static_cast<std::uint32_t>(unit));
+                    p = putCodePoint(p, static_cast<std::uint32_t>(unit));
                     i += 6;
                 }
                 continue;
             }
             // Keep the escaped unit with its backslash, so `\\u...` is not taken for an escape.
-            out.push_back('\\');
+            *p++ = '\\';
             ++i;
             if (i < n && json[i] < 0x80) {
-                out.push_back(static_cast<char>(json[i]));
+                *p++ = static_cast<char>(json[i]);
                 ++i;
             }
             continue;
         }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+        if (c == u'\v' || c == u'\f') {
+            *p++ = '\x01';
             ++i;
             continue;
         }
@@ -120,13 +125,13 @@ std::string parserInput(TextView json)
         } else if (isHigh(c) || isLow(c)) {
             cp = 0xFFFD;
         }
-        appendCodePoint(out, cp);
+        p = putCodePoint(p, cp);
         ++i;
     }
-    return out;
+    return static_cast<std::size_t>(p - out);
 }
 
-// Position in the original UTF-16 text of a byte offset into `parserInput(text)`.
+// Position in the original UTF-16 text of a byte offset into the parser's input.
 std::size_t unitOffset(std::string_view input, std::size_t byteOffset)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(input.data());
@@ -153,7 +158,7 @@ std::size_t unitOffset(std::string_view input, std::size_t byteOffset)
 }
 
 // Decodes the parser's string content: UTF-8 that may carry lone surrogates in the
-// three-byte form (from `parserInput`). Anything malformed becomes U+FFFD.
+// three-byte form (from `writeParserInput`). Anything malformed becomes U+FFFD.
 Text decodeString(std::string_view bytes)
 {
     Text out(bytes.size(), u'\0');
@@ -191,15 +196,9 @@ Text decodeString(std::string_view bytes)
     return out;
 }
 
-Text widenAscii(std::string_view a, std::string_view b)
+Text widenAscii(std::string_view a)
 {
-    Text out;
-    out.reserve(a.size() + b.size());
-    for (char c : a)
-        out.push_back(static_cast<unsigned char>(c));
-    for (char c : b)
-        out.push_back(static_cast<unsigned char>(c));
-    return out;
+    return Text(a.begin(), a.end());
 }
 
 char asciiLower(char c)
@@ -221,144 +220,105 @@ enum Match : unsigned char { noMatch = 0, ignoringCase = 1, exact = 2 };
 
 // Receives the parser's events. It keeps what the matched top-level members give in
 // temporaries, so the caller's fields change only once the whole text has been read.
+// The parser keeps its own nesting stack (a byte a level), so no depth is too deep here.
 class Handler {
 public:
-    static constexpr std::size_t max_object_size = std::size_t(-1);
-    static constexpr std::size_t max_array_size = std::size_t(-1);
-    static constexpr std::size_t max_key_size = std::size_t(-1);
-    static constexpr std::size_t max_string_size = std::size_t(-1);
-
     explicit Handler(std::span<const Field> fields)
         : fields_(fields), values_(fields.size()), best_(fields.size(), noMatch)
     {
         targets_.reserve(fields.size());
     }
 
-    std::string failure; // set when the handler stopped the parse
+    yajl_handle parser = nullptr;
+    std::string failure;        // set when the handler stopped the parse
+    std::exception_ptr error;   // thrown inside a callback, kept from crossing the C parser
+    bool complete = false;      // the top-level value has ended: the parse stops there
+    std::size_t end = 0;        // byte offset just after that value
     bool noRecord = false;
 
     std::vector<OptText>& values() { return values_; }
 
-    bool on_document_begin(boost::json::error_code&) { return true; }
-    bool on_document_end(boost::json::error_code&) { return true; }
-    bool on_comment_part(boost::json::string_view, boost::json::error_code&) { return true; }
-    bool on_comment(boost::json::string_view, boost::json::error_code&) { return true; }
-
-    bool on_object_begin(boost::json::error_code& ec)
+    bool onStartMap()
     {
         if (depth_ == 1 && wanted_)
-            return fail(ec, "member '" + std::string(wantedName_) + "' holds an object");
+            return fail("member '" + std::string(wantedName_) + "' holds an object");
         endMember();
         ++depth_;
         return true;
     }
-    bool on_object_end(std::size_t, boost::json::error_code&)
-    {
-        --depth_;
-        return true;
-    }
-    bool on_array_begin(boost::json::error_code& ec)
-    {
-        if (depth_ == 0)
-            return fail(ec, "the value is an array, not an object");
-        if (depth_ == 1 && wanted_)
-            return fail(ec, "member '" + std::string(wantedName_) + "' holds an array");
-        endMember();
-        ++depth_;
-        return true;
-    }
-    bool on_array_end(std::size_t, boost::json::error_code&)
-    {
-        --depth_;
-        return true;
-    }
-
-    bool on_key_part(boost::json::string_view s, std::size_t, boost::json::error_code&)
+    bool onMapKey(std::string_view name)
     {
         if (depth_ == 1)
-            key_.append(s.data(), s.size());
+            beginMember(name);
         return true;
     }
-    bool on_key(boost::json::string_view s, std::size_t, boost::json::error_code&)
-    {
-        if (depth_ != 1)
-            return true;
-        if (key_.empty()) {
-            beginMember({s.data(), s.size()});
-        } else {
-            key_.append(s.data(), s.size());
-            beginMember(key_);
-            key_.clear();
-        }
-        return true;
-    }
-
-    bool on_string_part(boost::json::string_view s, std::size_t, boost::json::error_code&)
-    {
-        if (collecting())
-            pieces_.append(s.data(), s.size());
-        return true;
-    }
-    bool on_string(boost::json::string_view s, std::size_t total, boost::json::error_code& ec)
-    {
-        if (depth_ == 0) {
-            if (total != 0)
-                return fail(ec, "the value is a string, not an object");
-            noRecord = true;
-            return true;
-        }
-        if (collecting()) {
-            if (pieces_.empty()) {
-                assign(decodeString({s.data(), s.size()}));
-            } else {
-                pieces_.append(s.data(), s.size());
-                assign(decodeString(pieces_));
-            }
-        }
-        return true;
-    }
-
-    bool on_number_part(boost::json::string_view s, boost::json::error_code&)
-    {
-        if (collecting())
-            pieces_.append(s.data(), s.size());
-        return true;
-    }
-    bool on_int64(std::int64_t, boost::json::string_view s, boost::json::error_code& ec)
-    {
-        return number(s, ec);
-    }
-    bool on_uint64(std::uint64_t, boost::json::string_view s, boost::json::error_code& ec)
-    {
-        return number(s, ec);
-    }
-    bool on_double(double, boost::json::string_view s, boost::json::error_code& ec)
-    {
-        return number(s, ec);
-    }
-
-    bool on_bool(bool b, boost::json::error_code& ec)
+    bool onStartArray()
     {
         if (depth_ == 0)
-            return fail(ec, b ? "the value is true, not an object" : "the value is false, not an object");
+            return fail("the value is an array, not an object");
+        if (depth_ == 1 && wanted_)
+            return fail("member '" + std::string(wantedName_) + "' holds an array");
+        endMember();
+        ++depth_;
+        return true;
+    }
+    bool onEnd()
+    {
+        --depth_;
+        return depth_ != 0 || finish();
+    }
+
+    bool onString(std::string_view s)
+    {
+        if (depth_ == 0) {
+            if (!s.empty())
+                return fail("the value is a string, not an object");
+            noRecord = true;
+            return finish();
+        }
+        if (collecting())
+            assign(decodeString(s));
+        return true;
+    }
+    bool onNumber(std::string_view s)
+    {
+        if (depth_ == 0)
+            return fail("the value is a number, not an object");
+        if (collecting())
+            assign(widenAscii(s));
+        return true;
+    }
+    bool onBoolean(bool b)
+    {
+        if (depth_ == 0)
+            return fail(b ? "the value is true, not an object" : "the value is false, not an object");
         if (collecting())
             assign(b ? Text(u"true") : Text(u"false"));
         return true;
     }
-    bool on_null(boost::json::error_code&)
+    bool onNull()
     {
-        if (depth_ == 0)
+        if (depth_ == 0) {
             noRecord = true;
-        else if (collecting())
+            return finish();
+        }
+        if (collecting())
             assign(std::nullopt);
         return true;
     }
 
 private:
-    bool fail(boost::json::error_code& ec, std::string message)
+    bool fail(std::string message)
     {
         failure = std::move(message);
-        ec = boost::json::make_error_code(boost::json::error::syntax); // the message counts
+        return false;
+    }
+
+    // Stops the parse after the one value: what follows is checked by the caller.
+    bool finish()
+    {
+        complete = true;
+        end = yajl_get_bytes_consumed(parser);
         return false;
     }
 
@@ -390,16 +350,6 @@ private:
     {
         wanted_ = false;
         targets_.clear();
-        pieces_.clear();
-    }
-
-    bool number(boost::json::string_view last, boost::json::error_code& ec)
-    {
-        if (depth_ == 0)
-            return fail(ec, "the value is a number, not an object");
-        if (collecting())
-            assign(widenAscii(pieces_, {last.data(), last.size()}));
-        return true;
     }
 
     void assign(OptText value)
@@ -427,23 +377,45 @@ private:
     bool wanted_ = false;         // the current member matches some field
     std::string_view wantedName_;
     std::size_t depth_ = 0;
-    std::string key_;    // a key delivered in pieces
-    std::string pieces_; // a wanted value delivered in pieces
 };
 
-std::string describe(const boost::json::error_code& ec)
+// Runs one event on the handler; 0 stops the parse. Nothing may be thrown through the
+// C parser, so an exception waits in the handler until the parse has returned.
+template <class Event>
+int handle(void* context, Event&& event) noexcept
 {
-    using boost::json::error;
-    if (ec == error::syntax)
-        return "syntax error";
-    if (ec == error::incomplete)
-        return "unexpected end of text";
-    if (ec == error::too_deep)
-        return "nesting deeper than " + std::to_string(maxDepth) + " levels";
-    if (ec == error::exponent_overflow)
-        return "number exponent too large";
-    return ec.message();
+    Handler& handler = *static_cast<Handler*>(context);
+    try {
+        return event(handler) ? 1 : 0;
+    } catch (...) {
+        handler.error = std::current_exception();
+        return 0;
+    }
 }
+
+std::string_view bytesOf(const unsigned char* s, std::size_t n)
+{
+    return {reinterpret_cast<const char*>(s), n};
+}
+
+// Every number goes to the number callback as its text, so none is ever converted.
+const yajl_callbacks callbacks = {
+    [](void* c) { return handle(c, [](Handler& h) { return h.onNull(); }); },
+    [](void* c, int b) { return handle(c, [b](Handler& h) { return h.onBoolean(b != 0); }); },
+    nullptr,
+    nullptr,
+    [](void* c, const char* s, std::size_t n) { return handle(c, [=](Handler& h) { return h.onNumber({s, n}); }); },
+    [](void* c, const unsigned char* s, std::size_t n) {
+        return handle(c, [=](Handler& h) { return h.onString(bytesOf(s, n)); });
+    },
+    [](void* c) { return handle(c, [](Handler& h) { return h.onStartMap(); }); },
+    [](void* c, const unsigned char* s, std::size_t n) {
+        return handle(c, [=](Handler& h) { return h.onMapKey(bytesOf(s, n)); });
+    },
+    [](void* c) { return handle(c, [](Handler& h) { return h.onEnd(); }); },
+    [](void* c) { return handle(c, [](Handler& h) { return h.onStartArray(); }); },
+    [](void* c) { return handle(c, [](Handler& h) { return h.onEnd(); }); },
+};
 
 [[noreturn]] void raise(const std::string& what)
 {
@@ -454,34 +426,39 @@ std::string describe(const boost::json::error_code& ec)
 
 bool readObject(TextView json, std::span<const Field> fields)
 {
-    bool blank = true;
-    for (char16_t c : json) {
-        if (!isJsonSpace(c)) {
-            blank = false;
-            break;
-        }
-    }
-    if (blank)
+    if (json.empty())
         return false;
 
-    const std::string input = parserInput(json);
-
-    boost::json::parse_options options;
-    options.max_depth = maxDepth;
-    // Needed for the lone surrogates written by parserInput; the rest is valid UTF-8 by
+    // Sized for the worst case but left uninitialised: of a large buffer only the pages
+    // written are ever backed by memory.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(3 * json.size());
+    const std::string_view input(buffer.get(), writeParserInput(json, buffer.get()));
+    Handler handler(fields);
+    const std::unique_ptr<yajl_handle_t, void (*)(yajl_handle)> parser(
+        yajl_alloc(&callbacks, nullptr, &handler), &yajl_free);
+    if (!parser)
+        throw std::bad_alloc();
+    handler.parser = parser.get();
+    // Needed for the lone surrogates written by writeParserInput; the rest is valid UTF-8 by
     // construction.
-    options.allow_invalid_utf8 = true;
-    boost::json::basic_parser<Handler> parser(options, fields);
-    Handler& handler = parser.handler();
+    yajl_config(parser.get(), yajl_dont_validate_strings, 1);
 
-    boost::json::error_code ec;
-    const std::size_t consumed = parser.write_some(false, input.data(), input.size(), ec);
+    yajl_status status =
+        yajl_parse(parser.get(), reinterpret_cast<const unsigned char*>(input.data()), input.size());
+    // All of the text went in without the value ending: it is cut off, or a number that
+    // ends only with the text.
+    const bool atEnd = status == yajl_status_ok;
+    if (atEnd)
+        status = yajl_complete_parse(parser.get());
+    if (handler.error)
+        std::rethrow_exception(handler.error);
     if (!handler.failure.empty())
         raise(handler.failure);
-    if (ec)
-        raise(describe(ec) + " at offset " + std::to_string(unitOffset(input, consumed)));
-    // The parser stops after one complete value and leaves the rest unread.
-    for (std::size_t i = consumed; i < input.size(); ++i) {
+    if (status == yajl_status_error && !atEnd)
+        raise("syntax error at offset " + std::to_string(unitOffset(input, yajl_get_bytes_consumed(parser.get()))));
+    if (!handler.complete)
+        raise("unexpected end of text at offset " + std::to_string(json.size()));
+    for (std::size_t i = handler.end; i < input.size(); ++i) {
         if (!isJsonSpace(static_cast<unsigned char>(input[i])))
             raise("text after the value at offset " + std::to_string(unitOffset(input, i)));
     }

@@ -27,13 +27,16 @@ struct Field {
 // A string gives its decoded content (an escaped lone surrogate stays that code unit);
 // a number, true or false its literal text exactly as written; null or a missing member
 // leaves the field none. On success every field is set, to none where nothing matched.
-// Members matching no field may hold anything, nested up to 10,000 levels deep.
+// Members matching no field may hold any JSON value, however deep and whatever its
+// numbers: they are checked for form only, never converted.
 //
 // Returns false, leaving every field untouched, when the text holds no record: the
-// empty (or all JSON-white-space) text, the literal null, or an empty JSON string.
-// Throws JsonError for malformed text, text after the value, a value that is not an
-// object (or the cases above), or a matched member holding an object or an array;
-// the fields are then left untouched too.
+// empty text (no code unit at all), the literal null, or an empty JSON string.
+// Throws JsonError for malformed text (white space alone included), text after the
+// value, a value that is not an object (or the cases above), or a matched member
+// holding an object or an array; the fields are then left untouched too. An error's
+// offset counts UTF-16 units up to where the fault was found, at most just past the
+// character or token at fault.
 bool readObject(TextView json, std::span<const Field> fields);
 
 // Convenience for records that list their fields with `jsonFields(Record&)`.

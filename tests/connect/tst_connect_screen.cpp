@@ -218,6 +218,46 @@ private slots:
         QCOMPARE(q(screen.layout.input("ipinput").value), address);
     }
 
+    // The message is the press's only write: with StatusText unbound the body fails there,
+    // the error goes to the log and not to the button, and no later test or check runs.
+    void unboundStatusTextAtMessage_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("address");
+
+        QTest::newRow("password message") << "" << "1.2.3.4:80";
+        QTest::newRow("address message") << "pw" << "";
+        QTest::newRow("numerical message") << "pw" << "a:b:c";
+        QTest::newRow("format message") << "pw" << "1.2.3.4:80:1";
+        QTest::newRow("port message") << "pw" << "1.2.3.4";
+    }
+    void unboundStatusTextAtMessage()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, address);
+
+        ConnectScreen screen({"StatusText"});
+        screen.open();
+        screen.type(t(password), t(address));
+        try {
+            screen.press();
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(QString("the press threw: ") + e.what()));
+        }
+
+        const QStringList log = screen.platform.log.qlines();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].startsWith("Unhandled error: ") && log[0].contains("'StatusText'"), qPrintable(log[0]));
+        QCOMPARE(screen.platform.http.count(), std::size_t(0));
+        QCOMPARE(screen.platform.store.sets, 0);
+        QVERIFY(screen.scenes().isEmpty());
+
+        // The screen goes on: the next press fails the same way, once.
+        screen.press();
+        QCOMPARE(screen.platform.log.qlines(), (QStringList{log[0], log[0]}));
+        QCOMPARE(screen.platform.http.count(), std::size_t(0));
+    }
+
     // With no password the address is never read, so an unbound address field goes unnoticed.
     void emptyPasswordDoesNotReadAddress()
     {

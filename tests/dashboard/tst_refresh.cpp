@@ -178,6 +178,45 @@ private slots:
         QCOMPARE(reports, 1);
     }
 
+    // "." and ".." would make the status URL walk up the path: the refresh fails before
+    // any request, and the loop goes on.
+    void unusableStoredAddress_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot-dot") << "..";
+    }
+    void unusableStoredAddress()
+    {
+        QFETCH(QString, stored);
+
+        Dashboard d;
+        d.storeAddress(stored);
+        d.platform.clock.setUtc(2024, 5, 1, 10, 0, 0);
+        d.start();
+        QCOMPARE(labelWrites(d.layout.journal), QStringList{"ServerIPDownBar"});
+        QCOMPARE(q(d.label("ServerIPDownBar").text), stored + QString::fromUtf8(" · updated 10:00:00 UTC"));
+        QCOMPARE(d.requests().count(), std::size_t(0));
+        QCOMPARE(d.platform.log.lines.size(), std::size_t(1));
+        const QString report = q(d.platform.log.lines.back());
+        QVERIFY2(report.startsWith("Unhandled error: ") && report.contains("'" + stored + "'"), qPrintable(report));
+
+        // Each tick refreshes again, and fails again the same way.
+        const auto mark = d.layout.journal.size();
+        d.platform.time.advance(5);
+        QCOMPARE(journalSince(d.layout.journal, mark), (QStringList{"ServerIPDownBar.text", "ServerIPText.text"}));
+        QCOMPARE(d.requests().count(), std::size_t(0));
+        QCOMPARE(d.platform.log.lines.size(), std::size_t(2));
+        QCOMPARE(q(d.platform.log.lines.back()), report);
+        QCOMPARE(d.platform.time.scheduled(), std::size_t(1));
+
+        // Once a usable address is stored, the next tick asks for it.
+        d.storeAddress(address);
+        d.platform.time.advance(5);
+        QCOMPARE(d.requests().count(), std::size_t(1));
+        QCOMPARE(d.requests().last().url, statusRequestUrl(address));
+    }
+
     void failedRefreshKeepsEarlierFigures_data()
     {
         QTest::addColumn<QString>("secondStatus");

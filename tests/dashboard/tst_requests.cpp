@@ -58,7 +58,15 @@ const Unreadable unreadableBodies[] = {
     {"true", "true"},
     {"false", "false"},
     {"non-empty string", R"("online")"},
+    // White space alone is no JSON value; only the empty body holds no record.
+    {"white space", " \n"},
+    {"tabs and line ends", "\t\r\n\t "},
 };
+
+// Unread members that no limit of the reader may refuse: 20,000 levels and an exponent
+// beyond any integer.
+const QString deepNesting = QString(20'000, u'[') + QString(20'000, u']');
+const QString hugeExponent = QStringLiteral("1e99999999999999999999");
 
 } // namespace
 
@@ -141,7 +149,6 @@ private slots:
 
         QTest::newRow("transfer failure") << transferFailure << QStringList{"Text is "} << "none" << "missing record";
         QTest::newRow("empty body") << "" << QStringList{"Text is "} << "none" << "missing record";
-        QTest::newRow("white space") << " \n" << QStringList{"Text is  \n"} << "none" << "missing record";
         QTest::newRow("JSON null") << "null" << QStringList{"Text is null"} << "none" << "missing record";
         QTest::newRow("empty JSON string") << R"("")" << QStringList{R"(Text is "")"} << "none" << "missing record";
         for (const auto& u : unreadableBodies)
@@ -170,6 +177,13 @@ private slots:
             << QStringList{R"(Text is {"players":{"list":[{"a":[null]}]},"motd":[["x"]],"icon":null,"maxPlayers":"20"})",
                            "20"}
             << "<none>|<none>|20" << "completes";
+        const QString unreadExtremes = R"({"motd":)" + deepNesting + R"(,"ping":)" + hugeExponent + R"(,"maxPlayers":"20"})";
+        QTest::newRow("unread members of any depth and exponent")
+            << unreadExtremes << QStringList{"Text is " + unreadExtremes, "20"} << "<none>|<none>|20" << "completes";
+        const QString hugeCount = R"({"maxPlayers":)" + hugeExponent + "}";
+        QTest::newRow("huge exponent keeps its literal text")
+            << hugeCount << QStringList{"Text is " + hugeCount, hugeExponent} << "<none>|<none>|" + hugeExponent
+            << "completes";
         QTest::newRow("names ignoring case") << R"({"VERSION":"v","ONLINEPLAYERS":"1","maxplayers":"2"})"
                                              << QStringList{R"(Text is {"VERSION":"v","ONLINEPLAYERS":"1","maxplayers":"2"})", "2"}
                                              << "v|1|2" << "completes";
@@ -289,6 +303,11 @@ private slots:
             << R"({"history":[{"day":1}],"meta":{"x":[]},"servLicenceCode":"L"})"
             << QStringList{R"({"history":[{"day":1}],"meta":{"x":[]},"servLicenceCode":"L"})"}
             << "<none>|<none>|L|<none>|<none>|<none>|<none>|<none>" << "completes";
+        const QString unreadExtremes =
+            R"({"history":)" + deepNesting + R"(,"rate":)" + hugeExponent + R"(,"topWhitelistSize":)" + hugeExponent + "}";
+        QTest::newRow("unread members of any depth and exponent")
+            << unreadExtremes << QStringList{unreadExtremes}
+            << "<none>|<none>|<none>|<none>|<none>|<none>|<none>|" + hugeExponent << "completes";
     }
     void statisticsRequest()
     {

@@ -334,12 +334,12 @@ private slots:
             QTest::newRow("invalid UTF-8, unknown charset") << h;
         }
         {
-            // As deep as the reader takes beside a record, and ten times that.
+            // Unread members read at any depth, up to what the body cap leaves room for.
             Hostility h;
-            h.status = PeerReply::answer("{\"deep\":" + nested(10'000) + ",\"players\":{},\"version\":\"Deep 1\"}");
-            h.stats = PeerReply::answer(statsJson("BW-DEEP").chopped(1) + ",\"deep\":" + nested(100'000) + "}");
-            h.expect = {{"BungeeVersionText", "Deep 1"}, {"servlicencecode", unchanged}};
-            QTest::newRow("JSON 10,000 and 100,000 deep") << h;
+            h.status = PeerReply::answer("{\"deep\":" + nested(10'001) + ",\"players\":{},\"version\":\"Deep 1\"}");
+            h.stats = PeerReply::answer(statsJson("BW-DEEP").chopped(1) + ",\"deep\":" + nested(2'000'000) + "}");
+            h.expect = {{"BungeeVersionText", "Deep 1"}, {"servlicencecode", "BW-DEEP"}};
+            QTest::newRow("JSON 10,001 and 2,000,000 deep") << h;
         }
         {
             Hostility h;

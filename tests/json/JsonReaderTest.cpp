@@ -133,6 +133,14 @@ void JsonReaderTest::readsMembers_data()
     QTest::newRow("plus exponent") << R"({"count":2e+10})" << none << none << val("2e+10");
     QTest::newRow("many digits") << R"({"count":0.000000000000000000000000000000000001234})"
                                  << none << none << val("0.000000000000000000000000000000000001234");
+    QTest::newRow("exponent beyond any integer") << R"({"count":1e99999999999999999999})" << none << none
+                                                 << val("1e99999999999999999999");
+    QTest::newRow("negative exponent beyond any integer")
+        << R"({"count":-2.5E-99999999999999999999})" << none << none << val("-2.5E-99999999999999999999");
+    QTest::newRow("exponent with leading zeros") << R"({"count":1e+00000000000000000000001})" << none << none
+                                                 << val("1e+00000000000000000000001");
+    QTest::newRow("400 digits") << u"{\"count\":"_s + QString(400, u'9') + u'}' << none << none
+                                << val(QString(400, u'9'));
     QTest::newRow("true and false") << R"({"version":true,"state":false})" << val("true")
                                     << val("false") << none;
     QTest::newRow("null") << R"({"version":null,"state":"s"})" << none << val("s") << none;
@@ -178,6 +186,11 @@ void JsonReaderTest::readsMembers_data()
         << R"({"a":[1,-2.5e3,true,null,"s",{"b":[[],{},[[{"c":{}}]]]}],"b":{"c":{"d":null}},)"
            R"("e":"","f":false,"version":"v","g":[{"version":"x"}],"h":12})"
         << val("v") << none << none;
+    QTest::newRow("unwanted numbers beyond any range")
+        << R"({"a":1e99999999999999999999,"b":[-1E-99999999999999999999,)"
+           R"(0.1e+99999999999999999999],"c":{"d":12345678901234567890123456789e99999999999999999999},)"
+           R"("count":1})"
+        << none << none << val("1");
     QTest::newRow("unwanted name with escapes and pair")
         << R"({"\ud83d\ude00\n":1,"\ud800":2,"state":"s"})" << none << val("s") << none;
 }
@@ -238,8 +251,6 @@ void JsonReaderTest::noRecord_data()
 {
     QTest::addColumn<QString>("json");
     QTest::newRow("empty") << "";
-    QTest::newRow("spaces") << "   ";
-    QTest::newRow("all white space kinds") << " \t\r\n ";
     QTest::newRow("null") << "null";
     QTest::newRow("null in white space") << "\n null \t";
     QTest::newRow("empty string") << R"("")";
@@ -265,27 +276,46 @@ void JsonReaderTest::rejects_data()
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("message");
 
-    // malformed
-    QTest::newRow("missing value") << R"({"version":})" << "JSON: syntax error at offset 11";
-    QTest::newRow("missing colon") << R"({"version" "x"})" << "JSON: syntax error at offset 11";
-    QTest::newRow("trailing comma") << R"({"version":"x",})" << "JSON: syntax error at offset 15";
-    QTest::newRow("single quotes") << R"({'version':'x'})" << "JSON: syntax error at offset 1";
-    QTest::newRow("bad literal") << R"({"version":tru})" << "JSON: syntax error at offset 11";
+    // malformed: the offset is where the fault was found, at most just past the token at fault
+    QTest::newRow("missing value") << R"({"version":})" << "JSON: syntax error at offset 12";
+    QTest::newRow("missing colon") << R"({"version" "x"})" << "JSON: syntax error at offset 14";
+    QTest::newRow("trailing comma") << R"({"version":"x",})" << "JSON: syntax error at offset 16";
+    QTest::newRow("single quotes") << R"({'version':'x'})" << "JSON: syntax error at offset 2";
+    QTest::newRow("bad literal") << R"({"version":tru})" << "JSON: syntax error at offset 14";
     QTest::newRow("leading zero") << R"({"count":01})" << "JSON: syntax error at offset 10";
     QTest::newRow("comment") << R"({"count":1 /* c */})" << "JSON: syntax error at offset 11";
     QTest::newRow("unknown escape") << R"({"version":"\x"})" << "JSON: syntax error at offset 13";
     QTest::newRow("raw control character") << "{\"version\":\"a\nb\"}"
                                            << "JSON: syntax error at offset 13";
     QTest::newRow("backslash outside a string") << R"({"a":1,\ud800})"
-                                                << "JSON: syntax error at offset 7";
+                                                << "JSON: syntax error at offset 13";
+    QTest::newRow("plus sign") << R"({"count":+1})" << "JSON: syntax error at offset 10";
+    QTest::newRow("fraction without digits") << R"({"count":1.})" << "JSON: syntax error at offset 11";
+    QTest::newRow("exponent without digits") << R"({"count":1e+})" << "JSON: syntax error at offset 12";
+    QTest::newRow("hexadecimal") << R"({"count":0x1})" << "JSON: syntax error at offset 11";
+    QTest::newRow("NaN") << R"({"count":NaN})" << "JSON: syntax error at offset 10";
+    QTest::newRow("short unicode escape") << R"({"version":"\u12"})" << "JSON: syntax error at offset 16";
+    QTest::newRow("unquoted name") << R"({version:1})" << "JSON: syntax error at offset 2";
     QTest::newRow("unclosed object") << R"({"version":"x")"
                                      << "JSON: unexpected end of text at offset 14";
     QTest::newRow("unclosed string") << R"({"version":"x)"
                                      << "JSON: unexpected end of text at offset 13";
     QTest::newRow("lone brace") << "{" << "JSON: unexpected end of text at offset 1";
-    // The parser keeps exponents in an int.
-    QTest::newRow("huge exponent") << R"({"other":1e99999999999999999999})"
-                                   << "JSON: number exponent too large at offset 20";
+    // White space alone holds no value at all, unlike the empty text.
+    QTest::newRow("one space") << " " << "JSON: unexpected end of text at offset 1";
+    QTest::newRow("spaces") << "   " << "JSON: unexpected end of text at offset 3";
+    QTest::newRow("one tab") << "\t" << "JSON: unexpected end of text at offset 1";
+    QTest::newRow("CR LF") << "\r\n" << "JSON: unexpected end of text at offset 2";
+    QTest::newRow("lone LF") << "\n" << "JSON: unexpected end of text at offset 1";
+    QTest::newRow("all four kinds") << " \t\r\n " << "JSON: unexpected end of text at offset 5";
+    QTest::newRow("many lines") << QString("\r\n\t ").repeated(1000) << "JSON: unexpected end of text at offset 4000";
+    // Vertical tab and form feed are no JSON white space, nor allowed raw in a string.
+    QTest::newRow("form feed inside object") << "{\f}" << "JSON: syntax error at offset 2";
+    QTest::newRow("vertical tab before a member") << "{\v\"version\":\"x\"}" << "JSON: syntax error at offset 2";
+    QTest::newRow("form feed before the value") << "\f{}" << "JSON: syntax error at offset 1";
+    QTest::newRow("raw form feed in a string") << "{\"version\":\"a\fb\"}" << "JSON: syntax error at offset 13";
+    QTest::newRow("form feed alone") << "\f" << "JSON: syntax error at offset 1";
+    QTest::newRow("byte-order mark") << u"\uFEFF{}"_s << "JSON: syntax error at offset 1";
 
     // text after the value
     QTest::newRow("word after object") << "{} x" << "JSON: text after the value at offset 3";
@@ -295,6 +325,8 @@ void JsonReaderTest::rejects_data()
     QTest::newRow("text after null") << "null 1" << "JSON: text after the value at offset 5";
     QTest::newRow("text after empty string") << R"("" "")"
                                              << "JSON: text after the value at offset 3";
+    QTest::newRow("form feed after object") << "{} \f" << "JSON: text after the value at offset 3";
+    QTest::newRow("NUL after object") << u"{}"_s + QChar(u'\0') << "JSON: text after the value at offset 2";
 
     // not an object
     QTest::newRow("empty array") << "[]" << "JSON: the value is an array, not an object";
@@ -334,11 +366,12 @@ void JsonReaderTest::errorOffsetsCountUtf16Units_data()
 {
     QTest::addColumn<QString>("json");
     QTest::addColumn<int>("offset");
-    QTest::newRow("two- and three-byte characters") << u"{\"\u00e9\u20AC\":x}"_s << 6;
-    QTest::newRow("character beyond the BMP") << u"{\"\U0001F600\":x}"_s << 6;
-    QTest::newRow("escaped lone surrogate") << R"({"\ud800":x})" << 10;
-    QTest::newRow("escaped pair") << R"({"\ud83d\ude00":x})" << 16;
-    QTest::newRow("raw lone surrogate") << u"{\""_s + QChar(0xDC00) + u"\":x}"_s << 5;
+    // Each fault is found just past the x.
+    QTest::newRow("two- and three-byte characters") << u"{\"\u00e9\u20AC\":x}"_s << 7;
+    QTest::newRow("character beyond the BMP") << u"{\"\U0001F600\":x}"_s << 7;
+    QTest::newRow("escaped lone surrogate") << R"({"\ud800":x})" << 11;
+    QTest::newRow("escaped pair") << R"({"\ud83d\ude00":x})" << 17;
+    QTest::newRow("raw lone surrogate") << u"{\""_s + QChar(0xDC00) + u"\":x}"_s << 6;
     QTest::newRow("text after the value") << u"{\"\U0001F600\":1} x"_s << 9;
 }
 
@@ -354,35 +387,54 @@ void JsonReaderTest::errorOffsetsCountUtf16Units()
 void JsonReaderTest::deepUnwantedMembers_data()
 {
     QTest::addColumn<QString>("json");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("error"); // empty: the record reads
 
+    const QString head = u"{\"deep\":"_s;
     const QString tail = R"(,"version":"v"})";
-    QTest::newRow("arrays 10,000 deep")
-        << u"{\"deep\":"_s + nested(10'000, "[", "]", "") + tail << true;
-    QTest::newRow("objects 10,000 deep")
-        << u"{\"deep\":"_s + nested(9'999, R"({"version":)", "}", "{}") + tail << true;
-    QTest::newRow("mixed 10,000 deep")
-        << u"{\"deep\":"_s + nested(5'000, R"([{"a":)", "}]", "1") + tail << true;
-    // Refused with an error, without exhausting the stack.
-    QTest::newRow("arrays 1,000,000 deep")
-        << u"{\"deep\":"_s + nested(1'000'000, "[", "]", "") + tail << false;
-    QTest::newRow("objects 1,000,000 deep")
-        << u"{\"deep\":"_s + nested(1'000'000, R"({"a":)", "}", "1") + tail << false;
+    // As deep as a body of the HTTP client's 4 MiB cap can nest, in one unread member.
+    const int capBytes = 4 * 1024 * 1024;
+    const int arraysToCap = (capBytes - int(head.size() + tail.size())) / 2;
+    const QString objectLevel = R"({"a":)";
+    const int objectsToCap = (capBytes - int(head.size() + tail.size()) - 1) / int(objectLevel.size() + 1);
+
+    QTest::newRow("arrays 10,000 deep") << head + nested(10'000, "[", "]", "") + tail << "";
+    QTest::newRow("objects 10,000 deep") << head + nested(9'999, R"({"version":)", "}", "{}") + tail << "";
+    QTest::newRow("mixed 10,000 deep") << head + nested(5'000, R"([{"a":)", "}]", "1") + tail << "";
+    QTest::newRow("arrays 10,001 deep") << head + nested(10'001, "[", "]", "") + tail << "";
+    QTest::newRow("objects 10,001 deep") << head + nested(10'001, objectLevel, "}", "1") + tail << "";
+    QTest::newRow("arrays 1,000,000 deep") << head + nested(1'000'000, "[", "]", "") + tail << "";
+    QTest::newRow("objects 1,000,000 deep") << head + nested(1'000'000, objectLevel, "}", "1") + tail << "";
+    QTest::newRow("values at every level")
+        << head + nested(100'000, R"([1e99999999999999999999,"s",{"b":null},)", "]", "true") + tail << "";
+    QTest::newRow("arrays up to the body cap") << head + nested(arraysToCap, "[", "]", "") + tail << "";
+    QTest::newRow("objects up to the body cap") << head + nested(objectsToCap, objectLevel, "}", "1") + tail << "";
+
+    // Deep or not, malformed text is refused.
+    QTest::newRow("one bracket short at 1,000,000")
+        << head + "[" + nested(999'999, "[", "]", "") + tail << "JSON: syntax error";
+    QTest::newRow("one brace short at 1,000,000")
+        << head + objectLevel + nested(999'999, objectLevel, "}", "1") + tail << "JSON: unexpected end of text";
+    QTest::newRow("cut off at 1,000,000") << head + QString(1'000'000, u'[') << "JSON: unexpected end of text";
+    QTest::newRow("mismatched close at 1,000,000")
+        << head + nested(999'999, "[", "]", "[}") + tail << "JSON: syntax error";
 }
 
 void JsonReaderTest::deepUnwantedMembers()
 {
     QFETCH(QString, json);
-    QFETCH(bool, accepted);
+    QFETCH(QString, error);
 
-    std::optional<Reply> reply;
-    const QString error = errorOf([&] { reply = brimwall::json::read<Reply>(t(json)); });
-    if (accepted) {
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(reply.has_value());
-        QCOMPARE(shown(reply->version), val("v"));
+    Reply reply = prefilled();
+    bool found = false;
+    const QString thrown = errorOf([&] { found = brimwall::json::readObject(t(json), jsonFields(reply)); });
+    if (error.isEmpty()) {
+        QVERIFY2(thrown.isEmpty(), qPrintable(thrown));
+        QVERIFY(found);
+        QCOMPARE(shown(reply.version), val("v"));
+        QCOMPARE(shown(reply.state), none);
     } else {
-        QVERIFY2(error.startsWith(QStringLiteral("JSON: nesting deeper than")), qPrintable(error));
+        QVERIFY2(thrown.startsWith(error), qPrintable(thrown));
+        QCOMPARE(shown(reply.version), val("old version"));
     }
 }
 

@@ -31,6 +31,19 @@ QStringList triggers(bool opening, int count = 7)
     return out;
 }
 
+// A controller that fails when it is sent a trigger, as one whose animation state is broken.
+class FailingAnimator : public AnimationController {
+public:
+    explicit FailingAnimator(std::string name) : name_(std::move(name)) {}
+    void trigger(std::string_view trigger) override
+    {
+        throw std::runtime_error(name_ + " refused " + std::string(trigger));
+    }
+
+private:
+    std::string name_;
+};
+
 struct Menu {
     explicit Menu(std::set<std::string> unbound = {})
     {
@@ -42,6 +55,16 @@ struct Menu {
     }
     // Presses: "burger" or "button".
     void press(const QString& what) { layout.click(what == "burger" ? "BurgerMenuClick" : "OnClickAnyButton"); }
+    Bound<AnimationController>& controller(const QString& name)
+    {
+        for (Bound<AnimationController>* f :
+             {&component->HomeButtonAnim, &component->ServerStatusButtonAnim, &component->AntiBotStatusButtonAnim,
+              &component->AttacksLogsButtonAnim, &component->GlobalStatsButtonAnim, &component->RankingButtonAnim,
+              &component->BurgerMenuAnim})
+            if (name == f->name())
+                return *f;
+        throw std::out_of_range("no controller " + name.toStdString());
+    }
     QStringList journalSince(std::size_t from) const
     {
         QStringList out;
@@ -171,6 +194,53 @@ private slots:
         const auto mark = m.layout.journal.size();
         m.press("burger");
         QCOMPARE(m.journalSince(mark), triggers(true));
+    }
+
+    // From the open menu, a press that closes it and fails at one controller leaves the
+    // menu open and the dashboard's flag as it was: both are written after the last trigger.
+    void failureWhileOpen_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("failure"); // "unbound" or "throwing"
+        QTest::addColumn<int>("failing");     // index in sending order
+
+        for (const char* failure : {"unbound", "throwing"})
+            for (int i = 0; i < controllers.size(); ++i) {
+                QTest::newRow(qPrintable(QString("burger, %1 %2").arg(failure, controllers[i].first)))
+                    << "burger" << failure << i;
+                QTest::newRow(qPrintable(QString("menu button, %1 %2").arg(failure, controllers[i].first)))
+                    << "button" << failure << i;
+            }
+    }
+    void failureWhileOpen()
+    {
+        QFETCH(QString, press);
+        QFETCH(QString, failure);
+        QFETCH(int, failing);
+        const QString name = controllers[failing].first;
+
+        Menu m;
+        m.press("burger"); // open
+        auto& field = m.controller(name);
+        FailingAnimator refusing(name.toStdString());
+        field.bind(failure == "unbound" ? nullptr : &refusing);
+        ServerStatus::BurgerOpened = true;
+        const auto mark = m.layout.journal.size();
+        try {
+            m.press(press);
+            QFAIL("the press did not fail");
+        } catch (const std::exception& e) {
+            QVERIFY2(QString(e.what()).contains(name), e.what());
+        }
+        QCOMPARE(m.journalSince(mark), triggers(false, failing));
+        QVERIFY(ServerStatus::BurgerOpened);
+
+        // Still open: with the controller working again, the burger closes the menu.
+        field.bind(&m.layout.animator(name.toStdString()));
+        const auto again = m.layout.journal.size();
+        m.press("burger");
+        QCOMPARE(m.journalSince(again), triggers(false));
+        QVERIFY(ServerStatus::BurgerOpened);
     }
 
     void routineAnimDoesNothing()
