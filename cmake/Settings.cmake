@@ -37,6 +37,17 @@ if(_max GREATER_EQUAL 2147483648)
   message(FATAL_ERROR "BRIMWALL_REQUEST_CODE_MULTIPLIER is too large: 23 x ${BRIMWALL_REQUEST_CODE_MULTIPLIER} does not fit in 32 bits")
 endif()
 
+# Benchmark builds only: the dashboard's refresh period, shortened for the soak runs
+# of bench/run. Any other build keeps the 5 s the operator sees.
+set(BRIMWALL_BENCH_REFRESH_MS "5000" CACHE STRING
+    "Refresh period of the dashboard in ms (benchmark builds only; default 5000)")
+if(NOT BRIMWALL_BENCH_REFRESH_MS MATCHES "^[1-9][0-9]*$" OR BRIMWALL_BENCH_REFRESH_MS GREATER 3600000)
+  message(FATAL_ERROR "BRIMWALL_BENCH_REFRESH_MS must be a whole number of ms from 1 to 3600000, got '${BRIMWALL_BENCH_REFRESH_MS}'")
+endif()
+if(NOT BRIMWALL_BENCH AND NOT BRIMWALL_BENCH_REFRESH_MS EQUAL 5000)
+  message(FATAL_ERROR "BRIMWALL_BENCH_REFRESH_MS is for benchmark builds: set it only with -DBRIMWALL_BENCH=ON")
+endif()
+
 set(BRIMWALL_EXTRA_CA_PEM "")
 if(BRIMWALL_EXTRA_CA_FILE)
   if(NOT EXISTS "${BRIMWALL_EXTRA_CA_FILE}")

@@ -4,6 +4,8 @@
 #include "protocol/RequestCode.h"
 #include "protocol/StoredKeys.h"
 
+#include <brimwall/BuildSettings.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -11,7 +13,8 @@ namespace brimwall {
 
 namespace {
 
-constexpr double tickSeconds = 5.0;
+// 5 s; only a benchmark build for the soak runs shortens it.
+constexpr double tickSeconds = build::refreshMs / 1000.0;
 
 // "HH:MM:SS" of the UTC time of day; UTC keeps the bar independent of the device's zone.
 Text utcTimeOfDay(std::chrono::system_clock::time_point now)
