@@ -2,7 +2,14 @@
 // counter) and samples it from /proc, then stops it. Prints key=value lines:
 //   first_frame_ms  scene_frame_ms  rss_kb  pss_kb  cpu_ms  window_ms  frames_in_window
 //   refreshes_in_window  cpu_ms_by_thread=<name>:<ms>,...  refresh_us=a,b,...
-//   connects=<host:port>:<n>,...
+//   connects=<host:port>:<n>,...  renderer=<graphics API>
+// With --sample-every N, a line per N refresh starts (the soak runs):
+//   sample=<starts>,<ms>,<rss_kb>,<fds>,<socket_fds>,<threads>,<data_bytes>,<tcp_open>,<tcp_other>,<get_open>,<post_open>
+// socket_fds: every socket among the open files; tcp_open: the program's TCP sockets to
+// --port established or connecting; tcp_other: those in any other state (closing,
+// waiting). get_open / post_open: requests started and not yet finished, from the
+// "brimwall.http" lines (on with brimwall.http.debug=true). And the threads' names at the
+// first and the last sample: threads_first=, threads_last=.
 // Times of marks are the program's own monotonic stamps, set against the moment just
 // before fork(), so pipe delays do not count.
 #include <fcntl.h>
@@ -12,7 +19,9 @@
 #include <unistd.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +30,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,10 +125,141 @@ long long statusKb(const std::string& file, const char* key)
     return -1;
 }
 
+// Bytes of the regular files under dir, the app's data folder (its history database).
+long long bytesUnder(const std::string& dir)
+{
+    long long total = 0;
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return 0;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        const std::string path = dir + "/" + e->d_name;
+        struct stat st{};
+        if (lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            total += bytesUnder(path);
+        else if (S_ISREG(st.st_mode))
+            total += st.st_size;
+    }
+    closedir(d);
+    return total;
+}
+
+struct Handles {
+    int fds = 0, socketFds = 0, threads = 0, tcpOpen = 0, tcpOther = 0;
+};
+
+int entriesIn(const std::string& dir)
+{
+    int n = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+// Open files, threads, and the program's TCP sockets to the port by state: its socket
+// inodes (from /proc/PID/fd) looked up in the tables of its network namespace.
+Handles handlesOf(pid_t pid, int port)
+{
+    Handles h;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    h.threads = entriesIn(proc + "/task");
+    std::set<std::string> sockets;
+    if (DIR* d = opendir((proc + "/fd").c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            ++h.fds;
+            char target[128];
+            const ssize_t n = readlink((proc + "/fd/" + e->d_name).c_str(), target, sizeof target - 1);
+            if (n > 9 && std::strncmp(target, "socket:[", 8) == 0) {
+                ++h.socketFds;
+                sockets.insert(std::string(target + 8, std::size_t(n - 9)));
+            }
+        }
+        closedir(d);
+    }
+    for (const char* table : {"/net/tcp", "/net/tcp6"}) {
+        std::ifstream f(proc + table);
+        std::string line;
+        std::getline(f, line); // the heading
+        while (std::getline(f, line)) {
+            std::istringstream in(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            if (!(in >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode))
+                continue;
+            const auto colon = remote.rfind(':');
+            if (colon == std::string::npos || std::stoi(remote.substr(colon + 1), nullptr, 16) != port
+                || !sockets.count(inode))
+                continue;
+            // 01 established, 02 SYN sent.
+            if (state == "01" || state == "02")
+                ++h.tcpOpen;
+            else
+                ++h.tcpOther;
+        }
+    }
+    return h;
+}
+
+// The threads by name, with how many of each: "main:1,QSGRenderThread:1,...".
+std::string threadNames(pid_t pid)
+{
+    std::map<std::string, int> names;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream f(dir + "/" + e->d_name + "/comm");
+            std::string name;
+            std::getline(f, name);
+            ++names[name];
+        }
+        closedir(d);
+    }
+    std::string out;
+    for (const auto& [name, n] : names)
+        out += (out.empty() ? "" : ",") + name + ":" + std::to_string(n);
+    return out;
+}
+
+// "GET <url> status <s> in <n> ms: <outcome>", the HTTP client's line as an exchange ends.
+struct Exchange {
+    bool post = false, reply = false;
+    long long ms = 0;
+};
+
+std::optional<Exchange> parseExchange(const std::string& line)
+{
+    Exchange x;
+    if (line.rfind("GET ", 0) == 0)
+        x.post = false;
+    else if (line.rfind("POST ", 0) == 0)
+        x.post = true;
+    else
+        return std::nullopt;
+    const auto status = line.find(" status ");
+    const auto in = line.find(" in ", status == std::string::npos ? 0 : status);
+    const auto ms = line.find(" ms: ", in == std::string::npos ? 0 : in);
+    if (status == std::string::npos || in == std::string::npos || ms == std::string::npos)
+        return std::nullopt;
+    x.ms = std::atoll(line.c_str() + in + 4);
+    x.reply = line.compare(ms + 5, 5, "reply") == 0 && line.compare(status + 8, 3, "200") == 0;
+    return x;
+}
+
 void usage()
 {
     std::fputs("usage: brimwall-bench-launch [--scene NAME] [--refreshes N] [--settle-ms MS] [--cpu-window-ms MS]\n"
-               "       [--timeout-ms MS] [--log FILE] [--preload LIB] -- PROGRAM [ARG...]\n",
+               "       [--timeout-ms MS] [--log FILE] [--preload LIB] [--refresh-starts N] [--sample-every N]\n"
+               "       [--data-dir DIR] [--port PORT] -- PROGRAM [ARG...]\n",
                stderr);
     std::exit(2);
 }
@@ -128,7 +269,8 @@ void usage()
 int main(int argc, char* argv[])
 {
     std::string scene;
-    int refreshesWanted = 0;
+    int refreshesWanted = 0, startsWanted = 0, sampleEvery = 0, port = 0;
+    std::string dataDir;
     long long settleMs = 2000, cpuWindowMs = 0, timeoutMs = 60'000;
     std::string logFile, preload;
     int i = 1;
@@ -157,11 +299,22 @@ int main(int argc, char* argv[])
             logFile = next();
         else if (a == "--preload")
             preload = next();
+        else if (a == "--refresh-starts")
+            startsWanted = std::atoi(next().c_str());
+        else if (a == "--sample-every")
+            sampleEvery = std::atoi(next().c_str());
+        else if (a == "--data-dir")
+            dataDir = next();
+        else if (a == "--port")
+            port = std::atoi(next().c_str());
         else
             usage();
     }
     if (i >= argc)
         usage();
+    // bench/run makes the app's data folder for each launch and names it so.
+    if (const char* dir = std::getenv("BENCH_DATA_DIR"); dataDir.empty() && dir)
+        dataDir = dir;
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -188,7 +341,12 @@ int main(int argc, char* argv[])
     long long windowStart = -1, windowEnd = -1, ticksStart = -1, ticksEnd = -1;
     long long rssKb = -1, pssKb = -1;
     std::map<std::string, long long> threadsStart, threadsEnd;
-    int refreshesDone = 0;
+    int refreshesDone = 0, refreshStarts = 0;
+    // Exchanges ended: GETs, GETs with a whole 200 reply (each followed by the statistics
+    // POST), POSTs; and the longest.
+    long long getsDone = 0, getsAnswered = 0, postsDone = 0, longestMs = 0;
+    std::vector<std::string> samples;
+    std::string threadsFirst, threadsLast;
     bool exited = false, timedOut = false;
     int status = 0;
     const std::string proc = "/proc/" + std::to_string(pid);
@@ -211,7 +369,7 @@ int main(int argc, char* argv[])
             threadsEnd = ticksByThread(pid);
             windowEnd = nowNs();
         }
-        if (windowEnd >= 0 && refreshesDone >= refreshesWanted)
+        if (windowEnd >= 0 && refreshesDone >= refreshesWanted && refreshStarts >= startsWanted)
             break;
 
         pollfd p{fds[0], POLLIN, 0};
@@ -229,6 +387,12 @@ int main(int argc, char* argv[])
             while ((nl = pending.find('\n')) != std::string::npos) {
                 const std::string line = pending.substr(0, nl);
                 pending.erase(0, nl + 1);
+                if (const auto x = parseExchange(line)) {
+                    (x->post ? postsDone : getsDone) += 1;
+                    getsAnswered += !x->post && x->reply;
+                    longestMs = std::max(longestMs, x->ms);
+                    continue;
+                }
                 const auto m = parseMark(line);
                 if (!m)
                     continue;
@@ -239,6 +403,23 @@ int main(int argc, char* argv[])
                     readyNs = m->ns;
                 if (m->what == "text" && m->detail == "topwhitelistsize")
                     ++refreshesDone;
+                if (m->what == "text" && m->detail == "ServerIPDownBar")
+                    ++refreshStarts;
+                if (m->what == "text" && m->detail == "ServerIPDownBar" && sampleEvery > 0
+                    && refreshStarts % sampleEvery == 0) {
+                    // Taken as a refresh starts, the same point of each cycle; its own GET
+                    // has not begun yet, so it is not counted as open.
+                    const Handles h = handlesOf(pid, port);
+                    char row[256];
+                    std::snprintf(row, sizeof row, "%d,%.0f,%lld,%d,%d,%d,%lld,%d,%d,%lld,%lld", refreshStarts,
+                                  double(nowNs() - t0) / 1e6, statusKb(proc + "/status", "VmRSS:"), h.fds, h.socketFds,
+                                  h.threads, dataDir.empty() ? 0 : bytesUnder(dataDir), h.tcpOpen, h.tcpOther,
+                                  (refreshStarts - 1) - getsDone, getsAnswered - postsDone);
+                    samples.emplace_back(row);
+                    threadsLast = threadNames(pid);
+                    if (threadsFirst.empty())
+                        threadsFirst = threadsLast;
+                }
             }
         }
     }
@@ -310,6 +491,18 @@ int main(int argc, char* argv[])
     for (const auto& [dest, n] : connects)
         c += (c.empty() ? "" : ",") + dest + ":" + std::to_string(n);
     std::printf("connects=%s\n", c.c_str());
+    for (const Mark& m : marks)
+        if (m.what == "renderer") {
+            std::printf("renderer=%s\n", m.detail.c_str());
+            break;
+        }
+    if (sampleEvery > 0) {
+        for (const std::string& row : samples)
+            std::printf("sample=%s\n", row.c_str());
+        std::printf("refresh_starts=%d\nrefreshes_done=%d\nlongest_exchange_ms=%lld\n", refreshStarts, refreshesDone,
+                    longestMs);
+        std::printf("threads_first=%s\nthreads_last=%s\n", threadsFirst.c_str(), threadsLast.c_str());
+    }
     std::printf("exited_early=%d\ntimed_out=%d\n", exited ? 1 : 0, timedOut ? 1 : 0);
     return timedOut || readyNs < 0 ? 1 : 0;
 }

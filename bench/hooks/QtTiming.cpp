@@ -1,6 +1,7 @@
 #include "hooks/QtTiming.h"
 
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <atomic>
 #include <memory>
@@ -16,6 +17,21 @@ long long monotonicNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+QStringView graphicsApiName(QQuickWindow* window)
+{
+    const QSGRendererInterface* renderer = window->rendererInterface();
+    switch (renderer ? renderer->graphicsApi() : QSGRendererInterface::Unknown) {
+    case QSGRendererInterface::Software:
+        return u"software";
+    case QSGRendererInterface::OpenGL:
+        return u"opengl";
+    case QSGRendererInterface::Vulkan:
+        return u"vulkan";
+    default:
+        return u"other";
+    }
 }
 
 } // namespace
@@ -35,9 +51,16 @@ void watchFrames(QQuickWindow* window)
         return;
     auto count = std::make_shared<std::atomic<long long>>(0);
     // Direct: the signal may come from the render thread, and the stamp belongs to the swap.
+    // Every render loop of Qt 6.4 emits frameSwapped, the software scene graph's included.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [count] { timingMark("frame", QString::number(++*count)); }, Qt::DirectConnection);
+        [window, count] {
+            const long long n = ++*count;
+            if (n == 1)
+                timingMark("renderer", graphicsApiName(window));
+            timingMark("frame", QString::number(n));
+        },
+        Qt::DirectConnection);
 }
 
 } // namespace brimwall::qt

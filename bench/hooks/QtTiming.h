@@ -17,7 +17,8 @@ inline bool timingOn() { return lcTiming().isDebugEnabled(); }
 
 void timingMark(const char* what, QStringView detail = {});
 
-// Marks every frame the window swaps ("frame <n>"), when timing is on.
+// Marks every frame the window swaps ("frame <n>"), and before the first the graphics API
+// that renders it ("renderer software", "renderer opengl"), when timing is on.
 void watchFrames(QQuickWindow* window);
 
 } // namespace brimwall::qt
