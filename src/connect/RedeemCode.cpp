@@ -9,7 +9,7 @@
 
 namespace brimwall {
 
-RedeemCode::RedeemCode(Services& services) : Component(services) {}
+RedeemCode::RedeemCode(Services& services) : Component(services) { }
 
 // Pending checks and the logo loop use the fields: stop them before the fields go,
 // not later in the base destructor.
@@ -38,15 +38,9 @@ void RedeemCode::created()
         services_.scenes.loadScene("MainMenu");
 }
 
-void RedeemCode::started()
-{
-    sequences().start(std::make_unique<LogoFloatLoop>(*this));
-}
+void RedeemCode::started() { sequences().start(std::make_unique<LogoFloatLoop>(*this)); }
 
-void RedeemCode::OnClickRedeem()
-{
-    detach(body());
-}
+void RedeemCode::OnClickRedeem() { detach(body()); }
 
 void RedeemCode::OnClickPasswordHelp()
 {

@@ -3,9 +3,9 @@
 // check with the backend, the help panels and the floating logo.
 #include "device/Bound.h"
 #include "device/Component.h"
+#include "device/Widgets.h"
 #include "tasks/Task.h"
 #include "text/Text.h"
-#include "device/Widgets.h"
 
 namespace brimwall {
 

@@ -21,7 +21,7 @@ Text utcTimeOfDay(std::chrono::system_clock::time_point now)
     const hh_mm_ss<seconds> hms(sinceMidnight);
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", static_cast<int>(hms.hours().count()),
-                  static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
+        static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
     return fromUtf8(buffer);
 }
 
@@ -31,7 +31,7 @@ Text utcTimeOfDay(std::chrono::system_clock::time_point now)
 
 class ServerStatus::Loop : public StepSequence {
 public:
-    explicit Loop(ServerStatus& dashboard) : dashboard_(dashboard) {}
+    explicit Loop(ServerStatus& dashboard) : dashboard_(dashboard) { }
 
     bool moveNext() override
     {
@@ -47,10 +47,7 @@ public:
 
     double currentWait() const override { return wait_; }
 
-    void reset() override
-    {
-        throw std::logic_error("NotSupported: the refresh loop cannot be restarted");
-    }
+    void reset() override { throw std::logic_error("NotSupported: the refresh loop cannot be restarted"); }
 
 private:
     enum class State { notStarted, running, suspended };
@@ -61,7 +58,7 @@ private:
 
 // ---- the component ---------------------------------------------------------------------
 
-ServerStatus::ServerStatus(Services& services) : Component(services) {}
+ServerStatus::ServerStatus(Services& services) : Component(services) { }
 
 // Pending refreshes and the loop go while the fields they refer to still exist.
 ServerStatus::~ServerStatus() { shutdown(); }
@@ -93,14 +90,14 @@ std::array<Bound<Panel>*, 6> ServerStatus::panelFields()
 
 std::array<Bound<Image>*, 6> ServerStatus::buttonImages()
 {
-    return {&HomeButtonImage,       &ServerStatusButtonImage, &AntiBotStatusButtonImage,
-            &AttackLogsButtonImage, &GlobalStatsButtonImage,  &RankingButtonImage};
+    return {&HomeButtonImage, &ServerStatusButtonImage, &AntiBotStatusButtonImage, &AttackLogsButtonImage,
+        &GlobalStatsButtonImage, &RankingButtonImage};
 }
 
 std::array<Bound<TextLabel>*, 8> ServerStatus::statisticLabels()
 {
-    return {&servblacklistedips,   &servwhitelistedips,   &servlicencecode,  &globalblacklistedips,
-            &globalwhitelistedips, &serversusingbrimwall, &topblacklistsize, &topwhitelistsize};
+    return {&servblacklistedips, &servwhitelistedips, &servlicencecode, &globalblacklistedips, &globalwhitelistedips,
+        &serversusingbrimwall, &topblacklistsize, &topwhitelistsize};
 }
 
 Text ServerStatus::storedAddress() const { return services_.store.get(keys::serverIp); }
@@ -150,7 +147,7 @@ void ServerStatus::OnClickGlobalStatsButton() { showPanel(4); }
 void ServerStatus::OnClickRankingButton() { showPanel(5); }
 
 // The burger button's visible effect belongs to the side-menu component.
-void ServerStatus::OnClickBurgerHideOrShowPanel() {}
+void ServerStatus::OnClickBurgerHideOrShowPanel() { }
 
 // ---- refresh ---------------------------------------------------------------------------
 
@@ -174,8 +171,8 @@ Task<void> ServerStatus::refresh()
         if (!serverInfo)
             throw MissingRecordError("NullReference: no server status record to show");
         BungeeVersionText->setText(serverInfo->Version);
-        OnlinePlayersText->setText(serverInfo->OnlinePlayers.value_or(Text()) + u" / "
-                                   + serverInfo->MaxPlayers.value_or(Text()));
+        OnlinePlayersText->setText(
+            serverInfo->OnlinePlayers.value_or(Text()) + u" / " + serverInfo->MaxPlayers.value_or(Text()));
     } else {
         ServerStatusText->setText(Text(u"Offline"));
         BungeeVersionText->setText(Text(u"Server is Offline!"));

@@ -40,9 +40,9 @@ private slots:
         ListingBinder binder;
         screen.describe(binder);
         QCOMPARE(binder.fields,
-                 (QStringList{"input", "ipinput", "LogoAnimator", "ipportpanel", "passwordpanel", "StatusText"}));
+            (QStringList{"input", "ipinput", "LogoAnimator", "ipportpanel", "passwordpanel", "StatusText"}));
         QCOMPARE(binder.handlers,
-                 (QStringList{"OnClickRedeem", "OnClickPasswordHelp", "OnClickIpPortHelp", "OnClickCloseCross"}));
+            (QStringList{"OnClickRedeem", "OnClickPasswordHelp", "OnClickIpPortHelp", "OnClickCloseCross"}));
 
         ConnectScreen bound;
         QCOMPARE(bound.layout.inputs.size(), std::size_t(2));
@@ -124,8 +124,8 @@ private slots:
             << QStringList{"OnClickPasswordHelp", "OnClickIpPortHelp"} << QStringList{ipHide, pwShow, ipShow, pwHide};
         QTest::newRow("close after address help")
             << QStringList{"OnClickIpPortHelp", "OnClickCloseCross"} << QStringList{ipShow, pwHide, ipHide, pwHide};
-        QTest::newRow("same help twice")
-            << QStringList{"OnClickPasswordHelp", "OnClickPasswordHelp"} << QStringList{ipHide, pwShow, ipHide, pwShow};
+        QTest::newRow("same help twice") << QStringList{"OnClickPasswordHelp", "OnClickPasswordHelp"}
+                                         << QStringList{ipHide, pwShow, ipHide, pwShow};
     }
     void helpPanels()
     {
@@ -159,20 +159,38 @@ private slots:
         const QString format = "The IP you introduced has incorrect format!";
         const QString numerical = "The IP must be numerical!";
 
-        QTest::newRow("both empty") << "" << "" << "You must introduce a password!";
-        QTest::newRow("password empty, address fine") << "" << "1.2.3.4:80" << "You must introduce a password!";
-        QTest::newRow("address empty") << "pw" << "" << "You must introduce an IP:PORT!";
-        QTest::newRow("no port") << "pw" << "1.2.3.4" << port;
-        QTest::newRow("only a full stop") << "pw" << "." << port;
-        QTest::newRow("two colons") << "pw" << "1.2.3.4:80:1" << format;
-        QTest::newRow("two colons together") << "pw" << "::" << format;
-        QTest::newRow("letters and colons") << "pw" << "a:b:c" << numerical;
-        QTest::newRow("bad character after two colons") << "pw" << "1.2.3.4:80:x" << numerical;
-        QTest::newRow("trailing space") << "pw" << "1.2.3.4:80 " << numerical;
-        QTest::newRow("leading space") << "pw" << " 1.2.3.4:80" << numerical;
-        QTest::newRow("trailing line feed") << "pw" << "1.2.3.4:80\n" << numerical;
-        QTest::newRow("host name") << "pw" << "play.example.org:25565" << numerical;
-        QTest::newRow("minus sign") << "pw" << "-1.2.3.4:80" << numerical;
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "You must introduce a password!";
+        QTest::newRow("password empty, address fine") << ""
+                                                      << "1.2.3.4:80"
+                                                      << "You must introduce a password!";
+        QTest::newRow("address empty") << "pw"
+                                       << ""
+                                       << "You must introduce an IP:PORT!";
+        QTest::newRow("no port") << "pw"
+                                 << "1.2.3.4" << port;
+        QTest::newRow("only a full stop") << "pw"
+                                          << "." << port;
+        QTest::newRow("two colons") << "pw"
+                                    << "1.2.3.4:80:1" << format;
+        QTest::newRow("two colons together") << "pw"
+                                             << "::" << format;
+        QTest::newRow("letters and colons") << "pw"
+                                            << "a:b:c" << numerical;
+        QTest::newRow("bad character after two colons") << "pw"
+                                                        << "1.2.3.4:80:x" << numerical;
+        QTest::newRow("trailing space") << "pw"
+                                        << "1.2.3.4:80 " << numerical;
+        QTest::newRow("leading space") << "pw"
+                                       << " 1.2.3.4:80" << numerical;
+        QTest::newRow("trailing line feed") << "pw"
+                                            << "1.2.3.4:80\n"
+                                            << numerical;
+        QTest::newRow("host name") << "pw"
+                                   << "play.example.org:25565" << numerical;
+        QTest::newRow("minus sign") << "pw"
+                                    << "-1.2.3.4:80" << numerical;
         QTest::newRow("fullwidth colon") << "pw" << QString::fromUtf16(u"1.2.3.4\uFF1A80") << numerical;
         // Digit-like characters that are not of category Nd.
         QTest::newRow("superscript two") << "pw" << QString::fromUtf16(u"1.2.3.4:8\u00B2") << numerical;
@@ -180,17 +198,29 @@ private slots:
         // Scanned unit by unit: the halves of a surrogate pair are no digits.
         QTest::newRow("digit outside the BMP") << "pw" << QString::fromUtf16(u"1.2.3.4:\U0001D7CF") << numerical;
 
-        QTest::newRow("address and port") << "pw" << "1.2.3.4:80" << "";
-        QTest::newRow("empty port") << "pw" << "1.2.3.4:" << "";
-        QTest::newRow("only a colon") << "pw" << ":" << "";
-        QTest::newRow("parts not checked") << "pw" << "999.1:99999999" << "";
+        QTest::newRow("address and port") << "pw"
+                                          << "1.2.3.4:80"
+                                          << "";
+        QTest::newRow("empty port") << "pw"
+                                    << "1.2.3.4:"
+                                    << "";
+        QTest::newRow("only a colon") << "pw"
+                                      << ":"
+                                      << "";
+        QTest::newRow("parts not checked") << "pw"
+                                           << "999.1:99999999"
+                                           << "";
         QTest::newRow("Arabic-Indic digits")
             << "pw" << QString::fromUtf16(u"\u0661.\u0662.\u0663.\u0664:\u0668\u0660") << "";
         QTest::newRow("fullwidth digits")
             << "pw" << QString::fromUtf16(u"\uFF11.\uFF12.\uFF13.\uFF14:\uFF18\uFF10") << "";
         QTest::newRow("Devanagari digits") << "pw" << QString::fromUtf16(u"\u0967.\u0968:\u096E") << "";
-        QTest::newRow("password of spaces") << "   " << "1.2.3.4:80" << "";
-        QTest::newRow("password of one tab") << "\t" << "1.2.3.4:80" << "";
+        QTest::newRow("password of spaces") << "   "
+                                            << "1.2.3.4:80"
+                                            << "";
+        QTest::newRow("password of one tab") << "\t"
+                                             << "1.2.3.4:80"
+                                             << "";
     }
     void validation()
     {
@@ -241,8 +271,8 @@ private slots:
         screen.layout.input("ipinput").value = u"1.2.3.4:80";
         screen.press();
         QCOMPARE(screen.statusHistory(),
-                 (QStringList{"You must introduce a port after the IP!", "The IP you introduced has incorrect format!",
-                              checking}));
+            (QStringList{
+                "You must introduce a port after the IP!", "The IP you introduced has incorrect format!", checking}));
         QCOMPARE(screen.platform.http.count(), std::size_t(1));
     }
 
@@ -299,7 +329,7 @@ private slots:
         QCOMPARE(screen.status().text, Text(u"You must introduce a password!"));
         screen.platform.http.at(0).respond(u"\"incorrect\"");
         QCOMPARE(screen.statusHistory(),
-                 (QStringList{checking, "You must introduce a password!", "The introduced data is incorrect!"}));
+            (QStringList{checking, "You must introduce a password!", "The introduced data is incorrect!"}));
     }
 };
 

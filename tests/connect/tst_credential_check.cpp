@@ -38,7 +38,8 @@ private slots:
         QCOMPARE(http.count(), std::size_t(1));
         auto& sent = http.last();
         QCOMPARE(QString::fromStdString(sent.method), QStringLiteral("POST"));
-        QCOMPARE(QString::fromStdString(sent.url), QString::fromUtf8(backendBaseUrl.data(), qsizetype(backendBaseUrl.size())) + "checkIfPasswordCorrect.php");
+        QCOMPARE(QString::fromStdString(sent.url),
+            QString::fromUtf8(backendBaseUrl.data(), qsizetype(backendBaseUrl.size())) + "checkIfPasswordCorrect.php");
         QVERIFY(QString::fromStdString(sent.url).endsWith("/Brimwall/checkIfPasswordCorrect.php"));
         QCOMPARE(QString::fromStdString(sent.contentType), QStringLiteral("application/x-www-form-urlencoded"));
         QCOMPARE(bytes(sent.body), "password=s3cret&ip=1.2.3.4%3a80&code=" + code(13));
@@ -57,10 +58,10 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QByteArray>("fields");
 
-        QTest::newRow("spaces and marks in the password")
-            << QString::fromUtf16(u" pä ss ") << "1.2.3.4:80" << QByteArray("password=%20p%c3%a4%20ss%20&ip=1.2.3.4%3a80");
-        QTest::newRow("reserved characters in the password")
-            << "a&b=c%d+e" << ":" << QByteArray("password=a%26b%3dc%25d%2be&ip=%3a");
+        QTest::newRow("spaces and marks in the password") << QString::fromUtf16(u" pä ss ") << "1.2.3.4:80"
+                                                          << QByteArray("password=%20p%c3%a4%20ss%20&ip=1.2.3.4%3a80");
+        QTest::newRow("reserved characters in the password") << "a&b=c%d+e"
+                                                             << ":" << QByteArray("password=a%26b%3dc%25d%2be&ip=%3a");
         QTest::newRow("Arabic-Indic address")
             << "pw" << QString::fromUtf16(u"\u0661:\u0668") << QByteArray("password=pw&ip=%d9%a1%3a%d9%a8");
     }
@@ -82,10 +83,10 @@ private slots:
     void replies_data()
     {
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<QString>("status");     // last text of StatusText
-        QTest::addColumn<QStringList>("log");    // after "Checking password "
-        QTest::addColumn<bool>("connected");     // stored, dashboard asked for, flag true
-        QTest::addColumn<QString>("serverip");   // stored when connected
+        QTest::addColumn<QString>("status");   // last text of StatusText
+        QTest::addColumn<QStringList>("log");  // after "Checking password "
+        QTest::addColumn<bool>("connected");   // stored, dashboard asked for, flag true
+        QTest::addColumn<QString>("serverip"); // stored when connected
 
         auto connectedRow = [&](const char* name, const QString& reply, const QString& serverip) {
             QTest::newRow(name) << reply << correct << QStringList{quoted(reply), reply} << true << serverip;
@@ -109,21 +110,24 @@ private slots:
         incorrectRow("bare incorrect verdict", "\"incorrect\"");
         incorrectRow("incorrect with an address", "{\"status\":\"incorrect\",\"ip\":\"1.2.3.4:80\",\"sp\":0}");
 
-        connectedRow("correct verdict", "{\"status\":\"correct\",\"ip\":\"1.2.3.4:25565\",\"sp\":\"x\"}", "1.2.3.4:25565");
-        connectedRow("both verdicts", "{\"a\":\"incorrect\",\"b\":\"correct\",\"ip\":\"5.6.7.8:1\",\"sp\":0}", "5.6.7.8:1");
+        connectedRow(
+            "correct verdict", "{\"status\":\"correct\",\"ip\":\"1.2.3.4:25565\",\"sp\":\"x\"}", "1.2.3.4:25565");
+        connectedRow(
+            "both verdicts", "{\"a\":\"incorrect\",\"b\":\"correct\",\"ip\":\"5.6.7.8:1\",\"sp\":0}", "5.6.7.8:1");
         connectedRow("no address markers", "{\"status\":\"correct\"}", "");
         connectedRow("ip not followed by sp", "{\"status\":\"correct\",\"ip\":\"1.2.3.4:80\",\"port\":\"80\"}", "");
         connectedRow("two sp members", "{\"status\":\"correct\",\"ip\":\"1.2.3.4\",\"sp1\":\"a\",\"sp2\":\"b\"}",
-                     "1.2.3.4','sp1':'a");
-        connectedRow("white space around the member", "{\"status\": \"correct\", \"ip\": \"1.2.3.4:80\", \"sp\": 0}", "");
+            "1.2.3.4','sp1':'a");
+        connectedRow(
+            "white space around the member", "{\"status\": \"correct\", \"ip\": \"1.2.3.4:80\", \"sp\": 0}", "");
         connectedRow("escapes kept as they are", "{\"status\":\"correct\",\"ip\":\"1.2.3.4\\u003a80\",\"sp\":0}",
-                     "1.2.3.4\\u003a80");
+            "1.2.3.4\\u003a80");
         connectedRow("quote inside the address", "{\"status\":\"correct\",\"ip\":\"a\\\"b\",\"sp\":0}", "a\\'b");
         connectedRow("address differs from the typed one",
-                     "{\"ip\":\"play.example.org:25565\",\"sp\":\"-\",\"status\":\"correct\"}", "play.example.org:25565");
+            "{\"ip\":\"play.example.org:25565\",\"sp\":\"-\",\"status\":\"correct\"}", "play.example.org:25565");
         connectedRow("empty address", "{\"status\":\"correct\",\"ip\":\"\",\"sp\":0}", "");
         connectedRow("non-ASCII address", QString::fromUtf16(u"{\"status\":\"correct\",\"ip\":\"сервер:1\",\"sp\":0}"),
-                     QString::fromUtf16(u"сервер:1"));
+            QString::fromUtf16(u"сервер:1"));
     }
 
     // Run through the check itself, to see its flag too.
@@ -223,10 +227,10 @@ private slots:
         QTest::newRow("address field")
             << "ipinput" << QStringList{"Unhandled error: NullReference: the layout bound nothing to 'ipinput'"} << 0;
         // The tests pass without a message, so the first use is the check's waiting message.
-        QTest::newRow("status line")
-            << "StatusText"
-            << QStringList{"Checking password ", "Unhandled error: NullReference: the layout bound nothing to 'StatusText'"}
-            << 0;
+        QTest::newRow("status line") << "StatusText"
+                                     << QStringList{"Checking password ",
+                                            "Unhandled error: NullReference: the layout bound nothing to 'StatusText'"}
+                                     << 0;
         QTest::newRow("logo controller") << "LogoAnimator" << QStringList{"Checking password "} << 1;
     }
     void unboundFields()

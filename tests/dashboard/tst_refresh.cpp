@@ -44,7 +44,7 @@ QStringList statisticsTexts(Dashboard& d)
 QStringList statusTexts(Dashboard& d)
 {
     return {q(d.label("ServerStatusText").text), q(d.label("BungeeVersionText").text),
-            q(d.label("OnlinePlayersText").text)};
+        q(d.label("OnlinePlayersText").text)};
 }
 
 std::string statusRequestUrl(const QString& a) { return statusUrl(t(a)); }
@@ -65,8 +65,8 @@ private slots:
         d.requests().at(0).respond(t(onlineReply));
         QCOMPARE(statusTexts(d), (QStringList{"Online", "1.20.4", "12 / 500"}));
         QCOMPARE(journalSince(d.layout.journal, mark),
-                 (QStringList{"ServerStatusText.text", "BungeeVersionText.text", "OnlinePlayersText.text",
-                              QString::fromStdString("POST " + std::string(backendBaseUrl) + "getalldata.php")}));
+            (QStringList{"ServerStatusText.text", "BungeeVersionText.text", "OnlinePlayersText.text",
+                QString::fromStdString("POST " + std::string(backendBaseUrl) + "getalldata.php")}));
 
         mark = d.layout.journal.size();
         d.requests().at(1).respond(t(statsReply));
@@ -85,18 +85,19 @@ private slots:
         QTest::newRow("offline") << offlineReply << QStringList{"Offline", offline, offline};
         QTest::newRow("offline reply with figures")
             << R"({"version":"1.20.4","onlinePlayers":0,"maxPlayers":20})" << QStringList{"Offline", offline, offline};
-        QTest::newRow("both counts missing") << R"({"version":"1.20.4","players":{}})"
-                                             << QStringList{"Online", "1.20.4", " / "};
+        QTest::newRow("both counts missing")
+            << R"({"version":"1.20.4","players":{}})" << QStringList{"Online", "1.20.4", " / "};
         QTest::newRow("version missing") << R"({"onlinePlayers":3,"maxPlayers":10,"players":[]})"
                                          << QStringList{"Online", "", "3 / 10"};
         QTest::newRow("only the maximum") << R"({"maxPlayers":10,"players":1})" << QStringList{"Online", "", " / 10"};
-        QTest::newRow("only the online count") << R"({"onlinePlayers":"7","players":null})"
-                                               << QStringList{"Online", "", "7 / "};
-        QTest::newRow("players inside a string value") << R"({"version":"no players yet"})"
-                                                        << QStringList{"Online", "no players yet", " / "};
-        QTest::newRow("capitalised Players is offline") << R"({"version":"x","Players":{"online":3}})"
-                                                         << QStringList{"Offline", offline, offline};
-        QTest::newRow("upper-case PLAYERS is offline") << R"({"PLAYERS":1})" << QStringList{"Offline", offline, offline};
+        QTest::newRow("only the online count")
+            << R"({"onlinePlayers":"7","players":null})" << QStringList{"Online", "", "7 / "};
+        QTest::newRow("players inside a string value")
+            << R"({"version":"no players yet"})" << QStringList{"Online", "no players yet", " / "};
+        QTest::newRow("capitalised Players is offline")
+            << R"({"version":"x","Players":{"online":3}})" << QStringList{"Offline", offline, offline};
+        QTest::newRow("upper-case PLAYERS is offline")
+            << R"({"PLAYERS":1})" << QStringList{"Offline", offline, offline};
         QTest::newRow("empty object is offline") << "{}" << QStringList{"Offline", offline, offline};
     }
     void statusDisplay()
@@ -129,27 +130,26 @@ private slots:
 
         QTest::newRow("status reply not JSON") << "" << htmlErrorPage << notSent << bar << "JSON";
         QTest::newRow("status transfer failure") << "" << transferFailure << notSent << bar << "no record";
-        QTest::newRow("status reply null") << "" << "null" << notSent << bar << "no record";
+        QTest::newRow("status reply null") << ""
+                                           << "null" << notSent << bar << "no record";
         QTest::newRow("statistics reply not JSON") << "" << onlineReply << htmlErrorPage << status << "JSON";
-        QTest::newRow("statistics transfer failure") << "" << onlineReply << transferFailure << status
-                                                     << "no protection statistics record";
-        QTest::newRow("statistics reply null") << "" << onlineReply << "null" << status
-                                               << "no protection statistics record";
-        QTest::newRow("unbound ServerStatusText") << "ServerStatusText" << onlineReply << notSent << bar
-                                                  << "ServerStatusText";
-        QTest::newRow("unbound BungeeVersionText")
-            << "BungeeVersionText" << onlineReply << notSent << bar + QStringList{"ServerStatusText"}
-            << "BungeeVersionText";
+        QTest::newRow("statistics transfer failure")
+            << "" << onlineReply << transferFailure << status << "no protection statistics record";
+        QTest::newRow("statistics reply null")
+            << "" << onlineReply << "null" << status << "no protection statistics record";
+        QTest::newRow("unbound ServerStatusText")
+            << "ServerStatusText" << onlineReply << notSent << bar << "ServerStatusText";
+        QTest::newRow("unbound BungeeVersionText") << "BungeeVersionText" << onlineReply << notSent
+                                                   << bar + QStringList{"ServerStatusText"} << "BungeeVersionText";
         QTest::newRow("unbound OnlinePlayersText, offline")
             << "OnlinePlayersText" << offlineReply << notSent
             << bar + QStringList{"ServerStatusText", "BungeeVersionText"} << "OnlinePlayersText";
         QTest::newRow("unbound first statistics label")
             << "servblacklistedips" << onlineReply << statsReply << status << "servblacklistedips";
-        QTest::newRow("unbound third statistics label")
-            << "servlicencecode" << onlineReply << statsReply << status + statisticsLabels.mid(0, 2) << "servlicencecode";
-        QTest::newRow("unbound last statistics label")
-            << "topwhitelistsize" << onlineReply << statsReply << status + statisticsLabels.mid(0, 7)
-            << "topwhitelistsize";
+        QTest::newRow("unbound third statistics label") << "servlicencecode" << onlineReply << statsReply
+                                                        << status + statisticsLabels.mid(0, 2) << "servlicencecode";
+        QTest::newRow("unbound last statistics label") << "topwhitelistsize" << onlineReply << statsReply
+                                                       << status + statisticsLabels.mid(0, 7) << "topwhitelistsize";
     }
     void refreshFailures()
     {
@@ -231,8 +231,8 @@ private slots:
         QTest::addColumn<int>("second");
         QTest::addColumn<QString>("bar");
 
-        QTest::newRow("address and time") << address << 10 << 20 << 30
-                                          << QString::fromUtf8("1.2.3.4:25565 \u00B7 updated 10:20:30 UTC");
+        QTest::newRow("address and time")
+            << address << 10 << 20 << 30 << QString::fromUtf8("1.2.3.4:25565 \u00B7 updated 10:20:30 UTC");
         QTest::newRow("midnight") << address << 0 << 0 << 0
                                   << QString::fromUtf8("1.2.3.4:25565 \u00B7 updated 00:00:00 UTC");
         QTest::newRow("last second") << address << 23 << 59 << 59
@@ -268,7 +268,8 @@ private slots:
         d.storeAddress("5.6.7.8:1");
         d.platform.time.advance(5);
         QCOMPARE(d.label("ServerIPDownBar").history,
-                 (std::vector<Text>{u"1.2.3.4:25565 \u00B7 updated 10:00:00 UTC", u"5.6.7.8:1 \u00B7 updated 10:00:05 UTC"}));
+            (std::vector<Text>{
+                u"1.2.3.4:25565 \u00B7 updated 10:00:00 UTC", u"5.6.7.8:1 \u00B7 updated 10:00:05 UTC"}));
     }
 
     void firstTickAfterFiveSeconds()
@@ -285,8 +286,8 @@ private slots:
         QCOMPARE(d.requests().count(), std::size_t(2));
         // The tick's refresh runs up to its request before the tick rewrites the address.
         QCOMPARE(journalSince(d.layout.journal, mark),
-                 (QStringList{"ServerIPDownBar.text", QString::fromStdString("GET " + statusRequestUrl(address)),
-                              "ServerIPText.text"}));
+            (QStringList{"ServerIPDownBar.text", QString::fromStdString("GET " + statusRequestUrl(address)),
+                "ServerIPText.text"}));
 
         d.platform.time.advance(4.9);
         QCOMPARE(d.requests().count(), std::size_t(2));
