@@ -30,12 +30,12 @@ private slots:
         QTest::newRow("MainMenu")
             << "MainMenu"
             << Triggers{{"BurgerMenuAnim", {"buttonburgermenu_startanim", "buttonburgermenu_exitanim"}},
-                        {"HomeButtonAnim", {"buttonhome_startanim", "buttonhome_exitanim"}},
-                        {"ServerStatusButtonAnim", {"buttonserverstatus_startanim", "buttonserverstatus_exitanim"}},
-                        {"AntiBotStatusButtonAnim", {"buttonantibotstatus_startanim", "buttonantibotstatus_exitanim"}},
-                        {"AttacksLogsButtonAnim", {"buttonattackslogs_startanim", "buttonattackslogs_exitanim"}},
-                        {"GlobalStatsButtonAnim", {"ButtonGlobalStats_startanim", "ButtonGlobalStats_exitanim"}},
-                        {"RankingButtonAnim", {"ButtonRanking_startanim", "ButtonRanking_exitanim"}}};
+                   {"HomeButtonAnim", {"buttonhome_startanim", "buttonhome_exitanim"}},
+                   {"ServerStatusButtonAnim", {"buttonserverstatus_startanim", "buttonserverstatus_exitanim"}},
+                   {"AntiBotStatusButtonAnim", {"buttonantibotstatus_startanim", "buttonantibotstatus_exitanim"}},
+                   {"AttacksLogsButtonAnim", {"buttonattackslogs_startanim", "buttonattackslogs_exitanim"}},
+                   {"GlobalStatsButtonAnim", {"ButtonGlobalStats_startanim", "ButtonGlobalStats_exitanim"}},
+                   {"RankingButtonAnim", {"ButtonRanking_startanim", "ButtonRanking_exitanim"}}};
     }
     void layoutBindsCompletely()
     {
@@ -62,7 +62,7 @@ private slots:
             for (const QString& trigger : it.value()) {
                 QVERIFY2(map.contains(trigger), qPrintable(it.key() + " lacks " + trigger));
                 QVERIFY2(states.contains(map.value(trigger).toString()),
-                         qPrintable(it.key() + ": no state " + map.value(trigger).toString()));
+                    qPrintable(it.key() + ": no state " + map.value(trigger).toString()));
             }
         }
     }

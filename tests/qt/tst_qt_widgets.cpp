@@ -48,8 +48,7 @@ struct Layout {
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }
-    template <class T = QObject>
-    T* get(const char* name) { return root->findChild<T*>(QString::fromLatin1(name)); }
+    template <class T = QObject> T* get(const char* name) { return root->findChild<T*>(QString::fromLatin1(name)); }
 };
 
 const QByteArray widgetsQml = R"(
@@ -101,8 +100,10 @@ private slots:
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("markup stays literal") << true << "<b>Online</b> &amp;" << "<b>Online</b> &amp;";
-        QTest::newRow("none shows as empty") << false << "" << "";
+        QTest::newRow("markup stays literal") << true << "<b>Online</b> &amp;"
+                                              << "<b>Online</b> &amp;";
+        QTest::newRow("none shows as empty") << false << ""
+                                             << "";
         QTest::newRow("non-ASCII") << true << QStringLiteral("Версия 1.20 ✓") << QStringLiteral("Версия 1.20 ✓");
     }
     void labelsShowPlainText()
@@ -173,9 +174,11 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("address with a trailing space") << "field" << "1.2.3.4:80 ";
+        QTest::newRow("address with a trailing space") << "field"
+                                                       << "1.2.3.4:80 ";
         QTest::newRow("non-ASCII digits and letters") << "field" << QStringLiteral("١.٢:٨٠ é");
-        QTest::newRow("masked password") << "masked" << " pass word ";
+        QTest::newRow("masked password") << "masked"
+                                         << " pass word ";
     }
     void inputGivesTheTextAsTyped()
     {
@@ -249,7 +252,7 @@ Item {
     MouseArea { objectName: "burger"; y: 60; width: 100; height: 40; property var clickHandlers: ["BurgerMenuClick"] }
 }
 )"),
-                 qPrintable(layout.error));
+            qPrintable(layout.error));
         QStringList ran, errors;
         QmlBinder binder(layout.root.get(), [&](std::exception_ptr e) {
             try {
@@ -299,7 +302,7 @@ Item {
     Item { objectName: "inert"; property var clickHandlers: ["OnClickRedeem"] }
 }
 )"),
-                 qPrintable(layout.error));
+            qPrintable(layout.error));
         QmlBinder binder(layout.root.get(), {});
         Bound<TextLabel> status("StatusText"), header("Header"), missing("servlicencecode");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("binds incompletely"));
