@@ -66,6 +66,7 @@ ServerStatus::~ServerStatus() { shutdown(); }
 void ServerStatus::describe(Binder& binder)
 {
     binder.field(ServerStatusText);
+    binder.field(ServerState);
     binder.field(BungeeVersionText);
     binder.field(OnlinePlayersText);
     for (Bound<Image>* image : buttonImages())
@@ -107,6 +108,7 @@ void ServerStatus::started()
     // Nobody awaits the start-up: what escapes it goes to the log, and the steps after the
     // failing one (the loop among them) do not run.
     try {
+        showServerState("unknown");
         BurgerOpened = false;
         ActualPanel = u"HOME";
         RefreshDashboard();
@@ -149,6 +151,11 @@ void ServerStatus::OnClickRankingButton() { showPanel(5); }
 // The burger button's visible effect belongs to the side-menu component.
 void ServerStatus::OnClickBurgerHideOrShowPanel() { }
 
+void ServerStatus::showServerState(std::string_view state)
+{
+    ServerState.ifBound([state](StateView& view) { view.setState(state); });
+}
+
 // ---- refresh ---------------------------------------------------------------------------
 
 void ServerStatus::RefreshDashboard() { detach(refresh()); }
@@ -168,6 +175,7 @@ Task<void> ServerStatus::refresh()
     // Records are read afresh at each write: overlapping refreshes share them.
     if (statusReply.find(u"players") != Text::npos) {
         ServerStatusText->setText(Text(u"Online"));
+        showServerState("online");
         if (!serverInfo)
             throw MissingRecordError("NullReference: no server status record to show");
         BungeeVersionText->setText(serverInfo->Version);
@@ -175,6 +183,7 @@ Task<void> ServerStatus::refresh()
             serverInfo->OnlinePlayers.value_or(Text()) + u" / " + serverInfo->MaxPlayers.value_or(Text()));
     } else {
         ServerStatusText->setText(Text(u"Offline"));
+        showServerState("offline");
         BungeeVersionText->setText(Text(u"Server is Offline!"));
         OnlinePlayersText->setText(Text(u"Server is Offline!"));
     }

@@ -17,6 +17,7 @@ public:
     void field(Bound<Image>& f) override { fields << f.name(); }
     void field(Bound<InputField>& f) override { fields << f.name(); }
     void field(Bound<AnimationController>& f) override { fields << f.name(); }
+    void field(Bound<StateView>& f) override { fields << f.name(); }
     void handler(std::string_view name, std::function<void()>) override
     {
         handlers << QString::fromUtf8(name.data(), qsizetype(name.size()));
@@ -40,7 +41,8 @@ private slots:
         ListingBinder binder;
         screen.describe(binder);
         QCOMPARE(binder.fields,
-            (QStringList{"input", "ipinput", "LogoAnimator", "ipportpanel", "passwordpanel", "StatusText"}));
+            (QStringList{
+                "input", "ipinput", "LogoAnimator", "ipportpanel", "passwordpanel", "StatusText", "CheckState"}));
         QCOMPARE(binder.handlers,
             (QStringList{"OnClickRedeem", "OnClickPasswordHelp", "OnClickIpPortHelp", "OnClickCloseCross"}));
 
@@ -50,6 +52,7 @@ private slots:
         QVERIFY(bound.layout.animators.count("LogoAnimator"));
         QVERIFY(bound.layout.panels.count("ipportpanel") && bound.layout.panels.count("passwordpanel"));
         QVERIFY(bound.layout.labels.count("StatusText"));
+        QVERIFY(bound.layout.stateViews.count("CheckState"));
     }
 
     // ---- coming up -----------------------------------------------------------------
@@ -238,8 +241,10 @@ private slots:
             QCOMPARE(screen.statusHistory(), QStringList{checking});
             QCOMPARE(screen.platform.http.count(), std::size_t(1));
             QCOMPARE(screen.platform.log.qlines(), QStringList{"Checking password "});
+            QCOMPARE(screen.statusLineWrites(), (QStringList{"StatusText.text", "CheckState.state=checking"}));
         } else {
             QCOMPARE(screen.statusHistory(), QStringList{message});
+            QCOMPARE(screen.statusLineWrites(), (QStringList{"StatusText.text", "CheckState.state=message"}));
             QCOMPARE(screen.platform.http.count(), std::size_t(0));
             QVERIFY(screen.platform.log.lines.empty());
         }
@@ -274,6 +279,7 @@ private slots:
             (QStringList{
                 "You must introduce a port after the IP!", "The IP you introduced has incorrect format!", checking}));
         QCOMPARE(screen.platform.http.count(), std::size_t(1));
+        QCOMPARE(screen.checkStates(), (QStringList{"message", "message", "checking"}));
     }
 
     // A press does not wait for an earlier check: each starts its own, with the texts
@@ -299,6 +305,8 @@ private slots:
         QCOMPARE(screen.platform.store.get("serverip"), Text(u"1.1.1.1:1"));
         QCOMPARE(screen.scenes(), QStringList{"MainMenu"});
         QCOMPARE(http.pending(), std::size_t(0));
+        // The state follows the verdicts in the order they arrive, as the text does.
+        QCOMPARE(screen.checkStates(), (QStringList{"checking", "checking", "message", "correct"}));
     }
 
     // Both correct: each stores and asks for the dashboard; the later reply's address stays.
@@ -330,6 +338,7 @@ private slots:
         screen.platform.http.at(0).respond(u"\"incorrect\"");
         QCOMPARE(screen.statusHistory(),
             (QStringList{checking, "You must introduce a password!", "The introduced data is incorrect!"}));
+        QCOMPARE(screen.checkStates(), (QStringList{"checking", "message", "message"}));
     }
 };
 

@@ -83,19 +83,24 @@ private slots:
     void replies_data()
     {
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<QString>("status");   // last text of StatusText
-        QTest::addColumn<QStringList>("log");  // after "Checking password "
-        QTest::addColumn<bool>("connected");   // stored, dashboard asked for, flag true
-        QTest::addColumn<QString>("serverip"); // stored when connected
+        QTest::addColumn<QString>("status");     // last text of StatusText
+        QTest::addColumn<QStringList>("log");    // after "Checking password "
+        QTest::addColumn<bool>("connected");     // stored, dashboard asked for, flag true
+        QTest::addColumn<QString>("serverip");   // stored when connected
+        QTest::addColumn<QStringList>("states"); // of CheckState, each right after a StatusText write
 
         auto connectedRow = [&](const char* name, const QString& reply, const QString& serverip) {
-            QTest::newRow(name) << reply << correct << QStringList{quoted(reply), reply} << true << serverip;
+            QTest::newRow(name) << reply << correct << QStringList{quoted(reply), reply} << true << serverip
+                                << QStringList{"checking", "correct"};
         };
         auto incorrectRow = [&](const char* name, const QString& reply) {
-            QTest::newRow(name) << reply << incorrect << QStringList{"Password is incorrect", reply} << false << "";
+            QTest::newRow(name) << reply << incorrect << QStringList{"Password is incorrect", reply} << false << ""
+                                << QStringList{"checking", "message"};
         };
+        // No verdict: the line keeps saying, and showing, that the data is being checked.
         auto unknownRow = [&](const char* name, const QString& reply) {
-            QTest::newRow(name) << reply << checking << QStringList{"Password is unknown state", reply} << false << "";
+            QTest::newRow(name) << reply << checking << QStringList{"Password is unknown state", reply} << false << ""
+                                << QStringList{"checking"};
         };
 
         unknownRow("no reply", "");
@@ -138,6 +143,7 @@ private slots:
         QFETCH(QStringList, log);
         QFETCH(bool, connected);
         QFETCH(QString, serverip);
+        QFETCH(QStringList, states);
 
         ConnectScreen screen;
         screen.open();
@@ -151,6 +157,11 @@ private slots:
         QCOMPARE(screen.status().text, t(status));
         QCOMPARE(screen.statusHistory().first(), checking);
         QCOMPARE(screen.platform.log.qlines(), QStringList{"Checking password "} + log);
+        QStringList lineWrites;
+        for (const QString& state : states)
+            lineWrites << "StatusText.text"
+                       << "CheckState.state=" + state;
+        QCOMPARE(screen.statusLineWrites(), lineWrites);
         if (connected) {
             QCOMPARE(screen.platform.store.sets, 1);
             QVERIFY(screen.platform.store.hasKey("serverip"));
@@ -248,6 +259,53 @@ private slots:
         QCOMPARE(screen.platform.log.qlines(), log);
         QCOMPARE(screen.platform.http.count(), std::size_t(requests));
         QCOMPARE(screen.platform.store.sets, 0);
+    }
+
+    // The state is an addition: a layout without it gets every other write, log line,
+    // request, stored value and scene exactly as one with it, and nothing raises.
+    void unboundCheckStateChangesNothingElse_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reply"); // notSent: a local message, no check
+
+        const QString notSent = QStringLiteral("<not sent>");
+        QTest::newRow("validation message") << "1.2.3.4" << notSent;
+        QTest::newRow("no verdict") << "1.2.3.4:80"
+                                    << "";
+        QTest::newRow("incorrect") << "1.2.3.4:80"
+                                   << "{\"status\":\"incorrect\"}";
+        QTest::newRow("correct") << "1.2.3.4:80"
+                                 << "{\"status\":\"correct\",\"ip\":\"1.2.3.4:80\",\"sp\":0}";
+    }
+    void unboundCheckStateChangesNothingElse()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reply);
+
+        auto run = [&](ConnectScreen& screen) {
+            screen.open();
+            screen.type(u"pw", t(address));
+            screen.press();
+            if (screen.platform.http.count() > 0)
+                screen.platform.http.last().respond(t(reply));
+            screen.platform.time.advance(3);
+        };
+        ConnectScreen with;
+        run(with);
+        ConnectScreen without({"CheckState"});
+        run(without);
+
+        QVERIFY(!without.component->CheckState.isBound());
+        Journal others;
+        for (const auto& entry : with.layout.journal)
+            if (!entry.starts_with("CheckState."))
+                others.push_back(entry);
+        QVERIFY(others.size() < with.layout.journal.size()); // the bound one had its states
+        QCOMPARE(without.layout.journal, others);
+        QCOMPARE(without.platform.log.qlines(), with.platform.log.qlines());
+        QCOMPARE(without.platform.http.count(), with.platform.http.count());
+        QVERIFY(without.platform.store.values == with.platform.store.values);
+        QCOMPARE(without.scenes(), with.scenes());
     }
 
     // An error after the reply ends the check with it: nothing behind the failing step

@@ -97,6 +97,10 @@ private slots:
             expectedHandlers << QString::fromUtf8(p.handler.data(), qsizetype(p.handler.size()));
         expectedHandlers.sort();
         QCOMPARE(handlers, expectedHandlers);
+        QStringList stateViews;
+        for (auto& [name, w] : d.layout.stateViews)
+            stateViews << QString::fromStdString(name);
+        QCOMPARE(stateViews, QStringList{"ServerState"});
         QVERIFY(d.layout.animators.empty() && d.layout.inputs.empty());
     }
 
@@ -136,9 +140,10 @@ private slots:
         Dashboard d;
         d.storeAddress("1.2.3.4:25565");
         d.start();
-        // The refresh runs up to its status request before the panels are touched.
-        const QStringList expected
-            = QStringList{"ServerIPDownBar.text", "GET " + QString::fromStdString(statusUrl(u"1.2.3.4:25565"))}
+        // The state is unknown until a status reply says otherwise; the refresh runs up to
+        // its status request before the panels are touched.
+        const QStringList expected = QStringList{"ServerState.state=unknown", "ServerIPDownBar.text",
+                                         "GET " + QString::fromStdString(statusUrl(u"1.2.3.4:25565"))}
             + QStringList{"HOMEPANEL.show", "SERVERSTATUSPANEL.hide", "ANTIBOTSTATUSPANEL.hide", "ATTACKLOGSPANEL.hide",
                 "GLOBALSTATSPANEL.hide", "RANKINGPANEL.hide"}
             + writesOf(buttonFields, ".tint") + QStringList{"ServerIPText.text"};

@@ -65,7 +65,8 @@ private slots:
         d.requests().at(0).respond(t(onlineReply));
         QCOMPARE(statusTexts(d), (QStringList{"Online", "1.20.4", "12 / 500"}));
         QCOMPARE(journalSince(d.layout.journal, mark),
-            (QStringList{"ServerStatusText.text", "BungeeVersionText.text", "OnlinePlayersText.text",
+            (QStringList{"ServerStatusText.text", "ServerState.state=online", "BungeeVersionText.text",
+                "OnlinePlayersText.text",
                 QString::fromStdString("POST " + std::string(backendBaseUrl) + "getalldata.php")}));
 
         mark = d.layout.journal.size();
@@ -115,6 +116,91 @@ private slots:
         QCOMPARE(d.requests().at(1).method, std::string("POST"));
         d.requests().at(1).respond(t(statsReply));
         QCOMPARE(statisticsTexts(d), statsReplyValues);
+    }
+
+    // The state follows the branch the status reply took, right after the text of that
+    // branch; a refresh that shows no status leaves the state as it was.
+    void serverStateFollowsTheStatus_data()
+    {
+        QTest::addColumn<QString>("unbound");
+        QTest::addColumn<QStringList>("statusReplies"); // one refresh each
+        QTest::addColumn<QStringList>("states");
+
+        const QString noRecord = QStringLiteral("null");
+        QTest::newRow("online") << "" << QStringList{onlineReply} << QStringList{"unknown", "online"};
+        QTest::newRow("offline") << "" << QStringList{offlineReply} << QStringList{"unknown", "offline"};
+        QTest::newRow("capitalised Players is offline")
+            << "" << QStringList{R"({"version":"x","Players":{"online":3}})"} << QStringList{"unknown", "offline"};
+        QTest::newRow("online, then offline, then online") << "" << QStringList{onlineReply, offlineReply, onlineReply}
+                                                           << QStringList{"unknown", "online", "offline", "online"};
+        QTest::newRow("no status shown yet")
+            << "" << QStringList{htmlErrorPage, transferFailure, noRecord} << QStringList{"unknown"};
+        QTest::newRow("a failed refresh keeps the state")
+            << "" << QStringList{offlineReply, htmlErrorPage, noRecord} << QStringList{"unknown", "offline"};
+        // The state is written after the text: a text that cannot be shown stops it too.
+        QTest::newRow("unbound ServerStatusText")
+            << "ServerStatusText" << QStringList{onlineReply, offlineReply} << QStringList{"unknown"};
+        // The online text and state go out before the missing record is noticed.
+        QTest::newRow("unbound BungeeVersionText")
+            << "BungeeVersionText" << QStringList{onlineReply} << QStringList{"unknown", "online"};
+    }
+    void serverStateFollowsTheStatus()
+    {
+        QFETCH(QString, unbound);
+        QFETCH(QStringList, statusReplies);
+        QFETCH(QStringList, states);
+
+        Dashboard d(unbound.isEmpty() ? std::set<std::string>{} : std::set<std::string>{unbound.toStdString()});
+        d.storeAddress(address);
+        d.start();
+        for (qsizetype i = 0; i < statusReplies.size(); ++i) {
+            if (i > 0)
+                d.platform.time.advance(5);
+            auto& request = d.requests().last();
+            QVERIFY(request.method == "GET" && !request.reply.isCompleted());
+            reply(request, statusReplies[i]);
+            if (d.requests().last().method == "POST")
+                d.requests().last().respond(t(statsReply));
+        }
+
+        QStringList history;
+        for (const auto& state : d.layout.stateView("ServerState").history)
+            history << QString::fromStdString(state);
+        QCOMPARE(history, states);
+        const QStringList journal = journalSince(d.layout.journal, 0);
+        for (qsizetype i = 1; i < journal.size(); ++i)
+            if (journal[i].startsWith("ServerState."))
+                QCOMPARE(journal[i - 1], QStringLiteral("ServerStatusText.text"));
+    }
+
+    // The state is an addition: a layout without it gets every other write, request and log
+    // line exactly as one with it, and nothing raises.
+    void unboundServerStateChangesNothingElse()
+    {
+        auto run = [](Dashboard& d) {
+            d.storeAddress(address);
+            d.start();
+            for (const QString& status : {onlineReply, offlineReply, htmlErrorPage}) {
+                reply(d.requests().last(), status);
+                if (d.requests().last().method == "POST")
+                    d.requests().last().respond(t(statsReply));
+                d.platform.time.advance(5);
+            }
+        };
+        Dashboard with;
+        run(with);
+        Dashboard without({"ServerState"});
+        run(without);
+
+        QVERIFY(!without.status().ServerState.isBound());
+        Journal others;
+        for (const auto& entry : with.layout.journal)
+            if (!entry.starts_with("ServerState."))
+                others.push_back(entry);
+        QCOMPARE(others.size() + 3, with.layout.journal.size()); // unknown, online, offline
+        QCOMPARE(without.layout.journal, others);
+        QCOMPARE(without.platform.log.qlines(), with.platform.log.qlines());
+        QCOMPARE(without.requests().count(), with.requests().count());
     }
 
     void refreshFailures_data()

@@ -1,5 +1,6 @@
 // The widget adapters and the layout binding on real Qt Quick items in an offscreen
-// window: panels, plain-text labels, tints, typed input, animation controllers, buttons.
+// window: panels, plain-text labels, tints, typed input, animation controllers, state
+// views, buttons.
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -71,6 +72,14 @@ Item {
         target: logo
         stateForTrigger: ({ "startfloat": "floating", "stopfloat": "" })
     }
+    Rectangle {
+        objectName: "statusLine"
+        y: 240; width: 100; height: 20
+        color: "grey"
+        states: [ State { name: "message"; PropertyChanges { target: statusLine; color: "red" } } ]
+        id: statusLine
+    }
+    StateGroup { objectName: "serverState"; states: [ State { name: "online" }, State { name: "offline" } ] }
 }
 )";
 
@@ -218,6 +227,30 @@ private slots:
         QCOMPARE(triggered.at(1).at(0).toString(), QStringLiteral("stopfloat"));
     }
 
+    // An Item's own states and a StateGroup's serve alike; the state's look applies.
+    void stateViewSetsTheNamedState()
+    {
+        Layout layout;
+        QVERIFY2(layout.load(widgetsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<StateView> line("statusLine");
+        OptionalBound<StateView> server("serverState");
+        binder.field(line);
+        binder.field(server);
+        QVERIFY(line.isBound() && server.isBound());
+
+        QObject* lineItem = layout.get("statusLine");
+        line->setState("message");
+        QCOMPARE(lineItem->property("state").toString(), QStringLiteral("message"));
+        QCOMPARE(lineItem->property("color").value<QColor>(), QColor("red"));
+        line->setState("");
+        QCOMPARE(lineItem->property("color").value<QColor>(), QColor("grey"));
+
+        server.ifBound([](StateView& view) { view.setState("offline"); });
+        QCOMPARE(layout.get("serverState")->property("state").toString(), QStringLiteral("offline"));
+        QVERIFY(binder.report().clean());
+    }
+
     void aWidgetThatIsGoneThrowsInsteadOfCrashing()
     {
         Layout layout;
@@ -228,17 +261,20 @@ private slots:
         Bound<Image> image("image");
         Bound<InputField> input("field");
         Bound<AnimationController> animator("animator");
+        Bound<StateView> state("statusLine");
         binder.field(panel);
         binder.field(label);
         binder.field(image);
         binder.field(input);
         binder.field(animator);
+        binder.field(state);
         layout.root.reset();
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, panel->setShown(true));
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, label->setText(Text(u"x")));
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, image->setTint(Rgba{1, 2, 3, 4}));
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, (void)input->text());
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, animator->trigger("startfloat"));
+        QVERIFY_THROWS_EXCEPTION(WidgetGoneError, state->setState("online"));
     }
 
     void buttonsRunTheirHandlersInOrder()
@@ -300,22 +336,28 @@ Item {
     Text { objectName: "Header" }
     Button { objectName: "submit"; property var clickHandlers: ["OnClickRedeem", "OnClickTypo"] }
     Item { objectName: "inert"; property var clickHandlers: ["OnClickRedeem"] }
+    QtObject { objectName: "ServerState" }
 }
 )"),
             qPrintable(layout.error));
         QmlBinder binder(layout.root.get(), {});
         Bound<TextLabel> status("StatusText"), header("Header"), missing("servlicencecode");
+        // An optional field is listed like any other: the layout test holds layouts to it.
+        OptionalBound<StateView> optional("CheckState"), stateless("ServerState");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("binds incompletely"));
         binder.field(status);
         binder.field(header);
         binder.field(missing);
+        binder.field(optional);
+        binder.field(stateless);
         binder.handler("OnClickRedeem", [] {});
         binder.handler("OnClickCloseCross", [] {});
         binder.connectButtons();
         const BindingReport& r = binder.report();
-        QCOMPARE(r.unboundFields, QStringList{"servlicencecode"});
-        QCOMPARE(r.wrongKind.size(), 1);
+        QCOMPARE(r.unboundFields, (QStringList{"servlicencecode", "CheckState"}));
+        QCOMPARE(r.wrongKind.size(), 2);
         QVERIFY(r.wrongKind[0].startsWith("StatusText"));
+        QVERIFY(r.wrongKind[1].startsWith("ServerState"));
         QCOMPARE(r.duplicateNames.size(), 1);
         QVERIFY(r.duplicateNames[0].startsWith("Header"));
         QCOMPARE(r.unknownHandlers, QStringList{"OnClickTypo"});
@@ -324,6 +366,11 @@ Item {
         QVERIFY(!status.isBound());
         QVERIFY(header.isBound());
         QVERIFY_THROWS_EXCEPTION(UnboundFieldError, missing->setText(Text()));
+        // ... but using it while unbound is skipped.
+        bool used = false;
+        optional.ifBound([&](StateView&) { used = true; });
+        stateless.ifBound([&](StateView&) { used = true; });
+        QVERIFY(!used);
     }
 };
 

@@ -106,6 +106,23 @@ private:
     Journal& journal_;
 };
 
+class FakeStateView : public StateView {
+public:
+    FakeStateView(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
+    void setState(std::string_view value) override
+    {
+        state = value;
+        history.push_back(state);
+        journal_.push_back(name_ + ".state=" + state);
+    }
+    std::string state; // empty until set
+    std::vector<std::string> history;
+
+private:
+    std::string name_;
+    Journal& journal_;
+};
+
 // Binds every field of the components described to it to a fresh double, except the
 // names it is told to leave unbound, and keeps the click handlers by name.
 class FakeLayout : public Binder {
@@ -126,6 +143,7 @@ public:
         f.bind(slot.get());
     }
     void field(Bound<AnimationController>& f) override { bindTo(f, animators); }
+    void field(Bound<StateView>& f) override { bindTo(f, stateViews); }
     void handler(std::string_view name, std::function<void()> onClick) override
     {
         handlers[std::string(name)].push_back(std::move(onClick));
@@ -147,12 +165,14 @@ public:
     FakeImage& image(const std::string& n) { return *must(images, n); }
     FakeInput& input(const std::string& n) { return *must(inputs, n); }
     FakeAnimator& animator(const std::string& n) { return *must(animators, n); }
+    FakeStateView& stateView(const std::string& n) { return *must(stateViews, n); }
 
     std::map<std::string, std::unique_ptr<FakePanel>> panels;
     std::map<std::string, std::unique_ptr<FakeLabel>> labels;
     std::map<std::string, std::unique_ptr<FakeImage>> images;
     std::map<std::string, std::unique_ptr<FakeInput>> inputs;
     std::map<std::string, std::unique_ptr<FakeAnimator>> animators;
+    std::map<std::string, std::unique_ptr<FakeStateView>> stateViews;
     std::map<std::string, std::vector<std::function<void()>>> handlers;
 
 private:

@@ -196,6 +196,17 @@ void QmlBinder::field(Bound<AnimationController>& field)
         field, "an AnimationController", [](QObject* o) { return qobject_cast<QmlAnimationController*>(o); });
 }
 
+void QmlBinder::field(Bound<StateView>& field)
+{
+    bindField<StateView, QmlStateView>(field, "an Item or a StateGroup", [](QObject* o) -> QObject* {
+        const int index = o->metaObject()->indexOfProperty("state");
+        if (index < 0)
+            return nullptr;
+        const QMetaProperty state = o->metaObject()->property(index);
+        return state.isWritable() && state.metaType() == QMetaType::fromType<QString>() ? o : nullptr;
+    });
+}
+
 void QmlBinder::handler(std::string_view name, std::function<void()> onClick)
 {
     (*handlers_)[std::string(name)].push_back(std::move(onClick));

@@ -80,4 +80,11 @@ void QmlAnimator::trigger(std::string_view name)
     live(controller_, field_)->trigger(QString::fromUtf8(name.data(), qsizetype(name.size())));
 }
 
+QmlStateView::QmlStateView(std::string field, QObject* object) : field_(std::move(field)), object_(object) { }
+
+void QmlStateView::setState(std::string_view state)
+{
+    live(object_, field_)->setProperty("state", QString::fromUtf8(state.data(), qsizetype(state.size())));
+}
+
 } // namespace brimwall::qt
