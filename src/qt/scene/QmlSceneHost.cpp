@@ -144,7 +144,8 @@ void QmlSceneHost::loadScene(std::string_view name)
     pending_->generation = ++generation_;
     // Never within the caller: it may be a hook or a handler of the current scene.
     const std::uint64_t generation = generation_;
-    QMetaObject::invokeMethod(this, [this, generation] { begin(generation); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, generation] { begin(generation); }, Qt::QueuedConnection);
 }
 
 void QmlSceneHost::begin(std::uint64_t generation)
@@ -156,8 +157,9 @@ void QmlSceneHost::begin(std::uint64_t generation)
     QQmlComponent* component = pending_->component.get();
     if (component->isLoading()) {
         // Queued: the component may be deleted in the handler.
-        connect(component, &QQmlComponent::statusChanged, this, [this, generation] { componentStatus(generation); },
-                Qt::QueuedConnection);
+        connect(
+            component, &QQmlComponent::statusChanged, this, [this, generation] { componentStatus(generation); },
+            Qt::QueuedConnection);
         return;
     }
     componentStatus(generation);
@@ -177,7 +179,8 @@ void QmlSceneHost::componentStatus(std::uint64_t generation)
     pending_->incubator = std::make_unique<Incubator>(
         [this, generation] {
             // Queued: the incubator must not be torn down from inside its own callback.
-            QMetaObject::invokeMethod(this, [this, generation] { incubated(generation); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, generation] { incubated(generation); }, Qt::QueuedConnection);
         },
         [this](QObject* object) {
             if (auto* item = qobject_cast<QQuickItem*>(object)) {
