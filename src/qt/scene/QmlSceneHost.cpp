@@ -94,6 +94,11 @@ QUrl QmlSceneHost::moduleSceneBase() { return QUrl(QStringLiteral("qrc:/qt/qml/B
 QmlSceneHost::QmlSceneHost(QQmlEngine& engine, QQuickItem& container, DebugLog& log, QObject* parent)
     : QObject(parent), engine_(engine), container_(&container), log_(log), base_(moduleSceneBase())
 {
+    // Where the build puts the modules' qmldir files, so that the scenes' files in
+    // subfolders can import the module Brimwall (its singleton Theme among its types).
+    // Qt 6.4 does not look there by itself.
+    if (!engine_.importPathList().contains(QStringLiteral("qrc:/qt/qml")))
+        engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!engine_.incubationController()) {
         auto controller = std::make_unique<SlicedIncubationController>();
         engine_.setIncubationController(controller.get());
