@@ -51,7 +51,7 @@ class TestQtScreens : public QObject {
 
     std::unique_ptr<TestCa> ca_;
     std::map<quint16, std::unique_ptr<TestHttpsServer>> servers_; // one per service port
-    QTcpServer images_;                                             // where a markup image would be fetched
+    QTcpServer images_;                                           // where a markup image would be fetched
     int imageConnections_ = 0;
     QByteArray version_ = "Brimwall Proxy 1.20";
 
@@ -69,16 +69,17 @@ class TestQtScreens : public QObject {
         const QByteArray status = buildUrl(build::statusServiceBaseUrl).path().toUtf8();
         if (r.method == "POST" && r.target == backend + "checkIfPasswordCorrect.php") {
             if (r.body.startsWith("password=right-password&"))
-                return HttpReply::text(R"({"result":"correct","ip":")" + storedAddress.toUtf8() + R"(","spoofProtection":true})",
-                                       "application/json");
+                return HttpReply::text(
+                    R"({"result":"correct","ip":")" + storedAddress.toUtf8() + R"(","spoofProtection":true})",
+                    "application/json");
             return HttpReply::text(R"({"result":"incorrect"})", "application/json");
         }
         if (r.method == "POST" && r.target == backend + "getalldata.php")
             return HttpReply::text(statsJson(), "application/json");
         if (r.method == "GET" && r.target.startsWith(status) && r.target.endsWith("/full/json"))
             return HttpReply::text(R"({"online":true,"version":")" + jsonEscaped(version_)
-                                       + R"(","onlinePlayers":12,"maxPlayers":100,"players":{"online":12,"max":100}})",
-                                   "application/json; charset=utf-8");
+                    + R"(","onlinePlayers":12,"maxPlayers":100,"players":{"online":12,"max":100}})",
+                "application/json; charset=utf-8");
         return HttpReply::text("not here", "text/plain", 404);
     }
 
@@ -116,7 +117,7 @@ class TestQtScreens : public QObject {
     {
         QQuickItem* button = nullptr;
         QVERIFY2(QTest::qWaitFor([&] { return (button = buttonFor(app.host->currentItem(), handlers, within)); }),
-                 qPrintable(handlers.join('+')));
+            qPrintable(handlers.join('+')));
         QVERIFY(waitUntilSettled(app.window, button));
         clickItem(app.window, button);
     }
@@ -177,11 +178,21 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing typed") << "" << "" << "You must introduce a password!";
-        QTest::newRow("no address") << "secret" << "" << "You must introduce an IP:PORT!";
-        QTest::newRow("letters") << "secret" << "a:b:c" << "The IP must be numerical!";
-        QTest::newRow("two colons") << "secret" << "1.2.3.4:80:1" << "The IP you introduced has incorrect format!";
-        QTest::newRow("no port") << "secret" << "1.2.3.4" << "You must introduce a port after the IP!";
+        QTest::newRow("nothing typed") << ""
+                                       << ""
+                                       << "You must introduce a password!";
+        QTest::newRow("no address") << "secret"
+                                    << ""
+                                    << "You must introduce an IP:PORT!";
+        QTest::newRow("letters") << "secret"
+                                 << "a:b:c"
+                                 << "The IP must be numerical!";
+        QTest::newRow("two colons") << "secret"
+                                    << "1.2.3.4:80:1"
+                                    << "The IP you introduced has incorrect format!";
+        QTest::newRow("no port") << "secret"
+                                 << "1.2.3.4"
+                                 << "You must introduce a port after the IP!";
     }
     void connectionScreenValidates()
     {
@@ -232,8 +243,10 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("correct");
         QTest::addColumn<QByteArray>("form");
-        QTest::newRow("correct") << "right-password" << true << QByteArray("password=right-password&ip=127.0.0.1%3a25565&code=");
-        QTest::newRow("incorrect") << "wrong password" << false << QByteArray("password=wrong%20password&ip=127.0.0.1%3a25565&code=");
+        QTest::newRow("correct") << "right-password" << true
+                                 << QByteArray("password=right-password&ip=127.0.0.1%3a25565&code=");
+        QTest::newRow("incorrect") << "wrong password" << false
+                                   << QByteArray("password=wrong%20password&ip=127.0.0.1%3a25565&code=");
     }
     void theVerdictDecides()
     {
@@ -276,10 +289,9 @@ private slots:
         QCOMPARE(app->text("BungeeVersionText"), QString::fromUtf8(version_));
         QCOMPARE(app->text("OnlinePlayersText"), QStringLiteral("12 / 100"));
         QTRY_COMPARE(app->text("servblacklistedips"), QStringLiteral("1234"));
-        const std::map<const char*, QString> stats{
-            {"servwhitelistedips", "56"},       {"servlicencecode", "BW-7F3A-22"},  {"globalblacklistedips", "987654"},
-            {"globalwhitelistedips", "4321"},   {"serversusingbrimwall", "321"},    {"topblacklistsize", "50000"},
-            {"topwhitelistsize", "2000"}};
+        const std::map<const char*, QString> stats{{"servwhitelistedips", "56"}, {"servlicencecode", "BW-7F3A-22"},
+            {"globalblacklistedips", "987654"}, {"globalwhitelistedips", "4321"}, {"serversusingbrimwall", "321"},
+            {"topblacklistsize", "50000"}, {"topwhitelistsize", "2000"}};
         for (const auto& [label, value] : stats)
             QCOMPARE(app->text(label), value);
         QCOMPARE(app->text("ServerIPText"), storedAddress);
@@ -329,16 +341,30 @@ private slots:
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("image");
-        QTest::newRow("home") << "OnClickHomeButton" << "HOMEPANEL" << "HOME" << "HomeButtonImage";
-        QTest::newRow("server status") << "OnClickServerStatusButton" << "SERVERSTATUSPANEL" << "SERVER STATUS"
+        QTest::newRow("home") << "OnClickHomeButton"
+                              << "HOMEPANEL"
+                              << "HOME"
+                              << "HomeButtonImage";
+        QTest::newRow("server status") << "OnClickServerStatusButton"
+                                       << "SERVERSTATUSPANEL"
+                                       << "SERVER STATUS"
                                        << "ServerStatusButtonImage";
-        QTest::newRow("antibot status") << "OnClickAntiBotStatusButton" << "ANTIBOTSTATUSPANEL" << "ANTIBOT STATUS"
+        QTest::newRow("antibot status") << "OnClickAntiBotStatusButton"
+                                        << "ANTIBOTSTATUSPANEL"
+                                        << "ANTIBOT STATUS"
                                         << "AntiBotStatusButtonImage";
-        QTest::newRow("attack logs") << "OnClickAttackLogsButton" << "ATTACKLOGSPANEL" << "ATTACK LOGS"
+        QTest::newRow("attack logs") << "OnClickAttackLogsButton"
+                                     << "ATTACKLOGSPANEL"
+                                     << "ATTACK LOGS"
                                      << "AttackLogsButtonImage";
-        QTest::newRow("global stats") << "OnClickGlobalStatsButton" << "GLOBALSTATSPANEL" << "GLOBAL STATS"
+        QTest::newRow("global stats") << "OnClickGlobalStatsButton"
+                                      << "GLOBALSTATSPANEL"
+                                      << "GLOBAL STATS"
                                       << "GlobalStatsButtonImage";
-        QTest::newRow("ranking") << "OnClickRankingButton" << "RANKINGPANEL" << "RANKING" << "RankingButtonImage";
+        QTest::newRow("ranking") << "OnClickRankingButton"
+                                 << "RANKINGPANEL"
+                                 << "RANKING"
+                                 << "RankingButtonImage";
     }
     void menuButtonsSwitchPanels()
     {
@@ -346,9 +372,10 @@ private slots:
         QFETCH(QString, panel);
         QFETCH(QString, header);
         QFETCH(QString, image);
-        const QStringList panels{"HOMEPANEL", "SERVERSTATUSPANEL", "ANTIBOTSTATUSPANEL", "ATTACKLOGSPANEL", "GLOBALSTATSPANEL", "RANKINGPANEL"};
-        const QStringList images{"HomeButtonImage",   "ServerStatusButtonImage", "AntiBotStatusButtonImage",
-                                 "AttackLogsButtonImage", "GlobalStatsButtonImage", "RankingButtonImage"};
+        const QStringList panels{"HOMEPANEL", "SERVERSTATUSPANEL", "ANTIBOTSTATUSPANEL", "ATTACKLOGSPANEL",
+            "GLOBALSTATSPANEL", "RANKINGPANEL"};
+        const QStringList images{"HomeButtonImage", "ServerStatusButtonImage", "AntiBotStatusButtonImage",
+            "AttackLogsButtonImage", "GlobalStatsButtonImage", "RankingButtonImage"};
         auto app = startApp("MainMenu", true);
         QVERIFY(app && app->waitForScene("MainMenu"));
         QTRY_COMPARE(app->text("servblacklistedips"), QStringLiteral("1234"));
@@ -359,10 +386,11 @@ private slots:
             QCOMPARE(item(*app, p.toLatin1().constData())->isVisible(), p == panel);
         for (const QString& i : images)
             QCOMPARE(app->find(i.toLatin1().constData())->property("tint").value<QColor>(),
-                     i == image ? QColor(0, 77, 0, 218) : QColor(0, 0, 0, 218));
+                i == image ? QColor(0, 77, 0, 218) : QColor(0, 0, 0, 218));
         QTRY_COMPARE(stateOf(*app, "BurgerMenuAnim"), QStringLiteral("closed")); // the press closed the menu
         shoot(*app, QStringLiteral("dashboard-") + panel.toLower());
-        QVERIFY2(app->logLines.filter(QStringLiteral("Unhandled error")).isEmpty(), qPrintable(app->logLines.join('\n')));
+        QVERIFY2(
+            app->logLines.filter(QStringLiteral("Unhandled error")).isEmpty(), qPrintable(app->logLines.join('\n')));
     }
 };
 
