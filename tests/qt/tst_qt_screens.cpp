@@ -54,6 +54,8 @@ class TestQtScreens : public QObject {
     QTcpServer images_;                                           // where a markup image would be fetched
     int imageConnections_ = 0;
     QByteArray version_ = "Brimwall Proxy 1.20";
+    enum class Status { online, offline, silent };
+    Status status_ = Status::online; // what the status service says about the server
 
     QList<HttpRequest> requests() const
     {
@@ -68,6 +70,11 @@ class TestQtScreens : public QObject {
         const QByteArray backend = buildUrl(build::backendBaseUrl).path().toUtf8();
         const QByteArray status = buildUrl(build::statusServiceBaseUrl).path().toUtf8();
         if (r.method == "POST" && r.target == backend + "checkIfPasswordCorrect.php") {
+            if (r.body.startsWith("password=silent-password&")) {
+                HttpReply never;
+                never.mode = HttpReply::Mode::Silent;
+                return never;
+            }
             if (r.body.startsWith("password=right-password&"))
                 return HttpReply::text(
                     R"({"result":"correct","ip":")" + storedAddress.toUtf8() + R"(","spoofProtection":true})",
@@ -76,10 +83,18 @@ class TestQtScreens : public QObject {
         }
         if (r.method == "POST" && r.target == backend + "getalldata.php")
             return HttpReply::text(statsJson(), "application/json");
-        if (r.method == "GET" && r.target.startsWith(status) && r.target.endsWith("/full/json"))
+        if (r.method == "GET" && r.target.startsWith(status) && r.target.endsWith("/full/json")) {
+            if (status_ == Status::silent) {
+                HttpReply never;
+                never.mode = HttpReply::Mode::Silent;
+                return never;
+            }
+            if (status_ == Status::offline)
+                return HttpReply::text(R"({"online":false,"ip":"127.0.0.1","port":25565})", "application/json");
             return HttpReply::text(R"({"online":true,"version":")" + jsonEscaped(version_)
                     + R"(","onlinePlayers":12,"maxPlayers":100,"players":{"online":12,"max":100}})",
                 "application/json; charset=utf-8");
+        }
         return HttpReply::text("not here", "text/plain", 404);
     }
 
@@ -129,6 +144,13 @@ class TestQtScreens : public QObject {
         return target ? target->state() : QStringLiteral("<no target>");
     }
 
+    // The state the app set on a state view of the current scene.
+    static QString viewState(AppStage& app, const char* view)
+    {
+        QObject* v = app.find(view);
+        return v ? v->property("state").toString() : QStringLiteral("<no %1>").arg(QLatin1String(view));
+    }
+
     static void openMenu(AppStage& app)
     {
         press(app, {"BurgerMenuClick", "OnClickBurgerHideOrShowPanel"});
@@ -171,6 +193,7 @@ private slots:
         for (auto& [port, server] : servers_)
             server->requests.clear();
         version_ = "Brimwall Proxy 1.20";
+        status_ = Status::online;
     }
 
     void connectionScreenValidates_data()
@@ -207,6 +230,7 @@ private slots:
             type(*app, "input", password);
         press(*app, {"OnClickRedeem"});
         QTRY_COMPARE(app->text("StatusText"), message);
+        QCOMPARE(viewState(*app, "CheckState"), QStringLiteral("message"));
         QCOMPARE(requests().size(), 0);
         if (QTest::currentDataTag() == QLatin1String("letters"))
             shoot(*app, QStringLiteral("connect-validation"));
@@ -260,6 +284,7 @@ private slots:
         press(*app, {"OnClickRedeem"});
         if (!correct) {
             QTRY_COMPARE(app->text("StatusText"), QStringLiteral("The introduced data is incorrect!"));
+            QCOMPARE(viewState(*app, "CheckState"), QStringLiteral("message"));
             QVERIFY(!app->store.hasKey("serverip"));
             shoot(*app, QStringLiteral("connect-incorrect"));
         } else {
@@ -276,6 +301,48 @@ private slots:
         QCOMPARE(check.method, QByteArray("POST"));
         QCOMPARE(check.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
         QVERIFY2(check.body.startsWith(form), check.body.constData());
+    }
+
+    // While the backend has not answered, the line says and shows that it checks.
+    void statusLineWhileTheCheckWaits()
+    {
+        auto app = startApp("Connect", false);
+        QVERIFY(app && app->waitForScene("Connect"));
+        QCOMPARE(viewState(*app, "CheckState"), QString()); // the hint's default state
+        type(*app, "ipinput", storedAddress);
+        type(*app, "input", QStringLiteral("silent-password"));
+        press(*app, {"OnClickRedeem"});
+        QTRY_COMPARE(app->text("StatusText"), QStringLiteral("Checking if the data is correct..."));
+        shoot(*app, QStringLiteral("connect-checking"));
+        QCOMPARE(viewState(*app, "CheckState"), QStringLiteral("checking"));
+    }
+
+    // The dashboard's look follows the state the app sets beside the status text.
+    void dashboardShowsTheServerState_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("text"); // of ServerStatusText
+        QTest::newRow("online") << int(Status::online) << "online"
+                                << "Online";
+        QTest::newRow("offline") << int(Status::offline) << "offline"
+                                 << "Offline";
+        QTest::newRow("no answer yet") << int(Status::silent) << "unknown" << QString::fromUtf16(u"\u2014");
+    }
+    void dashboardShowsTheServerState()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, state);
+        QFETCH(QString, text);
+        status_ = Status(status);
+        auto app = startApp("MainMenu", true);
+        QVERIFY(app && app->waitForScene("MainMenu"));
+        // The statistics come after the status, so they show that it has been dealt with.
+        if (status_ != Status::silent)
+            QTRY_COMPARE(app->text("servblacklistedips"), QStringLiteral("1234"));
+        shoot(*app, QStringLiteral("dashboard-state-") + state); // first: a wrong look still gets its picture
+        QCOMPARE(app->text("ServerStatusText"), text);
+        QCOMPARE(viewState(*app, "ServerState"), state);
     }
 
     void dashboardShowsTheServedFigures()
