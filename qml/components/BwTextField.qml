@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Brimwall
 
 // Dark, rounded input with an optional leading icon and room for a trailing button.
 TextField {
@@ -7,25 +8,23 @@ TextField {
     property string iconName: ""
     property int trailingSpace: 0
 
-    Theme { id: theme }
-
     implicitHeight: 52
     leftPadding: iconName !== "" ? 46 : 16
     rightPadding: 14 + trailingSpace
     verticalAlignment: TextInput.AlignVCenter
-    font.family: theme.fontFamily
+    font.family: Theme.fontFamily
     font.pixelSize: 16
-    color: theme.text
-    placeholderTextColor: theme.textDim
-    selectionColor: theme.accentDeep
+    color: Theme.text
+    placeholderTextColor: Theme.textDim
+    selectionColor: Theme.accentDeep
     selectedTextColor: "#FFFFFF"
     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
 
     background: Rectangle {
         radius: 12
-        color: control.activeFocus ? theme.surfaceRaised : theme.surfaceSunken
+        color: control.activeFocus ? Theme.surfaceRaised : Theme.surfaceSunken
         border.width: control.activeFocus ? 2 : 1
-        border.color: control.activeFocus ? theme.accent : (control.hovered ? theme.strokeStrong : theme.stroke)
+        border.color: control.activeFocus ? Theme.accent : (control.hovered ? Theme.strokeStrong : Theme.stroke)
         Behavior on color { ColorAnimation { duration: 120 } }
 
         Icon {
@@ -34,7 +33,7 @@ TextField {
             size: 20
             x: 15
             anchors.verticalCenter: parent.verticalCenter
-            color: control.activeFocus ? theme.accent : theme.textDim
+            color: control.activeFocus ? Theme.accent : Theme.textDim
         }
     }
 }

@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Brimwall
 
 // Small round "?" button placed beside a field label.
 AbstractButton {
     id: control
-    Theme { id: theme }
 
     implicitWidth: 44          // generous touch target around the 28 px disc
     implicitHeight: 36
@@ -17,17 +17,17 @@ AbstractButton {
             width: 28
             height: 28
             radius: 14
-            color: control.pressed ? theme.accentDeep : (control.hovered ? theme.surfaceRaised : "transparent")
+            color: control.pressed ? Theme.accentDeep : (control.hovered ? Theme.surfaceRaised : "transparent")
             border.width: 1.5
-            border.color: control.pressed ? theme.accent : theme.strokeStrong
+            border.color: control.pressed ? Theme.accent : Theme.strokeStrong
 
             Text {
                 anchors.centerIn: parent
                 text: "?"
-                font.family: theme.fontFamily
+                font.family: Theme.fontFamily
                 font.pixelSize: 15
                 font.bold: true
-                color: control.pressed ? "#FFFFFF" : theme.accent
+                color: control.pressed ? "#FFFFFF" : Theme.accent
             }
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Brimwall
 
 // A bottom sheet with help copy over a dimmed screen. The host shows and hides it through
 // `visible`; the scrim, the cross and the "Got it" button all ask the host to close it.
@@ -17,8 +18,6 @@ Item {
     anchors.fill: parent
     visible: false
     z: 10
-
-    Theme { id: theme }
 
     onVisibleChanged: if (visible) appear.restart()
 
@@ -46,9 +45,9 @@ Item {
         anchors.bottomMargin: -radius          // hides the lower rounded corners
         height: Math.min(layout.implicitHeight + 28 + radius, parent.height - 48 + radius)
         radius: 24
-        color: theme.surface
+        color: Theme.surface
         border.width: 1
-        border.color: theme.strokeStrong
+        border.color: Theme.strokeStrong
         transform: Translate { id: slide }
 
         // Taps on the sheet itself must not fall through to the scrim.
@@ -68,7 +67,7 @@ Item {
                 implicitWidth: 40
                 implicitHeight: 4
                 radius: 2
-                color: theme.strokeStrong
+                color: Theme.strokeStrong
             }
 
             RowLayout {
@@ -79,16 +78,16 @@ Item {
                     implicitHeight: 40
                     radius: 12
                     color: "#1F2EDB72"
-                    Icon { anchors.centerIn: parent; name: sheetRoot.iconName; size: 22; color: theme.accent }
+                    Icon { anchors.centerIn: parent; name: sheetRoot.iconName; size: 22; color: Theme.accent }
                 }
                 Text {
                     Layout.fillWidth: true
                     text: sheetRoot.title
                     wrapMode: Text.WordWrap
-                    font.family: theme.fontFamily
+                    font.family: Theme.fontFamily
                     font.pixelSize: 18
                     font.bold: true
-                    color: theme.text
+                    color: Theme.text
                 }
                 AbstractButton {
                     id: cross
@@ -99,10 +98,10 @@ Item {
                     Accessible.name: qsTr("Close")
                     background: Rectangle {
                         radius: 20
-                        color: cross.pressed ? theme.strokeStrong : theme.surfaceRaised
+                        color: cross.pressed ? Theme.strokeStrong : Theme.surfaceRaised
                     }
                     contentItem: Item {
-                        Icon { anchors.centerIn: parent; name: "close"; size: 18; weight: 2.2; color: theme.textMuted }
+                        Icon { anchors.centerIn: parent; name: "close"; size: 18; weight: 2.2; color: Theme.textMuted }
                     }
                 }
             }
@@ -130,10 +129,10 @@ Item {
                 Layout.fillWidth: true
                 implicitHeight: noteText.implicitHeight + 20
                 radius: 12
-                color: theme.surfaceSunken
+                color: Theme.surfaceSunken
                 border.width: 1
-                border.color: theme.stroke
-                Icon { id: noteIcon; x: 12; y: 11; name: "lock"; size: 16; color: theme.textDim }
+                border.color: Theme.stroke
+                Icon { id: noteIcon; x: 12; y: 11; name: "lock"; size: 16; color: Theme.textDim }
                 Text {
                     id: noteText
                     anchors.left: noteIcon.right
@@ -143,10 +142,10 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: sheetRoot.note
                     wrapMode: Text.WordWrap
-                    font.family: theme.fontFamily
+                    font.family: Theme.fontFamily
                     font.pixelSize: 12
                     lineHeight: 1.2
-                    color: theme.textDim
+                    color: Theme.textDim
                 }
             }
 
@@ -157,13 +156,13 @@ Item {
                 implicitHeight: 48
                 focusPolicy: Qt.NoFocus
                 text: qsTr("Got it")
-                font.family: theme.fontFamily
+                font.family: Theme.fontFamily
                 font.pixelSize: 15
                 font.bold: true
                 contentItem: Text {
                     text: gotIt.text
                     font: gotIt.font
-                    color: theme.accent
+                    color: Theme.accent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }

@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
+import Brimwall
 
 // One numbered hint line of a help sheet.
 RowLayout {
     id: step
     property int number: 1
     property string text: ""
-    Theme { id: theme }
 
     Layout.fillWidth: true
     spacing: 12
@@ -23,10 +23,10 @@ RowLayout {
         Text {
             anchors.centerIn: parent
             text: step.number
-            font.family: theme.fontFamily
+            font.family: Theme.fontFamily
             font.pixelSize: 12
             font.bold: true
-            color: theme.accent
+            color: Theme.accent
         }
     }
     Text {
@@ -34,9 +34,9 @@ RowLayout {
         text: step.text
         textFormat: Text.StyledText      // our own help copy: allows <b> emphasis
         wrapMode: Text.WordWrap
-        font.family: theme.fontFamily
+        font.family: Theme.fontFamily
         font.pixelSize: 14
         lineHeight: 1.25
-        color: theme.textMuted
+        color: Theme.textMuted
     }
 }

@@ -1,20 +1,19 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Brimwall
 
-// A side-menu entry. Its pill is the tinted image the app writes (`tint`); its own states
-// "shown" / "hidden" let it slide in after the drawer, `order` steps apart.
+// A side-menu entry. The button is the tinted image the app writes (`tint`, its pill's
+// colour; give it the image's objectName); its own states "shown" / "hidden" let it slide
+// in after the drawer, `order` steps apart.
 AbstractButton {
     id: control
     property string iconName: "home"
     property string label: ""
-    property string imageName: ""
     property int order: 0
     property real slide: 0
-    property alias tint: pill.tint
-    readonly property bool selected: pill.tint.g > 0.12    // the selected tint is the green one
-
-    Theme { id: theme }
+    property color tint: "#DA000000"
+    readonly property bool selected: tint.g > 0.12    // the selected tint is the green one
 
     implicitHeight: 54
     focusPolicy: Qt.TabFocus
@@ -41,13 +40,10 @@ AbstractButton {
     ]
 
     background: Rectangle {
-        id: pill
-        objectName: control.imageName
-        property color tint: "#DA000000"
         radius: 14
-        color: tint
+        color: control.tint
         border.width: 1
-        border.color: control.selected ? "#802EDB72" : theme.stroke
+        border.color: control.selected ? "#802EDB72" : Theme.stroke
 
         Rectangle {          // selection marker
             visible: control.selected
@@ -56,7 +52,7 @@ AbstractButton {
             width: 3
             height: parent.height - 26
             radius: 1.5
-            color: theme.accent
+            color: Theme.accent
         }
         Rectangle {          // press feedback
             anchors.fill: parent
@@ -70,7 +66,7 @@ AbstractButton {
             radius: parent.radius + 3
             color: "transparent"
             border.width: 2
-            border.color: theme.accentSoft
+            border.color: Theme.accentSoft
             visible: control.visualFocus
         }
     }
@@ -81,21 +77,21 @@ AbstractButton {
         Icon {
             name: control.iconName
             size: 22
-            color: control.selected ? theme.accent : theme.textMuted
+            color: control.selected ? Theme.accent : Theme.textMuted
         }
         Text {
             Layout.fillWidth: true
             text: control.label
             elide: Text.ElideRight
-            font.family: theme.fontFamily
+            font.family: Theme.fontFamily
             font.pixelSize: 15
             font.bold: control.selected
-            color: control.selected ? theme.text : theme.textMuted
+            color: control.selected ? Theme.text : Theme.textMuted
         }
         Icon {
             name: "chevron"
             size: 16
-            color: control.selected ? theme.accent : theme.textDim
+            color: control.selected ? Theme.accent : Theme.textDim
             opacity: 0.8
         }
         Item { implicitWidth: 2 }

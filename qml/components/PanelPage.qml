@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Brimwall
 
 // A scrolling dashboard page. The host shows one page at a time through `visible`; a page
 // fades in when it is shown.
@@ -8,8 +9,6 @@ Item {
     id: page
     property string intro: ""
     default property alias content: column.data
-
-    Theme { id: theme }
 
     onVisibleChanged: if (visible) { flick.contentY = 0; appear.restart() }
 
@@ -34,7 +33,7 @@ Item {
             width: Math.min(flick.width - 32, 640)
             x: (flick.width - width) / 2
             y: 16
-            spacing: theme.gap
+            spacing: Theme.gap
 
             Text {
                 visible: page.intro !== ""
@@ -42,10 +41,10 @@ Item {
                 Layout.bottomMargin: 2
                 text: page.intro
                 wrapMode: Text.WordWrap
-                font.family: theme.fontFamily
+                font.family: Theme.fontFamily
                 font.pixelSize: 14
                 lineHeight: 1.2
-                color: theme.textMuted
+                color: Theme.textMuted
             }
         }
     }

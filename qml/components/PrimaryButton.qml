@@ -1,31 +1,31 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Brimwall
 
 // The green call-to-action pill.
 Button {
     id: control
     property string iconName: "arrow"
 
-    Theme { id: theme }
-
     implicitHeight: 54
-    font.family: theme.fontFamily
+    font.family: Theme.fontFamily
     font.pixelSize: 17
     font.bold: true
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
+    // The label and icon centred in the pill; the item takes the row's size (no id here:
+    // that would make the deferred contentItem immediate).
     contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: row
             anchors.centerIn: parent
             spacing: 10
             Text {
                 text: control.text
                 font: control.font
-                color: theme.accentInk
+                color: Theme.accentInk
                 anchors.verticalCenter: parent.verticalCenter
             }
             Icon {
@@ -33,7 +33,7 @@ Button {
                 visible: control.iconName !== ""
                 size: 20
                 weight: 2.4
-                color: theme.accentInk
+                color: Theme.accentInk
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -47,7 +47,7 @@ Button {
             radius: 18
             color: "transparent"
             border.width: 2
-            border.color: theme.accentSoft
+            border.color: Theme.accentSoft
             visible: control.visualFocus
         }
         Rectangle {

@@ -12,8 +12,6 @@ Item {
     implicitWidth: size
     implicitHeight: size * 1.2
 
-    Theme { id: theme }
-
     Shape {
         id: halo
         visible: root.showHalo

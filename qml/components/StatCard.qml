@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Brimwall
 
 // One figure on the dashboard: icon, the value label the app writes, and what it means.
 Rectangle {
@@ -8,7 +9,7 @@ Rectangle {
     property string detail: ""
     property string iconName: "info"
     property string badge: ""
-    property color accent: theme.accent
+    property color accent: Theme.accent
     property alias valueName: valueLabel.objectName
     property alias value: valueLabel.text
     property alias valueColor: valueLabel.color
@@ -19,16 +20,14 @@ Rectangle {
     readonly property bool wide: width >= 250
     default property alias extras: column.data      // anything below the caption
 
-    Theme { id: theme }
-
     Layout.fillWidth: true
     Layout.fillHeight: true
     Layout.preferredWidth: 100          // equal columns in a grid, whatever the value length
     implicitHeight: column.implicitHeight + 32
-    radius: theme.radius
-    color: theme.surface
+    radius: Theme.radius
+    color: Theme.surface
     border.width: 1
-    border.color: theme.stroke
+    border.color: Theme.stroke
 
     ColumnLayout {
         id: column
@@ -54,10 +53,10 @@ Rectangle {
                 Layout.fillWidth: true
                 text: card.caption
                 wrapMode: Text.WordWrap
-                font.family: theme.fontFamily
+                font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.bold: true
-                color: theme.textMuted
+                color: Theme.textMuted
             }
             Item { visible: !card.wide; Layout.fillWidth: true }
             Rectangle {
@@ -73,7 +72,7 @@ Rectangle {
                     id: badgeText
                     anchors.centerIn: parent
                     text: card.badge
-                    font.family: theme.fontFamily
+                    font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.bold: true
                     color: card.accent
@@ -87,8 +86,8 @@ Rectangle {
             Layout.topMargin: 14
             text: "\u2014"
             textFormat: Text.PlainText
-            color: theme.text
-            font.family: card.mono ? theme.monoFamily : theme.fontFamily
+            color: Theme.text
+            font.family: card.mono ? Theme.monoFamily : Theme.fontFamily
             font.pixelSize: card.valueSize
             font.bold: true
             // Short figures shrink to fit the card; long free text wraps and is cut after
@@ -106,10 +105,10 @@ Rectangle {
             Layout.topMargin: 6
             text: card.caption
             wrapMode: Text.WordWrap
-            font.family: theme.fontFamily
+            font.family: Theme.fontFamily
             font.pixelSize: 13
             font.bold: true
-            color: theme.textMuted
+            color: Theme.textMuted
         }
         Text {
             visible: card.detail !== ""
@@ -117,9 +116,9 @@ Rectangle {
             Layout.topMargin: 2
             text: card.detail
             wrapMode: Text.WordWrap
-            font.family: theme.fontFamily
+            font.family: Theme.fontFamily
             font.pixelSize: 12
-            color: theme.textDim
+            color: Theme.textDim
         }
     }
 }

@@ -28,11 +28,13 @@ Task<bool> RedeemCode::CheckCredentials()
     // Never the password itself.
     services_.log.write(u"Checking password ");
     StatusText->setText(Text(u"Checking if the data is correct..."));
+    showCheckState("checking");
 
     const Text reply = co_await services_.http.post(backend::url(backend::checkEndpoint), form.body());
 
     if (contains(reply, u"\"correct\"")) {
         StatusText->setText(Text(u"The introduced data is correct! Redirecting..."));
+        showCheckState("correct");
         lastCheckReply = reply;
         // The markers are written with apostrophes; the backend writes double quotes.
         const Text quoted = text::replaceAll(reply, u'"', u'\'');
@@ -45,6 +47,7 @@ Task<bool> RedeemCode::CheckCredentials()
     }
     if (contains(reply, u"\"incorrect\"")) {
         StatusText->setText(Text(u"The introduced data is incorrect!"));
+        showCheckState("message");
         services_.log.write(u"Password is incorrect");
         services_.log.write(reply);
         co_return false;

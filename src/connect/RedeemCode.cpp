@@ -9,7 +9,7 @@
 
 namespace brimwall {
 
-RedeemCode::RedeemCode(Services& services) : Component(services) {}
+RedeemCode::RedeemCode(Services& services) : Component(services) { }
 
 // Pending checks and the logo loop use the fields: stop them before the fields go,
 // not later in the base destructor.
@@ -23,6 +23,7 @@ void RedeemCode::describe(Binder& binder)
     binder.field(ipportpanel);
     binder.field(passwordpanel);
     binder.field(StatusText);
+    binder.field(CheckState);
     binder.handler("OnClickRedeem", [this] { OnClickRedeem(); });
     binder.handler("OnClickPasswordHelp", [this] { OnClickPasswordHelp(); });
     binder.handler("OnClickIpPortHelp", [this] { OnClickIpPortHelp(); });
@@ -38,15 +39,9 @@ void RedeemCode::created()
         services_.scenes.loadScene("MainMenu");
 }
 
-void RedeemCode::started()
-{
-    sequences().start(std::make_unique<LogoFloatLoop>(*this));
-}
+void RedeemCode::started() { sequences().start(std::make_unique<LogoFloatLoop>(*this)); }
 
-void RedeemCode::OnClickRedeem()
-{
-    detach(body());
-}
+void RedeemCode::OnClickRedeem() { detach(body()); }
 
 void RedeemCode::OnClickPasswordHelp()
 {
@@ -66,17 +61,24 @@ void RedeemCode::OnClickCloseCross()
     passwordpanel->setShown(false);
 }
 
+void RedeemCode::showCheckState(std::string_view state)
+{
+    CheckState.ifBound([state](StateView& view) { view.setState(state); });
+}
+
 Task<void> RedeemCode::body()
 {
     // Runs within the click up to the await, so every message is on show when the
     // handler returns. The address is read only once the password has passed.
     if (input->text().empty()) {
         StatusText->setText(Text(u"You must introduce a password!"));
+        showCheckState("message");
         co_return;
     }
     const Text address = ipinput->text();
     if (address.empty()) {
         StatusText->setText(Text(u"You must introduce an IP:PORT!"));
+        showCheckState("message");
         co_return;
     }
 
@@ -85,15 +87,18 @@ Task<void> RedeemCode::body()
     for (const char16_t unit : address) {
         if (!text::isDecimalDigit(unit) && unit != u':' && unit != u'.') {
             StatusText->setText(Text(u"The IP must be numerical!"));
+            showCheckState("message");
             co_return;
         }
     }
     if (colons >= 2) {
         StatusText->setText(Text(u"The IP you introduced has incorrect format!"));
+        showCheckState("message");
         co_return;
     }
     if (colons == 0) {
         StatusText->setText(Text(u"You must introduce a port after the IP!"));
+        showCheckState("message");
         co_return;
     }
 

@@ -3,9 +3,9 @@
 // check with the backend, the help panels and the floating logo.
 #include "device/Bound.h"
 #include "device/Component.h"
+#include "device/Widgets.h"
 #include "tasks/Task.h"
 #include "text/Text.h"
-#include "device/Widgets.h"
 
 namespace brimwall {
 
@@ -21,6 +21,10 @@ public:
     Bound<Panel> ipportpanel{"ipportpanel"};
     Bound<Panel> passwordpanel{"passwordpanel"};
     Bound<TextLabel> StatusText{"StatusText"};
+    // What the status line says, set right after each StatusText write: "checking" while
+    // the backend checks, "correct" after the correct verdict, "message" after a local
+    // validation message or the incorrect verdict.
+    OptionalBound<StateView> CheckState{"CheckState"};
 
     void describe(Binder& binder) override;
     void created() override;
@@ -38,6 +42,7 @@ private:
     Task<void> body();
     // Has the backend verify the typed pair; true after a correct verdict.
     Task<bool> CheckCredentials();
+    void showCheckState(std::string_view state);
 
     Text lastCheckReply;
 };

@@ -69,6 +69,7 @@ ServerStatus::~ServerStatus() { shutdown(); }
 void ServerStatus::describe(Binder& binder)
 {
     binder.field(ServerStatusText);
+    binder.field(ServerState);
     binder.field(BungeeVersionText);
     binder.field(OnlinePlayersText);
     for (Bound<Image>* image : buttonImages())
@@ -110,6 +111,7 @@ void ServerStatus::started()
     // Nobody awaits the start-up: what escapes it goes to the log, and the steps after the
     // failing one (the loop among them) do not run.
     try {
+        showServerState("unknown");
         BurgerOpened = false;
         ActualPanel = u"HOME";
         RefreshDashboard();
@@ -151,6 +153,11 @@ void ServerStatus::OnClickRankingButton() { showPanel(5); }
 
 // The burger button's visible effect belongs to the side-menu component.
 void ServerStatus::OnClickBurgerHideOrShowPanel() { }
+
+void ServerStatus::showServerState(std::string_view state)
+{
+    ServerState.ifBound([state](StateView& view) { view.setState(state); });
+}
 
 // ---- refresh ---------------------------------------------------------------------------
 
@@ -199,6 +206,7 @@ Task<void> ServerStatus::refresh(RefreshResult& result)
     // Records are read afresh at each write: overlapping refreshes share them.
     if (statusReply.find(u"players") != Text::npos) {
         ServerStatusText->setText(Text(u"Online"));
+        showServerState("online");
         if (!serverInfo)
             throw MissingRecordError("NullReference: no server status record to show");
         BungeeVersionText->setText(serverInfo->Version);
@@ -208,6 +216,7 @@ Task<void> ServerStatus::refresh(RefreshResult& result)
         result.serverInfo = *serverInfo;
     } else {
         ServerStatusText->setText(Text(u"Offline"));
+        showServerState("offline");
         BungeeVersionText->setText(Text(u"Server is Offline!"));
         OnlinePlayersText->setText(Text(u"Server is Offline!"));
     }

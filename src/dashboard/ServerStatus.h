@@ -59,6 +59,9 @@ public:
     void started() override;
 
     Bound<TextLabel> ServerStatusText{"ServerStatusText"};
+    // The server's state as the status line shows it: "unknown" from the start-up on,
+    // then "online" or "offline", set right after each ServerStatusText write.
+    OptionalBound<StateView> ServerState{"ServerState"};
     Bound<TextLabel> BungeeVersionText{"BungeeVersionText"};
     Bound<TextLabel> OnlinePlayersText{"OnlinePlayersText"};
     Bound<Image> HomeButtonImage{panels[0].buttonImage};
@@ -115,6 +118,7 @@ private:
     std::array<Bound<TextLabel>*, 8> statisticLabels();
     Task<void> observedRefresh();
     Task<void> refresh(RefreshResult& result);
+    void showServerState(std::string_view state);
     Task<Text> FetchServerInfo();
     Task<Text> FetchProtectionStats();
     // The panel fields and button images in the order of `panels`.

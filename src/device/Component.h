@@ -3,8 +3,8 @@
 // handlers to a Binder; the screen binds them by name, then runs created(), then started().
 #include "device/Bound.h"
 #include "device/Facilities.h"
-#include "tasks/TaskScope.h"
 #include "device/Widgets.h"
+#include "tasks/TaskScope.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +20,7 @@ public:
     virtual void field(Bound<Image>& field) = 0;
     virtual void field(Bound<InputField>& field) = 0;
     virtual void field(Bound<AnimationController>& field) = 0;
+    virtual void field(Bound<StateView>& field) = 0; // OptionalBound<StateView> too
     // A public parameterless click handler, by its name (e.g. "OnClickRedeem").
     virtual void handler(std::string_view name, std::function<void()> onClick) = 0;
 };
@@ -33,9 +34,9 @@ public:
 
     virtual void describe(Binder& binder) = 0;
     // Creation hook: runs once the layout is bound.
-    virtual void created() {}
+    virtual void created() { }
     // Start hook: runs after every component of the screen was created.
-    virtual void started() {}
+    virtual void started() { }
 
     // Stops the component's step sequences and destroys its pending operations where
     // they wait, so that nothing of it runs afterwards. The screen calls it before it

@@ -51,4 +51,13 @@ public:
     virtual void trigger(std::string_view name) = 0;
 };
 
+// The state a part of the screen is in, set by the component right beside the texts it
+// writes there, so that the layout never reads it back out of a sentence. A state is an
+// identifier ("checking", "online"); the layout gives each one its look.
+class StateView {
+public:
+    virtual ~StateView() = default;
+    virtual void setState(std::string_view state) = 0;
+};
+
 } // namespace brimwall

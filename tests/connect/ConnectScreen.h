@@ -58,6 +58,22 @@ struct ConnectScreen {
             out << q(text);
         return out;
     }
+    QStringList checkStates()
+    {
+        QStringList out;
+        for (auto& state : layout.stateView("CheckState").history)
+            out << QString::fromStdString(state);
+        return out;
+    }
+    // The status line's writes in order: its text and its state.
+    QStringList statusLineWrites() const
+    {
+        QStringList out;
+        for (auto& entry : layout.journal)
+            if (entry.starts_with("StatusText.") || entry.starts_with("CheckState."))
+                out << QString::fromStdString(entry);
+        return out;
+    }
     QStringList scenes() const
     {
         QStringList out;

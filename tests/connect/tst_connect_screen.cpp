@@ -17,6 +17,7 @@ public:
     void field(Bound<Image>& f) override { fields << f.name(); }
     void field(Bound<InputField>& f) override { fields << f.name(); }
     void field(Bound<AnimationController>& f) override { fields << f.name(); }
+    void field(Bound<StateView>& f) override { fields << f.name(); }
     void handler(std::string_view name, std::function<void()>) override
     {
         handlers << QString::fromUtf8(name.data(), qsizetype(name.size()));
@@ -40,9 +41,10 @@ private slots:
         ListingBinder binder;
         screen.describe(binder);
         QCOMPARE(binder.fields,
-                 (QStringList{"input", "ipinput", "LogoAnimator", "ipportpanel", "passwordpanel", "StatusText"}));
+            (QStringList{
+                "input", "ipinput", "LogoAnimator", "ipportpanel", "passwordpanel", "StatusText", "CheckState"}));
         QCOMPARE(binder.handlers,
-                 (QStringList{"OnClickRedeem", "OnClickPasswordHelp", "OnClickIpPortHelp", "OnClickCloseCross"}));
+            (QStringList{"OnClickRedeem", "OnClickPasswordHelp", "OnClickIpPortHelp", "OnClickCloseCross"}));
 
         ConnectScreen bound;
         QCOMPARE(bound.layout.inputs.size(), std::size_t(2));
@@ -50,6 +52,7 @@ private slots:
         QVERIFY(bound.layout.animators.count("LogoAnimator"));
         QVERIFY(bound.layout.panels.count("ipportpanel") && bound.layout.panels.count("passwordpanel"));
         QVERIFY(bound.layout.labels.count("StatusText"));
+        QVERIFY(bound.layout.stateViews.count("CheckState"));
     }
 
     // ---- coming up -----------------------------------------------------------------
@@ -124,8 +127,8 @@ private slots:
             << QStringList{"OnClickPasswordHelp", "OnClickIpPortHelp"} << QStringList{ipHide, pwShow, ipShow, pwHide};
         QTest::newRow("close after address help")
             << QStringList{"OnClickIpPortHelp", "OnClickCloseCross"} << QStringList{ipShow, pwHide, ipHide, pwHide};
-        QTest::newRow("same help twice")
-            << QStringList{"OnClickPasswordHelp", "OnClickPasswordHelp"} << QStringList{ipHide, pwShow, ipHide, pwShow};
+        QTest::newRow("same help twice") << QStringList{"OnClickPasswordHelp", "OnClickPasswordHelp"}
+                                         << QStringList{ipHide, pwShow, ipHide, pwShow};
     }
     void helpPanels()
     {
@@ -159,20 +162,38 @@ private slots:
         const QString format = "The IP you introduced has incorrect format!";
         const QString numerical = "The IP must be numerical!";
 
-        QTest::newRow("both empty") << "" << "" << "You must introduce a password!";
-        QTest::newRow("password empty, address fine") << "" << "1.2.3.4:80" << "You must introduce a password!";
-        QTest::newRow("address empty") << "pw" << "" << "You must introduce an IP:PORT!";
-        QTest::newRow("no port") << "pw" << "1.2.3.4" << port;
-        QTest::newRow("only a full stop") << "pw" << "." << port;
-        QTest::newRow("two colons") << "pw" << "1.2.3.4:80:1" << format;
-        QTest::newRow("two colons together") << "pw" << "::" << format;
-        QTest::newRow("letters and colons") << "pw" << "a:b:c" << numerical;
-        QTest::newRow("bad character after two colons") << "pw" << "1.2.3.4:80:x" << numerical;
-        QTest::newRow("trailing space") << "pw" << "1.2.3.4:80 " << numerical;
-        QTest::newRow("leading space") << "pw" << " 1.2.3.4:80" << numerical;
-        QTest::newRow("trailing line feed") << "pw" << "1.2.3.4:80\n" << numerical;
-        QTest::newRow("host name") << "pw" << "play.example.org:25565" << numerical;
-        QTest::newRow("minus sign") << "pw" << "-1.2.3.4:80" << numerical;
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "You must introduce a password!";
+        QTest::newRow("password empty, address fine") << ""
+                                                      << "1.2.3.4:80"
+                                                      << "You must introduce a password!";
+        QTest::newRow("address empty") << "pw"
+                                       << ""
+                                       << "You must introduce an IP:PORT!";
+        QTest::newRow("no port") << "pw"
+                                 << "1.2.3.4" << port;
+        QTest::newRow("only a full stop") << "pw"
+                                          << "." << port;
+        QTest::newRow("two colons") << "pw"
+                                    << "1.2.3.4:80:1" << format;
+        QTest::newRow("two colons together") << "pw"
+                                             << "::" << format;
+        QTest::newRow("letters and colons") << "pw"
+                                            << "a:b:c" << numerical;
+        QTest::newRow("bad character after two colons") << "pw"
+                                                        << "1.2.3.4:80:x" << numerical;
+        QTest::newRow("trailing space") << "pw"
+                                        << "1.2.3.4:80 " << numerical;
+        QTest::newRow("leading space") << "pw"
+                                       << " 1.2.3.4:80" << numerical;
+        QTest::newRow("trailing line feed") << "pw"
+                                            << "1.2.3.4:80\n"
+                                            << numerical;
+        QTest::newRow("host name") << "pw"
+                                   << "play.example.org:25565" << numerical;
+        QTest::newRow("minus sign") << "pw"
+                                    << "-1.2.3.4:80" << numerical;
         QTest::newRow("fullwidth colon") << "pw" << QString::fromUtf16(u"1.2.3.4\uFF1A80") << numerical;
         // Digit-like characters that are not of category Nd.
         QTest::newRow("superscript two") << "pw" << QString::fromUtf16(u"1.2.3.4:8\u00B2") << numerical;
@@ -180,17 +201,29 @@ private slots:
         // Scanned unit by unit: the halves of a surrogate pair are no digits.
         QTest::newRow("digit outside the BMP") << "pw" << QString::fromUtf16(u"1.2.3.4:\U0001D7CF") << numerical;
 
-        QTest::newRow("address and port") << "pw" << "1.2.3.4:80" << "";
-        QTest::newRow("empty port") << "pw" << "1.2.3.4:" << "";
-        QTest::newRow("only a colon") << "pw" << ":" << "";
-        QTest::newRow("parts not checked") << "pw" << "999.1:99999999" << "";
+        QTest::newRow("address and port") << "pw"
+                                          << "1.2.3.4:80"
+                                          << "";
+        QTest::newRow("empty port") << "pw"
+                                    << "1.2.3.4:"
+                                    << "";
+        QTest::newRow("only a colon") << "pw"
+                                      << ":"
+                                      << "";
+        QTest::newRow("parts not checked") << "pw"
+                                           << "999.1:99999999"
+                                           << "";
         QTest::newRow("Arabic-Indic digits")
             << "pw" << QString::fromUtf16(u"\u0661.\u0662.\u0663.\u0664:\u0668\u0660") << "";
         QTest::newRow("fullwidth digits")
             << "pw" << QString::fromUtf16(u"\uFF11.\uFF12.\uFF13.\uFF14:\uFF18\uFF10") << "";
         QTest::newRow("Devanagari digits") << "pw" << QString::fromUtf16(u"\u0967.\u0968:\u096E") << "";
-        QTest::newRow("password of spaces") << "   " << "1.2.3.4:80" << "";
-        QTest::newRow("password of one tab") << "\t" << "1.2.3.4:80" << "";
+        QTest::newRow("password of spaces") << "   "
+                                            << "1.2.3.4:80"
+                                            << "";
+        QTest::newRow("password of one tab") << "\t"
+                                             << "1.2.3.4:80"
+                                             << "";
     }
     void validation()
     {
@@ -208,8 +241,10 @@ private slots:
             QCOMPARE(screen.statusHistory(), QStringList{checking});
             QCOMPARE(screen.platform.http.count(), std::size_t(1));
             QCOMPARE(screen.platform.log.qlines(), QStringList{"Checking password "});
+            QCOMPARE(screen.statusLineWrites(), (QStringList{"StatusText.text", "CheckState.state=checking"}));
         } else {
             QCOMPARE(screen.statusHistory(), QStringList{message});
+            QCOMPARE(screen.statusLineWrites(), (QStringList{"StatusText.text", "CheckState.state=message"}));
             QCOMPARE(screen.platform.http.count(), std::size_t(0));
             QVERIFY(screen.platform.log.lines.empty());
         }
@@ -281,9 +316,10 @@ private slots:
         screen.layout.input("ipinput").value = u"1.2.3.4:80";
         screen.press();
         QCOMPARE(screen.statusHistory(),
-                 (QStringList{"You must introduce a port after the IP!", "The IP you introduced has incorrect format!",
-                              checking}));
+            (QStringList{
+                "You must introduce a port after the IP!", "The IP you introduced has incorrect format!", checking}));
         QCOMPARE(screen.platform.http.count(), std::size_t(1));
+        QCOMPARE(screen.checkStates(), (QStringList{"message", "message", "checking"}));
     }
 
     // A press does not wait for an earlier check: each starts its own, with the texts
@@ -309,6 +345,8 @@ private slots:
         QCOMPARE(screen.platform.store.get("serverip"), Text(u"1.1.1.1:1"));
         QCOMPARE(screen.scenes(), QStringList{"MainMenu"});
         QCOMPARE(http.pending(), std::size_t(0));
+        // The state follows the verdicts in the order they arrive, as the text does.
+        QCOMPARE(screen.checkStates(), (QStringList{"checking", "checking", "message", "correct"}));
     }
 
     // Both correct: each stores and asks for the dashboard; the later reply's address stays.
@@ -339,7 +377,8 @@ private slots:
         QCOMPARE(screen.status().text, Text(u"You must introduce a password!"));
         screen.platform.http.at(0).respond(u"\"incorrect\"");
         QCOMPARE(screen.statusHistory(),
-                 (QStringList{checking, "You must introduce a password!", "The introduced data is incorrect!"}));
+            (QStringList{checking, "You must introduce a password!", "The introduced data is incorrect!"}));
+        QCOMPARE(screen.checkStates(), (QStringList{"checking", "message", "message"}));
     }
 };
 

@@ -38,7 +38,8 @@ private slots:
         QCOMPARE(http.count(), std::size_t(1));
         auto& sent = http.last();
         QCOMPARE(QString::fromStdString(sent.method), QStringLiteral("POST"));
-        QCOMPARE(QString::fromStdString(sent.url), QString::fromUtf8(backendBaseUrl.data(), qsizetype(backendBaseUrl.size())) + "checkIfPasswordCorrect.php");
+        QCOMPARE(QString::fromStdString(sent.url),
+            QString::fromUtf8(backendBaseUrl.data(), qsizetype(backendBaseUrl.size())) + "checkIfPasswordCorrect.php");
         QVERIFY(QString::fromStdString(sent.url).endsWith("/Brimwall/checkIfPasswordCorrect.php"));
         QCOMPARE(QString::fromStdString(sent.contentType), QStringLiteral("application/x-www-form-urlencoded"));
         QCOMPARE(bytes(sent.body), "password=s3cret&ip=1.2.3.4%3a80&code=" + code(13));
@@ -57,10 +58,10 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QByteArray>("fields");
 
-        QTest::newRow("spaces and marks in the password")
-            << QString::fromUtf16(u" pä ss ") << "1.2.3.4:80" << QByteArray("password=%20p%c3%a4%20ss%20&ip=1.2.3.4%3a80");
-        QTest::newRow("reserved characters in the password")
-            << "a&b=c%d+e" << ":" << QByteArray("password=a%26b%3dc%25d%2be&ip=%3a");
+        QTest::newRow("spaces and marks in the password") << QString::fromUtf16(u" pä ss ") << "1.2.3.4:80"
+                                                          << QByteArray("password=%20p%c3%a4%20ss%20&ip=1.2.3.4%3a80");
+        QTest::newRow("reserved characters in the password") << "a&b=c%d+e"
+                                                             << ":" << QByteArray("password=a%26b%3dc%25d%2be&ip=%3a");
         QTest::newRow("Arabic-Indic address")
             << "pw" << QString::fromUtf16(u"\u0661:\u0668") << QByteArray("password=pw&ip=%d9%a1%3a%d9%a8");
     }
@@ -86,15 +87,20 @@ private slots:
         QTest::addColumn<QStringList>("log");    // after "Checking password "
         QTest::addColumn<bool>("connected");     // stored, dashboard asked for, flag true
         QTest::addColumn<QString>("serverip");   // stored when connected
+        QTest::addColumn<QStringList>("states"); // of CheckState, each right after a StatusText write
 
         auto connectedRow = [&](const char* name, const QString& reply, const QString& serverip) {
-            QTest::newRow(name) << reply << correct << QStringList{quoted(reply), reply} << true << serverip;
+            QTest::newRow(name) << reply << correct << QStringList{quoted(reply), reply} << true << serverip
+                                << QStringList{"checking", "correct"};
         };
         auto incorrectRow = [&](const char* name, const QString& reply) {
-            QTest::newRow(name) << reply << incorrect << QStringList{"Password is incorrect", reply} << false << "";
+            QTest::newRow(name) << reply << incorrect << QStringList{"Password is incorrect", reply} << false << ""
+                                << QStringList{"checking", "message"};
         };
+        // No verdict: the line keeps saying, and showing, that the data is being checked.
         auto unknownRow = [&](const char* name, const QString& reply) {
-            QTest::newRow(name) << reply << checking << QStringList{"Password is unknown state", reply} << false << "";
+            QTest::newRow(name) << reply << checking << QStringList{"Password is unknown state", reply} << false << ""
+                                << QStringList{"checking"};
         };
 
         unknownRow("no reply", "");
@@ -109,21 +115,24 @@ private slots:
         incorrectRow("bare incorrect verdict", "\"incorrect\"");
         incorrectRow("incorrect with an address", "{\"status\":\"incorrect\",\"ip\":\"1.2.3.4:80\",\"sp\":0}");
 
-        connectedRow("correct verdict", "{\"status\":\"correct\",\"ip\":\"1.2.3.4:25565\",\"sp\":\"x\"}", "1.2.3.4:25565");
-        connectedRow("both verdicts", "{\"a\":\"incorrect\",\"b\":\"correct\",\"ip\":\"5.6.7.8:1\",\"sp\":0}", "5.6.7.8:1");
+        connectedRow(
+            "correct verdict", "{\"status\":\"correct\",\"ip\":\"1.2.3.4:25565\",\"sp\":\"x\"}", "1.2.3.4:25565");
+        connectedRow(
+            "both verdicts", "{\"a\":\"incorrect\",\"b\":\"correct\",\"ip\":\"5.6.7.8:1\",\"sp\":0}", "5.6.7.8:1");
         connectedRow("no address markers", "{\"status\":\"correct\"}", "");
         connectedRow("ip not followed by sp", "{\"status\":\"correct\",\"ip\":\"1.2.3.4:80\",\"port\":\"80\"}", "");
         connectedRow("two sp members", "{\"status\":\"correct\",\"ip\":\"1.2.3.4\",\"sp1\":\"a\",\"sp2\":\"b\"}",
-                     "1.2.3.4','sp1':'a");
-        connectedRow("white space around the member", "{\"status\": \"correct\", \"ip\": \"1.2.3.4:80\", \"sp\": 0}", "");
+            "1.2.3.4','sp1':'a");
+        connectedRow(
+            "white space around the member", "{\"status\": \"correct\", \"ip\": \"1.2.3.4:80\", \"sp\": 0}", "");
         connectedRow("escapes kept as they are", "{\"status\":\"correct\",\"ip\":\"1.2.3.4\\u003a80\",\"sp\":0}",
-                     "1.2.3.4\\u003a80");
+            "1.2.3.4\\u003a80");
         connectedRow("quote inside the address", "{\"status\":\"correct\",\"ip\":\"a\\\"b\",\"sp\":0}", "a\\'b");
         connectedRow("address differs from the typed one",
-                     "{\"ip\":\"play.example.org:25565\",\"sp\":\"-\",\"status\":\"correct\"}", "play.example.org:25565");
+            "{\"ip\":\"play.example.org:25565\",\"sp\":\"-\",\"status\":\"correct\"}", "play.example.org:25565");
         connectedRow("empty address", "{\"status\":\"correct\",\"ip\":\"\",\"sp\":0}", "");
         connectedRow("non-ASCII address", QString::fromUtf16(u"{\"status\":\"correct\",\"ip\":\"сервер:1\",\"sp\":0}"),
-                     QString::fromUtf16(u"сервер:1"));
+            QString::fromUtf16(u"сервер:1"));
     }
 
     // Run through the check itself, to see its flag too.
@@ -134,6 +143,7 @@ private slots:
         QFETCH(QStringList, log);
         QFETCH(bool, connected);
         QFETCH(QString, serverip);
+        QFETCH(QStringList, states);
 
         ConnectScreen screen;
         screen.open();
@@ -147,6 +157,11 @@ private slots:
         QCOMPARE(screen.status().text, t(status));
         QCOMPARE(screen.statusHistory().first(), checking);
         QCOMPARE(screen.platform.log.qlines(), QStringList{"Checking password "} + log);
+        QStringList lineWrites;
+        for (const QString& state : states)
+            lineWrites << "StatusText.text"
+                       << "CheckState.state=" + state;
+        QCOMPARE(screen.statusLineWrites(), lineWrites);
         if (connected) {
             QCOMPARE(screen.platform.store.sets, 1);
             QVERIFY(screen.platform.store.hasKey("serverip"));
@@ -223,10 +238,10 @@ private slots:
         QTest::newRow("address field")
             << "ipinput" << QStringList{"Unhandled error: NullReference: the layout bound nothing to 'ipinput'"} << 0;
         // The tests pass without a message, so the first use is the check's waiting message.
-        QTest::newRow("status line")
-            << "StatusText"
-            << QStringList{"Checking password ", "Unhandled error: NullReference: the layout bound nothing to 'StatusText'"}
-            << 0;
+        QTest::newRow("status line") << "StatusText"
+                                     << QStringList{"Checking password ",
+                                            "Unhandled error: NullReference: the layout bound nothing to 'StatusText'"}
+                                     << 0;
         QTest::newRow("logo controller") << "LogoAnimator" << QStringList{"Checking password "} << 1;
     }
     void unboundFields()
@@ -244,6 +259,53 @@ private slots:
         QCOMPARE(screen.platform.log.qlines(), log);
         QCOMPARE(screen.platform.http.count(), std::size_t(requests));
         QCOMPARE(screen.platform.store.sets, 0);
+    }
+
+    // The state is an addition: a layout without it gets every other write, log line,
+    // request, stored value and scene exactly as one with it, and nothing raises.
+    void unboundCheckStateChangesNothingElse_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reply"); // notSent: a local message, no check
+
+        const QString notSent = QStringLiteral("<not sent>");
+        QTest::newRow("validation message") << "1.2.3.4" << notSent;
+        QTest::newRow("no verdict") << "1.2.3.4:80"
+                                    << "";
+        QTest::newRow("incorrect") << "1.2.3.4:80"
+                                   << "{\"status\":\"incorrect\"}";
+        QTest::newRow("correct") << "1.2.3.4:80"
+                                 << "{\"status\":\"correct\",\"ip\":\"1.2.3.4:80\",\"sp\":0}";
+    }
+    void unboundCheckStateChangesNothingElse()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reply);
+
+        auto run = [&](ConnectScreen& screen) {
+            screen.open();
+            screen.type(u"pw", t(address));
+            screen.press();
+            if (screen.platform.http.count() > 0)
+                screen.platform.http.last().respond(t(reply));
+            screen.platform.time.advance(3);
+        };
+        ConnectScreen with;
+        run(with);
+        ConnectScreen without({"CheckState"});
+        run(without);
+
+        QVERIFY(!without.component->CheckState.isBound());
+        Journal others;
+        for (const auto& entry : with.layout.journal)
+            if (!entry.starts_with("CheckState."))
+                others.push_back(entry);
+        QVERIFY(others.size() < with.layout.journal.size()); // the bound one had its states
+        QCOMPARE(without.layout.journal, others);
+        QCOMPARE(without.platform.log.qlines(), with.platform.log.qlines());
+        QCOMPARE(without.platform.http.count(), with.platform.http.count());
+        QVERIFY(without.platform.store.values == with.platform.store.values);
+        QCOMPARE(without.scenes(), with.scenes());
     }
 
     // An error after the reply ends the check with it: nothing behind the failing step

@@ -82,7 +82,7 @@ private slots:
         for (auto& [name, h] : d.layout.handlers)
             handlers << QString::fromStdString(name);
         QStringList expectedLabels = QStringList{"ServerStatusText", "BungeeVersionText", "OnlinePlayersText",
-                                                 "ServerIPText",     "Header",            "ServerIPDownBar"}
+                                         "ServerIPText", "Header", "ServerIPDownBar"}
             + statisticsLabels;
         expectedLabels.sort();
         QCOMPARE(labels, expectedLabels);
@@ -97,6 +97,10 @@ private slots:
             expectedHandlers << QString::fromUtf8(p.handler.data(), qsizetype(p.handler.size()));
         expectedHandlers.sort();
         QCOMPARE(handlers, expectedHandlers);
+        QStringList stateViews;
+        for (auto& [name, w] : d.layout.stateViews)
+            stateViews << QString::fromStdString(name);
+        QCOMPARE(stateViews, QStringList{"ServerState"});
         QVERIFY(d.layout.animators.empty() && d.layout.inputs.empty());
     }
 
@@ -136,11 +140,12 @@ private slots:
         Dashboard d;
         d.storeAddress("1.2.3.4:25565");
         d.start();
-        // The refresh runs up to its status request before the panels are touched.
-        const QStringList expected = QStringList{"ServerIPDownBar.text",
-                                                 "GET " + QString::fromStdString(statusUrl(u"1.2.3.4:25565"))}
-            + QStringList{"HOMEPANEL.show", "SERVERSTATUSPANEL.hide", "ANTIBOTSTATUSPANEL.hide",
-                          "ATTACKLOGSPANEL.hide", "GLOBALSTATSPANEL.hide", "RANKINGPANEL.hide"}
+        // The state is unknown until a status reply says otherwise; the refresh runs up to
+        // its status request before the panels are touched.
+        const QStringList expected = QStringList{"ServerState.state=unknown", "ServerIPDownBar.text",
+                                         "GET " + QString::fromStdString(statusUrl(u"1.2.3.4:25565"))}
+            + QStringList{"HOMEPANEL.show", "SERVERSTATUSPANEL.hide", "ANTIBOTSTATUSPANEL.hide", "ATTACKLOGSPANEL.hide",
+                "GLOBALSTATSPANEL.hide", "RANKINGPANEL.hide"}
             + writesOf(buttonFields, ".tint") + QStringList{"ServerIPText.text"};
         QCOMPARE(journalSince(d.layout.journal, 0), expected);
         QCOMPARE(d.platform.time.scheduled(), std::size_t(1)); // the loop waits for its first tick
@@ -161,12 +166,18 @@ private slots:
         QTest::addColumn<bool>("loopStarted");
 
         // The refresh's own failure stays inside it: the start-up carries on.
-        QTest::newRow("bottom bar") << "ServerIPDownBar" << "ServerIPText.text" << true;
-        QTest::newRow("first panel") << "HOMEPANEL" << "GET" << false;
-        QTest::newRow("last panel") << "RANKINGPANEL" << "GLOBALSTATSPANEL.hide" << false;
-        QTest::newRow("first button") << "HomeButtonImage" << "RANKINGPANEL.hide" << false;
-        QTest::newRow("last button") << "RankingButtonImage" << "GlobalStatsButtonImage.tint" << false;
-        QTest::newRow("address label") << "ServerIPText" << "RankingButtonImage.tint" << false;
+        QTest::newRow("bottom bar") << "ServerIPDownBar"
+                                    << "ServerIPText.text" << true;
+        QTest::newRow("first panel") << "HOMEPANEL"
+                                     << "GET" << false;
+        QTest::newRow("last panel") << "RANKINGPANEL"
+                                    << "GLOBALSTATSPANEL.hide" << false;
+        QTest::newRow("first button") << "HomeButtonImage"
+                                      << "RANKINGPANEL.hide" << false;
+        QTest::newRow("last button") << "RankingButtonImage"
+                                     << "GlobalStatsButtonImage.tint" << false;
+        QTest::newRow("address label") << "ServerIPText"
+                                       << "RankingButtonImage.tint" << false;
     }
     void startUpFailure()
     {
@@ -215,11 +226,12 @@ private slots:
         std::vector<Row> rows;
         for (const PanelEntry& p : brimwall::panels)
             rows.push_back({QString::fromUtf8(p.handler.data(), qsizetype(p.handler.size())), p.panel,
-                            QString::fromStdU16String(std::u16string(p.header)), p.buttonImage});
+                QString::fromStdU16String(std::u16string(p.header)), p.buttonImage});
         for (const Row& r : rows) {
             for (const char* before : {"", "OnClickRankingButton", "OnClickServerStatusButton"}) {
                 const QString tag = QString(r.handler) + (*before ? QString(" after ") + before : " after start-up");
-                QTest::newRow(tag.toUtf8()) << QString(before) << r.handler << r.panel << r.panel << r.header << r.button;
+                QTest::newRow(tag.toUtf8())
+                    << QString(before) << r.handler << r.panel << r.panel << r.header << r.button;
             }
             QTest::newRow((QString(r.handler) + " twice").toUtf8())
                 << r.handler << r.handler << r.panel << r.panel << r.header << r.button;
@@ -296,9 +308,12 @@ private slots:
         QTest::addColumn<QString>("unbound");
         QTest::addColumn<QString>("lastWrite");
 
-        QTest::newRow("a panel") << "ATTACKLOGSPANEL" << "ANTIBOTSTATUSPANEL.hide";
-        QTest::newRow("the header") << "Header" << "RANKINGPANEL.show";
-        QTest::newRow("a button") << "GlobalStatsButtonImage" << "AttackLogsButtonImage.tint";
+        QTest::newRow("a panel") << "ATTACKLOGSPANEL"
+                                 << "ANTIBOTSTATUSPANEL.hide";
+        QTest::newRow("the header") << "Header"
+                                    << "RANKINGPANEL.show";
+        QTest::newRow("a button") << "GlobalStatsButtonImage"
+                                  << "AttackLogsButtonImage.tint";
     }
     void handlerStopsAtUnboundWidget()
     {

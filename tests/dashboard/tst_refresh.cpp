@@ -44,7 +44,7 @@ QStringList statisticsTexts(Dashboard& d)
 QStringList statusTexts(Dashboard& d)
 {
     return {q(d.label("ServerStatusText").text), q(d.label("BungeeVersionText").text),
-            q(d.label("OnlinePlayersText").text)};
+        q(d.label("OnlinePlayersText").text)};
 }
 
 std::string statusRequestUrl(const QString& a) { return statusUrl(t(a)); }
@@ -65,8 +65,9 @@ private slots:
         d.requests().at(0).respond(t(onlineReply));
         QCOMPARE(statusTexts(d), (QStringList{"Online", "1.20.4", "12 / 500"}));
         QCOMPARE(journalSince(d.layout.journal, mark),
-                 (QStringList{"ServerStatusText.text", "BungeeVersionText.text", "OnlinePlayersText.text",
-                              QString::fromStdString("POST " + std::string(backendBaseUrl) + "getalldata.php")}));
+            (QStringList{"ServerStatusText.text", "ServerState.state=online", "BungeeVersionText.text",
+                "OnlinePlayersText.text",
+                QString::fromStdString("POST " + std::string(backendBaseUrl) + "getalldata.php")}));
 
         mark = d.layout.journal.size();
         d.requests().at(1).respond(t(statsReply));
@@ -85,18 +86,19 @@ private slots:
         QTest::newRow("offline") << offlineReply << QStringList{"Offline", offline, offline};
         QTest::newRow("offline reply with figures")
             << R"({"version":"1.20.4","onlinePlayers":0,"maxPlayers":20})" << QStringList{"Offline", offline, offline};
-        QTest::newRow("both counts missing") << R"({"version":"1.20.4","players":{}})"
-                                             << QStringList{"Online", "1.20.4", " / "};
+        QTest::newRow("both counts missing")
+            << R"({"version":"1.20.4","players":{}})" << QStringList{"Online", "1.20.4", " / "};
         QTest::newRow("version missing") << R"({"onlinePlayers":3,"maxPlayers":10,"players":[]})"
                                          << QStringList{"Online", "", "3 / 10"};
         QTest::newRow("only the maximum") << R"({"maxPlayers":10,"players":1})" << QStringList{"Online", "", " / 10"};
-        QTest::newRow("only the online count") << R"({"onlinePlayers":"7","players":null})"
-                                               << QStringList{"Online", "", "7 / "};
-        QTest::newRow("players inside a string value") << R"({"version":"no players yet"})"
-                                                        << QStringList{"Online", "no players yet", " / "};
-        QTest::newRow("capitalised Players is offline") << R"({"version":"x","Players":{"online":3}})"
-                                                         << QStringList{"Offline", offline, offline};
-        QTest::newRow("upper-case PLAYERS is offline") << R"({"PLAYERS":1})" << QStringList{"Offline", offline, offline};
+        QTest::newRow("only the online count")
+            << R"({"onlinePlayers":"7","players":null})" << QStringList{"Online", "", "7 / "};
+        QTest::newRow("players inside a string value")
+            << R"({"version":"no players yet"})" << QStringList{"Online", "no players yet", " / "};
+        QTest::newRow("capitalised Players is offline")
+            << R"({"version":"x","Players":{"online":3}})" << QStringList{"Offline", offline, offline};
+        QTest::newRow("upper-case PLAYERS is offline")
+            << R"({"PLAYERS":1})" << QStringList{"Offline", offline, offline};
         QTest::newRow("empty object is offline") << "{}" << QStringList{"Offline", offline, offline};
     }
     void statusDisplay()
@@ -116,6 +118,91 @@ private slots:
         QCOMPARE(statisticsTexts(d), statsReplyValues);
     }
 
+    // The state follows the branch the status reply took, right after the text of that
+    // branch; a refresh that shows no status leaves the state as it was.
+    void serverStateFollowsTheStatus_data()
+    {
+        QTest::addColumn<QString>("unbound");
+        QTest::addColumn<QStringList>("statusReplies"); // one refresh each
+        QTest::addColumn<QStringList>("states");
+
+        const QString noRecord = QStringLiteral("null");
+        QTest::newRow("online") << "" << QStringList{onlineReply} << QStringList{"unknown", "online"};
+        QTest::newRow("offline") << "" << QStringList{offlineReply} << QStringList{"unknown", "offline"};
+        QTest::newRow("capitalised Players is offline")
+            << "" << QStringList{R"({"version":"x","Players":{"online":3}})"} << QStringList{"unknown", "offline"};
+        QTest::newRow("online, then offline, then online") << "" << QStringList{onlineReply, offlineReply, onlineReply}
+                                                           << QStringList{"unknown", "online", "offline", "online"};
+        QTest::newRow("no status shown yet")
+            << "" << QStringList{htmlErrorPage, transferFailure, noRecord} << QStringList{"unknown"};
+        QTest::newRow("a failed refresh keeps the state")
+            << "" << QStringList{offlineReply, htmlErrorPage, noRecord} << QStringList{"unknown", "offline"};
+        // The state is written after the text: a text that cannot be shown stops it too.
+        QTest::newRow("unbound ServerStatusText")
+            << "ServerStatusText" << QStringList{onlineReply, offlineReply} << QStringList{"unknown"};
+        // The online text and state go out before the missing record is noticed.
+        QTest::newRow("unbound BungeeVersionText")
+            << "BungeeVersionText" << QStringList{onlineReply} << QStringList{"unknown", "online"};
+    }
+    void serverStateFollowsTheStatus()
+    {
+        QFETCH(QString, unbound);
+        QFETCH(QStringList, statusReplies);
+        QFETCH(QStringList, states);
+
+        Dashboard d(unbound.isEmpty() ? std::set<std::string>{} : std::set<std::string>{unbound.toStdString()});
+        d.storeAddress(address);
+        d.start();
+        for (qsizetype i = 0; i < statusReplies.size(); ++i) {
+            if (i > 0)
+                d.platform.time.advance(5);
+            auto& request = d.requests().last();
+            QVERIFY(request.method == "GET" && !request.reply.isCompleted());
+            reply(request, statusReplies[i]);
+            if (d.requests().last().method == "POST")
+                d.requests().last().respond(t(statsReply));
+        }
+
+        QStringList history;
+        for (const auto& state : d.layout.stateView("ServerState").history)
+            history << QString::fromStdString(state);
+        QCOMPARE(history, states);
+        const QStringList journal = journalSince(d.layout.journal, 0);
+        for (qsizetype i = 1; i < journal.size(); ++i)
+            if (journal[i].startsWith("ServerState."))
+                QCOMPARE(journal[i - 1], QStringLiteral("ServerStatusText.text"));
+    }
+
+    // The state is an addition: a layout without it gets every other write, request and log
+    // line exactly as one with it, and nothing raises.
+    void unboundServerStateChangesNothingElse()
+    {
+        auto run = [](Dashboard& d) {
+            d.storeAddress(address);
+            d.start();
+            for (const QString& status : {onlineReply, offlineReply, htmlErrorPage}) {
+                reply(d.requests().last(), status);
+                if (d.requests().last().method == "POST")
+                    d.requests().last().respond(t(statsReply));
+                d.platform.time.advance(5);
+            }
+        };
+        Dashboard with;
+        run(with);
+        Dashboard without({"ServerState"});
+        run(without);
+
+        QVERIFY(!without.status().ServerState.isBound());
+        Journal others;
+        for (const auto& entry : with.layout.journal)
+            if (!entry.starts_with("ServerState."))
+                others.push_back(entry);
+        QCOMPARE(others.size() + 3, with.layout.journal.size()); // unknown, online, offline
+        QCOMPARE(without.layout.journal, others);
+        QCOMPARE(without.platform.log.qlines(), with.platform.log.qlines());
+        QCOMPARE(without.requests().count(), with.requests().count());
+    }
+
     void refreshFailures_data()
     {
         QTest::addColumn<QString>("unbound");
@@ -129,27 +216,26 @@ private slots:
 
         QTest::newRow("status reply not JSON") << "" << htmlErrorPage << notSent << bar << "JSON";
         QTest::newRow("status transfer failure") << "" << transferFailure << notSent << bar << "no record";
-        QTest::newRow("status reply null") << "" << "null" << notSent << bar << "no record";
+        QTest::newRow("status reply null") << ""
+                                           << "null" << notSent << bar << "no record";
         QTest::newRow("statistics reply not JSON") << "" << onlineReply << htmlErrorPage << status << "JSON";
-        QTest::newRow("statistics transfer failure") << "" << onlineReply << transferFailure << status
-                                                     << "no protection statistics record";
-        QTest::newRow("statistics reply null") << "" << onlineReply << "null" << status
-                                               << "no protection statistics record";
-        QTest::newRow("unbound ServerStatusText") << "ServerStatusText" << onlineReply << notSent << bar
-                                                  << "ServerStatusText";
-        QTest::newRow("unbound BungeeVersionText")
-            << "BungeeVersionText" << onlineReply << notSent << bar + QStringList{"ServerStatusText"}
-            << "BungeeVersionText";
+        QTest::newRow("statistics transfer failure")
+            << "" << onlineReply << transferFailure << status << "no protection statistics record";
+        QTest::newRow("statistics reply null")
+            << "" << onlineReply << "null" << status << "no protection statistics record";
+        QTest::newRow("unbound ServerStatusText")
+            << "ServerStatusText" << onlineReply << notSent << bar << "ServerStatusText";
+        QTest::newRow("unbound BungeeVersionText") << "BungeeVersionText" << onlineReply << notSent
+                                                   << bar + QStringList{"ServerStatusText"} << "BungeeVersionText";
         QTest::newRow("unbound OnlinePlayersText, offline")
             << "OnlinePlayersText" << offlineReply << notSent
             << bar + QStringList{"ServerStatusText", "BungeeVersionText"} << "OnlinePlayersText";
         QTest::newRow("unbound first statistics label")
             << "servblacklistedips" << onlineReply << statsReply << status << "servblacklistedips";
-        QTest::newRow("unbound third statistics label")
-            << "servlicencecode" << onlineReply << statsReply << status + statisticsLabels.mid(0, 2) << "servlicencecode";
-        QTest::newRow("unbound last statistics label")
-            << "topwhitelistsize" << onlineReply << statsReply << status + statisticsLabels.mid(0, 7)
-            << "topwhitelistsize";
+        QTest::newRow("unbound third statistics label") << "servlicencecode" << onlineReply << statsReply
+                                                        << status + statisticsLabels.mid(0, 2) << "servlicencecode";
+        QTest::newRow("unbound last statistics label") << "topwhitelistsize" << onlineReply << statsReply
+                                                       << status + statisticsLabels.mid(0, 7) << "topwhitelistsize";
     }
     void refreshFailures()
     {
@@ -270,8 +356,8 @@ private slots:
         QTest::addColumn<int>("second");
         QTest::addColumn<QString>("bar");
 
-        QTest::newRow("address and time") << address << 10 << 20 << 30
-                                          << QString::fromUtf8("1.2.3.4:25565 \u00B7 updated 10:20:30 UTC");
+        QTest::newRow("address and time")
+            << address << 10 << 20 << 30 << QString::fromUtf8("1.2.3.4:25565 \u00B7 updated 10:20:30 UTC");
         QTest::newRow("midnight") << address << 0 << 0 << 0
                                   << QString::fromUtf8("1.2.3.4:25565 \u00B7 updated 00:00:00 UTC");
         QTest::newRow("last second") << address << 23 << 59 << 59
@@ -307,7 +393,8 @@ private slots:
         d.storeAddress("5.6.7.8:1");
         d.platform.time.advance(5);
         QCOMPARE(d.label("ServerIPDownBar").history,
-                 (std::vector<Text>{u"1.2.3.4:25565 \u00B7 updated 10:00:00 UTC", u"5.6.7.8:1 \u00B7 updated 10:00:05 UTC"}));
+            (std::vector<Text>{
+                u"1.2.3.4:25565 \u00B7 updated 10:00:00 UTC", u"5.6.7.8:1 \u00B7 updated 10:00:05 UTC"}));
     }
 
     void firstTickAfterFiveSeconds()
@@ -324,8 +411,8 @@ private slots:
         QCOMPARE(d.requests().count(), std::size_t(2));
         // The tick's refresh runs up to its request before the tick rewrites the address.
         QCOMPARE(journalSince(d.layout.journal, mark),
-                 (QStringList{"ServerIPDownBar.text", QString::fromStdString("GET " + statusRequestUrl(address)),
-                              "ServerIPText.text"}));
+            (QStringList{"ServerIPDownBar.text", QString::fromStdString("GET " + statusRequestUrl(address)),
+                "ServerIPText.text"}));
 
         d.platform.time.advance(4.9);
         QCOMPARE(d.requests().count(), std::size_t(2));

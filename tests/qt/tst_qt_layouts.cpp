@@ -1,6 +1,7 @@
 // Each real layout with its real components: every field and handler is bound, no
-// button names a handler that no component has, and every animation controller has a
-// target whose states cover the triggers that its component sends.
+// button names a handler that no component has, every animation controller has a
+// target whose states cover the triggers that its component sends, and every state view
+// has the states its component sets. The layout loads without any QML warning.
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -15,6 +16,21 @@ using namespace brimwall::testing;
 
 using Triggers = QMap<QString, QStringList>; // controller objectName -> trigger names
 Q_DECLARE_METATYPE(Triggers)
+using States = QMap<QString, QStringList>; // state view objectName -> states set on it
+
+namespace {
+
+// The names of an Item's or a StateGroup's states, "" (the default state) first.
+QStringList stateNames(QObject* object)
+{
+    QStringList names{QString()};
+    QQmlListReference list(object, "states");
+    for (qsizetype i = 0; i < list.count(); ++i)
+        names << list.at(i)->property("name").toString();
+    return names;
+}
+
+} // namespace
 
 class TestQtLayouts : public QObject {
     Q_OBJECT
@@ -26,21 +42,28 @@ private slots:
     {
         QTest::addColumn<QString>("scene");
         QTest::addColumn<Triggers>("triggers");
-        QTest::newRow("Connect") << "Connect" << Triggers{{"LogoAnimator", {"startfloat", "stopfloat"}}};
+        QTest::addColumn<States>("states");
+        QTest::newRow("Connect") << "Connect" << Triggers{{"LogoAnimator", {"startfloat", "stopfloat"}}}
+                                 << States{{"CheckState", {"checking", "correct", "message"}}};
         QTest::newRow("MainMenu")
             << "MainMenu"
             << Triggers{{"BurgerMenuAnim", {"buttonburgermenu_startanim", "buttonburgermenu_exitanim"}},
-                        {"HomeButtonAnim", {"buttonhome_startanim", "buttonhome_exitanim"}},
-                        {"ServerStatusButtonAnim", {"buttonserverstatus_startanim", "buttonserverstatus_exitanim"}},
-                        {"AntiBotStatusButtonAnim", {"buttonantibotstatus_startanim", "buttonantibotstatus_exitanim"}},
-                        {"AttacksLogsButtonAnim", {"buttonattackslogs_startanim", "buttonattackslogs_exitanim"}},
-                        {"GlobalStatsButtonAnim", {"ButtonGlobalStats_startanim", "ButtonGlobalStats_exitanim"}},
-                        {"RankingButtonAnim", {"ButtonRanking_startanim", "ButtonRanking_exitanim"}}};
+                   {"HomeButtonAnim", {"buttonhome_startanim", "buttonhome_exitanim"}},
+                   {"ServerStatusButtonAnim", {"buttonserverstatus_startanim", "buttonserverstatus_exitanim"}},
+                   {"AntiBotStatusButtonAnim", {"buttonantibotstatus_startanim", "buttonantibotstatus_exitanim"}},
+                   {"AttacksLogsButtonAnim", {"buttonattackslogs_startanim", "buttonattackslogs_exitanim"}},
+                   {"GlobalStatsButtonAnim", {"ButtonGlobalStats_startanim", "ButtonGlobalStats_exitanim"}},
+                   {"RankingButtonAnim", {"ButtonRanking_startanim", "ButtonRanking_exitanim"}}}
+            << States{{"ServerState", {"unknown", "online", "offline"}}};
     }
     void layoutBindsCompletely()
     {
         QFETCH(QString, scene);
         QFETCH(Triggers, triggers);
+        QFETCH(States, states);
+        // Any QML warning while the scene loads and binds (an undefined name, a binding
+        // loop, an unknown state) fails the layout too.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         AppStage app(std::make_unique<SilentHttp>());
         QVERIFY(app.start(scene.toLatin1().constData()));
         QVERIFY(app.waitForScene(scene.toLatin1().constData()));
@@ -54,16 +77,21 @@ private slots:
             QVERIFY2(controller, qPrintable(it.key()));
             QQuickItem* target = controller->target();
             QVERIFY2(target, qPrintable(it.key() + " has no target"));
-            QStringList states{QString()}; // "" is the default state
-            QQmlListReference list(target, "states");
-            for (qsizetype i = 0; i < list.count(); ++i)
-                states << list.at(i)->property("name").toString();
+            const QStringList targetStates = stateNames(target);
             const QVariantMap map = controller->stateForTrigger();
             for (const QString& trigger : it.value()) {
                 QVERIFY2(map.contains(trigger), qPrintable(it.key() + " lacks " + trigger));
-                QVERIFY2(states.contains(map.value(trigger).toString()),
-                         qPrintable(it.key() + ": no state " + map.value(trigger).toString()));
+                QVERIFY2(targetStates.contains(map.value(trigger).toString()),
+                    qPrintable(it.key() + ": no state " + map.value(trigger).toString()));
             }
+        }
+
+        for (auto it = states.cbegin(); it != states.cend(); ++it) {
+            QObject* view = app.find(it.key().toLatin1().constData());
+            QVERIFY2(view, qPrintable(it.key()));
+            const QStringList names = stateNames(view);
+            for (const QString& state : it.value())
+                QVERIFY2(names.contains(state), qPrintable(it.key() + ": no state " + state));
         }
     }
 };

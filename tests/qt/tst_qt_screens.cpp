@@ -52,9 +52,11 @@ class TestQtScreens : public QObject {
 
     std::unique_ptr<TestCa> ca_;
     std::map<quint16, std::unique_ptr<TestHttpsServer>> servers_; // one per service port
-    QTcpServer images_;                                             // where a markup image would be fetched
+    QTcpServer images_;                                           // where a markup image would be fetched
     int imageConnections_ = 0;
     QByteArray version_ = "Brimwall Proxy 1.20";
+    enum class Status { online, offline, silent };
+    Status status_ = Status::online; // what the status service says about the server
 
     QList<HttpRequest> requests() const
     {
@@ -69,17 +71,31 @@ class TestQtScreens : public QObject {
         const QByteArray backend = buildUrl(build::backendBaseUrl).path().toUtf8();
         const QByteArray status = buildUrl(build::statusServiceBaseUrl).path().toUtf8();
         if (r.method == "POST" && r.target == backend + "checkIfPasswordCorrect.php") {
+            if (r.body.startsWith("password=silent-password&")) {
+                HttpReply never;
+                never.mode = HttpReply::Mode::Silent;
+                return never;
+            }
             if (r.body.startsWith("password=right-password&"))
-                return HttpReply::text(R"({"result":"correct","ip":")" + storedAddress.toUtf8() + R"(","spoofProtection":true})",
-                                       "application/json");
+                return HttpReply::text(
+                    R"({"result":"correct","ip":")" + storedAddress.toUtf8() + R"(","spoofProtection":true})",
+                    "application/json");
             return HttpReply::text(R"({"result":"incorrect"})", "application/json");
         }
         if (r.method == "POST" && r.target == backend + "getalldata.php")
             return HttpReply::text(statsJson(), "application/json");
-        if (r.method == "GET" && r.target.startsWith(status) && r.target.endsWith("/full/json"))
+        if (r.method == "GET" && r.target.startsWith(status) && r.target.endsWith("/full/json")) {
+            if (status_ == Status::silent) {
+                HttpReply never;
+                never.mode = HttpReply::Mode::Silent;
+                return never;
+            }
+            if (status_ == Status::offline)
+                return HttpReply::text(R"({"online":false,"ip":"127.0.0.1","port":25565})", "application/json");
             return HttpReply::text(R"({"online":true,"version":")" + jsonEscaped(version_)
-                                       + R"(","onlinePlayers":12,"maxPlayers":100,"players":{"online":12,"max":100}})",
-                                   "application/json; charset=utf-8");
+                    + R"(","onlinePlayers":12,"maxPlayers":100,"players":{"online":12,"max":100}})",
+                "application/json; charset=utf-8");
+        }
         return HttpReply::text("not here", "text/plain", 404);
     }
 
@@ -117,7 +133,7 @@ class TestQtScreens : public QObject {
     {
         QQuickItem* button = nullptr;
         QVERIFY2(QTest::qWaitFor([&] { return (button = buttonFor(app.host->currentItem(), handlers, within)); }),
-                 qPrintable(handlers.join('+')));
+            qPrintable(handlers.join('+')));
         QVERIFY(waitUntilSettled(app.window, button));
         clickItem(app.window, button);
     }
@@ -127,6 +143,13 @@ class TestQtScreens : public QObject {
         QObject* c = app.find(controller);
         auto* target = c ? c->property("target").value<QQuickItem*>() : nullptr;
         return target ? target->state() : QStringLiteral("<no target>");
+    }
+
+    // The state the app set on a state view of the current scene.
+    static QString viewState(AppStage& app, const char* view)
+    {
+        QObject* v = app.find(view);
+        return v ? v->property("state").toString() : QStringLiteral("<no %1>").arg(QLatin1String(view));
     }
 
     static void openMenu(AppStage& app)
@@ -171,6 +194,7 @@ private slots:
         for (auto& [port, server] : servers_)
             server->requests.clear();
         version_ = "Brimwall Proxy 1.20";
+        status_ = Status::online;
     }
 
     void connectionScreenValidates_data()
@@ -178,11 +202,21 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing typed") << "" << "" << "You must introduce a password!";
-        QTest::newRow("no address") << "secret" << "" << "You must introduce an IP:PORT!";
-        QTest::newRow("letters") << "secret" << "a:b:c" << "The IP must be numerical!";
-        QTest::newRow("two colons") << "secret" << "1.2.3.4:80:1" << "The IP you introduced has incorrect format!";
-        QTest::newRow("no port") << "secret" << "1.2.3.4" << "You must introduce a port after the IP!";
+        QTest::newRow("nothing typed") << ""
+                                       << ""
+                                       << "You must introduce a password!";
+        QTest::newRow("no address") << "secret"
+                                    << ""
+                                    << "You must introduce an IP:PORT!";
+        QTest::newRow("letters") << "secret"
+                                 << "a:b:c"
+                                 << "The IP must be numerical!";
+        QTest::newRow("two colons") << "secret"
+                                    << "1.2.3.4:80:1"
+                                    << "The IP you introduced has incorrect format!";
+        QTest::newRow("no port") << "secret"
+                                 << "1.2.3.4"
+                                 << "You must introduce a port after the IP!";
     }
     void connectionScreenValidates()
     {
@@ -197,6 +231,7 @@ private slots:
             type(*app, "input", password);
         press(*app, {"OnClickRedeem"});
         QTRY_COMPARE(app->text("StatusText"), message);
+        QCOMPARE(viewState(*app, "CheckState"), QStringLiteral("message"));
         QCOMPARE(requests().size(), 0);
         if (QTest::currentDataTag() == QLatin1String("letters"))
             shoot(*app, QStringLiteral("connect-validation"));
@@ -233,8 +268,10 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("correct");
         QTest::addColumn<QByteArray>("form");
-        QTest::newRow("correct") << "right-password" << true << QByteArray("password=right-password&ip=127.0.0.1%3a25565&code=");
-        QTest::newRow("incorrect") << "wrong password" << false << QByteArray("password=wrong%20password&ip=127.0.0.1%3a25565&code=");
+        QTest::newRow("correct") << "right-password" << true
+                                 << QByteArray("password=right-password&ip=127.0.0.1%3a25565&code=");
+        QTest::newRow("incorrect") << "wrong password" << false
+                                   << QByteArray("password=wrong%20password&ip=127.0.0.1%3a25565&code=");
     }
     void theVerdictDecides()
     {
@@ -248,6 +285,7 @@ private slots:
         press(*app, {"OnClickRedeem"});
         if (!correct) {
             QTRY_COMPARE(app->text("StatusText"), QStringLiteral("The introduced data is incorrect!"));
+            QCOMPARE(viewState(*app, "CheckState"), QStringLiteral("message"));
             QVERIFY(!app->store.hasKey("serverip"));
             shoot(*app, QStringLiteral("connect-incorrect"));
         } else {
@@ -266,6 +304,48 @@ private slots:
         QVERIFY2(check.body.startsWith(form), check.body.constData());
     }
 
+    // While the backend has not answered, the line says and shows that it checks.
+    void statusLineWhileTheCheckWaits()
+    {
+        auto app = startApp("Connect", false);
+        QVERIFY(app && app->waitForScene("Connect"));
+        QCOMPARE(viewState(*app, "CheckState"), QString()); // the hint's default state
+        type(*app, "ipinput", storedAddress);
+        type(*app, "input", QStringLiteral("silent-password"));
+        press(*app, {"OnClickRedeem"});
+        QTRY_COMPARE(app->text("StatusText"), QStringLiteral("Checking if the data is correct..."));
+        shoot(*app, QStringLiteral("connect-checking"));
+        QCOMPARE(viewState(*app, "CheckState"), QStringLiteral("checking"));
+    }
+
+    // The dashboard's look follows the state the app sets beside the status text.
+    void dashboardShowsTheServerState_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("text"); // of ServerStatusText
+        QTest::newRow("online") << int(Status::online) << "online"
+                                << "Online";
+        QTest::newRow("offline") << int(Status::offline) << "offline"
+                                 << "Offline";
+        QTest::newRow("no answer yet") << int(Status::silent) << "unknown" << QString::fromUtf16(u"\u2014");
+    }
+    void dashboardShowsTheServerState()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, state);
+        QFETCH(QString, text);
+        status_ = Status(status);
+        auto app = startApp("MainMenu", true);
+        QVERIFY(app && app->waitForScene("MainMenu"));
+        // The statistics come after the status, so they show that it has been dealt with.
+        if (status_ != Status::silent)
+            QTRY_COMPARE(app->text("servblacklistedips"), QStringLiteral("1234"));
+        shoot(*app, QStringLiteral("dashboard-state-") + state); // first: a wrong look still gets its picture
+        QCOMPARE(app->text("ServerStatusText"), text);
+        QCOMPARE(viewState(*app, "ServerState"), state);
+    }
+
     void dashboardShowsTheServedFigures()
     {
         // A version text of outside origin that would fetch an image if it acted as markup.
@@ -277,10 +357,9 @@ private slots:
         QCOMPARE(app->text("BungeeVersionText"), QString::fromUtf8(version_));
         QCOMPARE(app->text("OnlinePlayersText"), QStringLiteral("12 / 100"));
         QTRY_COMPARE(app->text("servblacklistedips"), QStringLiteral("1234"));
-        const std::map<const char*, QString> stats{
-            {"servwhitelistedips", "56"},       {"servlicencecode", "BW-7F3A-22"},  {"globalblacklistedips", "987654"},
-            {"globalwhitelistedips", "4321"},   {"serversusingbrimwall", "321"},    {"topblacklistsize", "50000"},
-            {"topwhitelistsize", "2000"}};
+        const std::map<const char*, QString> stats{{"servwhitelistedips", "56"}, {"servlicencecode", "BW-7F3A-22"},
+            {"globalblacklistedips", "987654"}, {"globalwhitelistedips", "4321"}, {"serversusingbrimwall", "321"},
+            {"topblacklistsize", "50000"}, {"topwhitelistsize", "2000"}};
         for (const auto& [label, value] : stats)
             QCOMPARE(app->text(label), value);
         QCOMPARE(app->text("ServerIPText"), storedAddress);
@@ -342,9 +421,10 @@ private slots:
         QFETCH(QString, panel);
         QFETCH(QString, header);
         QFETCH(QString, image);
-        const QStringList panels{"HOMEPANEL", "SERVERSTATUSPANEL", "ANTIBOTSTATUSPANEL", "ATTACKLOGSPANEL", "GLOBALSTATSPANEL", "RANKINGPANEL"};
-        const QStringList images{"HomeButtonImage",   "ServerStatusButtonImage", "AntiBotStatusButtonImage",
-                                 "AttackLogsButtonImage", "GlobalStatsButtonImage", "RankingButtonImage"};
+        const QStringList panels{"HOMEPANEL", "SERVERSTATUSPANEL", "ANTIBOTSTATUSPANEL", "ATTACKLOGSPANEL",
+            "GLOBALSTATSPANEL", "RANKINGPANEL"};
+        const QStringList images{"HomeButtonImage", "ServerStatusButtonImage", "AntiBotStatusButtonImage",
+            "AttackLogsButtonImage", "GlobalStatsButtonImage", "RankingButtonImage"};
         auto app = startApp("MainMenu", true);
         QVERIFY(app && app->waitForScene("MainMenu"));
         QTRY_COMPARE(app->text("servblacklistedips"), QStringLiteral("1234"));
@@ -355,10 +435,11 @@ private slots:
             QCOMPARE(item(*app, p.toLatin1().constData())->isVisible(), p == panel);
         for (const QString& i : images)
             QCOMPARE(app->find(i.toLatin1().constData())->property("tint").value<QColor>(),
-                     i == image ? QColor(0, 77, 0, 218) : QColor(0, 0, 0, 218));
+                i == image ? QColor(0, 77, 0, 218) : QColor(0, 0, 0, 218));
         QTRY_COMPARE(stateOf(*app, "BurgerMenuAnim"), QStringLiteral("closed")); // the press closed the menu
         shoot(*app, QStringLiteral("dashboard-") + panel.toLower());
-        QVERIFY2(app->logLines.filter(QStringLiteral("Unhandled error")).isEmpty(), qPrintable(app->logLines.join('\n')));
+        QVERIFY2(
+            app->logLines.filter(QStringLiteral("Unhandled error")).isEmpty(), qPrintable(app->logLines.join('\n')));
     }
 };
 

@@ -1,5 +1,6 @@
 // The widget adapters and the layout binding on real Qt Quick items in an offscreen
-// window: panels, plain-text labels, tints, typed input, animation controllers, buttons.
+// window: panels, plain-text labels, tints, typed input, animation controllers, state
+// views, buttons.
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -48,8 +49,7 @@ struct Layout {
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }
-    template <class T = QObject>
-    T* get(const char* name) { return root->findChild<T*>(QString::fromLatin1(name)); }
+    template <class T = QObject> T* get(const char* name) { return root->findChild<T*>(QString::fromLatin1(name)); }
 };
 
 const QByteArray widgetsQml = R"(
@@ -72,6 +72,14 @@ Item {
         target: logo
         stateForTrigger: ({ "startfloat": "floating", "stopfloat": "" })
     }
+    Rectangle {
+        objectName: "statusLine"
+        y: 240; width: 100; height: 20
+        color: "grey"
+        states: [ State { name: "message"; PropertyChanges { target: statusLine; color: "red" } } ]
+        id: statusLine
+    }
+    StateGroup { objectName: "serverState"; states: [ State { name: "online" }, State { name: "offline" } ] }
 }
 )";
 
@@ -101,8 +109,10 @@ private slots:
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("markup stays literal") << true << "<b>Online</b> &amp;" << "<b>Online</b> &amp;";
-        QTest::newRow("none shows as empty") << false << "" << "";
+        QTest::newRow("markup stays literal") << true << "<b>Online</b> &amp;"
+                                              << "<b>Online</b> &amp;";
+        QTest::newRow("none shows as empty") << false << ""
+                                             << "";
         QTest::newRow("non-ASCII") << true << QStringLiteral("Версия 1.20 ✓") << QStringLiteral("Версия 1.20 ✓");
     }
     void labelsShowPlainText()
@@ -173,9 +183,11 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("address with a trailing space") << "field" << "1.2.3.4:80 ";
+        QTest::newRow("address with a trailing space") << "field"
+                                                       << "1.2.3.4:80 ";
         QTest::newRow("non-ASCII digits and letters") << "field" << QStringLiteral("١.٢:٨٠ é");
-        QTest::newRow("masked password") << "masked" << " pass word ";
+        QTest::newRow("masked password") << "masked"
+                                         << " pass word ";
     }
     void inputGivesTheTextAsTyped()
     {
@@ -215,6 +227,30 @@ private slots:
         QCOMPARE(triggered.at(1).at(0).toString(), QStringLiteral("stopfloat"));
     }
 
+    // An Item's own states and a StateGroup's serve alike; the state's look applies.
+    void stateViewSetsTheNamedState()
+    {
+        Layout layout;
+        QVERIFY2(layout.load(widgetsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<StateView> line("statusLine");
+        OptionalBound<StateView> server("serverState");
+        binder.field(line);
+        binder.field(server);
+        QVERIFY(line.isBound() && server.isBound());
+
+        QObject* lineItem = layout.get("statusLine");
+        line->setState("message");
+        QCOMPARE(lineItem->property("state").toString(), QStringLiteral("message"));
+        QCOMPARE(lineItem->property("color").value<QColor>(), QColor("red"));
+        line->setState("");
+        QCOMPARE(lineItem->property("color").value<QColor>(), QColor("grey"));
+
+        server.ifBound([](StateView& view) { view.setState("offline"); });
+        QCOMPARE(layout.get("serverState")->property("state").toString(), QStringLiteral("offline"));
+        QVERIFY(binder.report().clean());
+    }
+
     void aWidgetThatIsGoneThrowsInsteadOfCrashing()
     {
         Layout layout;
@@ -225,17 +261,20 @@ private slots:
         Bound<Image> image("image");
         Bound<InputField> input("field");
         Bound<AnimationController> animator("animator");
+        Bound<StateView> state("statusLine");
         binder.field(panel);
         binder.field(label);
         binder.field(image);
         binder.field(input);
         binder.field(animator);
+        binder.field(state);
         layout.root.reset();
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, panel->setShown(true));
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, label->setText(Text(u"x")));
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, image->setTint(Rgba{1, 2, 3, 4}));
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, (void)input->text());
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, animator->trigger("startfloat"));
+        QVERIFY_THROWS_EXCEPTION(WidgetGoneError, state->setState("online"));
     }
 
     void buttonsRunTheirHandlersInOrder()
@@ -249,7 +288,7 @@ Item {
     MouseArea { objectName: "burger"; y: 60; width: 100; height: 40; property var clickHandlers: ["BurgerMenuClick"] }
 }
 )"),
-                 qPrintable(layout.error));
+            qPrintable(layout.error));
         QStringList ran, errors;
         QmlBinder binder(layout.root.get(), [&](std::exception_ptr e) {
             try {
@@ -297,22 +336,28 @@ Item {
     Text { objectName: "Header" }
     Button { objectName: "submit"; property var clickHandlers: ["OnClickRedeem", "OnClickTypo"] }
     Item { objectName: "inert"; property var clickHandlers: ["OnClickRedeem"] }
+    QtObject { objectName: "ServerState" }
 }
 )"),
-                 qPrintable(layout.error));
+            qPrintable(layout.error));
         QmlBinder binder(layout.root.get(), {});
         Bound<TextLabel> status("StatusText"), header("Header"), missing("servlicencecode");
+        // An optional field is listed like any other: the layout test holds layouts to it.
+        OptionalBound<StateView> optional("CheckState"), stateless("ServerState");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("binds incompletely"));
         binder.field(status);
         binder.field(header);
         binder.field(missing);
+        binder.field(optional);
+        binder.field(stateless);
         binder.handler("OnClickRedeem", [] {});
         binder.handler("OnClickCloseCross", [] {});
         binder.connectButtons();
         const BindingReport& r = binder.report();
-        QCOMPARE(r.unboundFields, QStringList{"servlicencecode"});
-        QCOMPARE(r.wrongKind.size(), 1);
+        QCOMPARE(r.unboundFields, (QStringList{"servlicencecode", "CheckState"}));
+        QCOMPARE(r.wrongKind.size(), 2);
         QVERIFY(r.wrongKind[0].startsWith("StatusText"));
+        QVERIFY(r.wrongKind[1].startsWith("ServerState"));
         QCOMPARE(r.duplicateNames.size(), 1);
         QVERIFY(r.duplicateNames[0].startsWith("Header"));
         QCOMPARE(r.unknownHandlers, QStringList{"OnClickTypo"});
@@ -321,6 +366,11 @@ Item {
         QVERIFY(!status.isBound());
         QVERIFY(header.isBound());
         QVERIFY_THROWS_EXCEPTION(UnboundFieldError, missing->setText(Text()));
+        // ... but using it while unbound is skipped.
+        bool used = false;
+        optional.ifBound([&](StateView&) { used = true; });
+        stateless.ifBound([&](StateView&) { used = true; });
+        QVERIFY(!used);
     }
 };
 

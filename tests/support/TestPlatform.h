@@ -36,7 +36,7 @@ using Journal = std::vector<std::string>;
 
 class FakePanel : public Panel {
 public:
-    FakePanel(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    FakePanel(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
     void setShown(bool shown) override
     {
         this->shown = shown;
@@ -53,7 +53,7 @@ private:
 
 class FakeLabel : public TextLabel {
 public:
-    FakeLabel(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    FakeLabel(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
     void setText(const OptText& value) override
     {
         text = value.value_or(Text());
@@ -70,7 +70,7 @@ private:
 
 class FakeImage : public Image {
 public:
-    FakeImage(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    FakeImage(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
     void setTint(Rgba value) override
     {
         tint = value;
@@ -93,13 +93,30 @@ public:
 
 class FakeAnimator : public AnimationController {
 public:
-    FakeAnimator(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    FakeAnimator(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
     void trigger(std::string_view trigger) override
     {
         triggers.emplace_back(trigger);
         journal_.push_back(name_ + ":" + std::string(trigger));
     }
     std::vector<std::string> triggers;
+
+private:
+    std::string name_;
+    Journal& journal_;
+};
+
+class FakeStateView : public StateView {
+public:
+    FakeStateView(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
+    void setState(std::string_view value) override
+    {
+        state = value;
+        history.push_back(state);
+        journal_.push_back(name_ + ".state=" + state);
+    }
+    std::string state; // empty until set
+    std::vector<std::string> history;
 
 private:
     std::string name_;
@@ -126,6 +143,7 @@ public:
         f.bind(slot.get());
     }
     void field(Bound<AnimationController>& f) override { bindTo(f, animators); }
+    void field(Bound<StateView>& f) override { bindTo(f, stateViews); }
     void handler(std::string_view name, std::function<void()> onClick) override
     {
         handlers[std::string(name)].push_back(std::move(onClick));
@@ -147,17 +165,18 @@ public:
     FakeImage& image(const std::string& n) { return *must(images, n); }
     FakeInput& input(const std::string& n) { return *must(inputs, n); }
     FakeAnimator& animator(const std::string& n) { return *must(animators, n); }
+    FakeStateView& stateView(const std::string& n) { return *must(stateViews, n); }
 
     std::map<std::string, std::unique_ptr<FakePanel>> panels;
     std::map<std::string, std::unique_ptr<FakeLabel>> labels;
     std::map<std::string, std::unique_ptr<FakeImage>> images;
     std::map<std::string, std::unique_ptr<FakeInput>> inputs;
     std::map<std::string, std::unique_ptr<FakeAnimator>> animators;
+    std::map<std::string, std::unique_ptr<FakeStateView>> stateViews;
     std::map<std::string, std::vector<std::function<void()>>> handlers;
 
 private:
-    template <class W, class Fake>
-    void bindTo(Bound<W>& f, std::map<std::string, std::unique_ptr<Fake>>& into)
+    template <class W, class Fake> void bindTo(Bound<W>& f, std::map<std::string, std::unique_ptr<Fake>>& into)
     {
         if (leaveUnbound.count(f.name()))
             return;
@@ -166,8 +185,7 @@ private:
             slot = std::make_unique<Fake>(f.name(), journal);
         f.bind(slot.get());
     }
-    template <class Fake>
-    static Fake* must(std::map<std::string, std::unique_ptr<Fake>>& in, const std::string& n)
+    template <class Fake> static Fake* must(std::map<std::string, std::unique_ptr<Fake>>& in, const std::string& n)
     {
         auto it = in.find(n);
         if (it == in.end())
@@ -211,7 +229,10 @@ struct RecordedRequest {
 class FakeHttp : public HttpClient {
 public:
     Future<Text> get(std::string url) override { return record("GET", std::move(url), {}); }
-    Future<Text> post(std::string url, RequestBody body) override { return record("POST", std::move(url), std::move(body)); }
+    Future<Text> post(std::string url, RequestBody body) override
+    {
+        return record("POST", std::move(url), std::move(body));
+    }
 
     // Requests in the order they were made; completed ones stay listed.
     std::deque<RecordedRequest> requests;
@@ -270,7 +291,7 @@ public:
 // runs when advance() passes its due time; steps run in due-time order.
 class VirtualTime : public SequenceRunnerFactory {
 public:
-    explicit VirtualTime(DebugLog& log) : log_(log) {}
+    explicit VirtualTime(DebugLog& log) : log_(log) { }
     std::unique_ptr<SequenceRunner> makeRunner() override;
 
     double now() const { return now_; }
@@ -304,8 +325,7 @@ struct TestPlatform {
 } // namespace brimwall::testing
 
 namespace QTest {
-template <>
-inline char* toString(const std::u16string& text)
+template <> inline char* toString(const std::u16string& text)
 {
     return QTest::toString(QString::fromStdU16String(text));
 }

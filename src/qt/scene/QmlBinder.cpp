@@ -103,9 +103,7 @@ QString BindingReport::summary() const
 }
 
 QmlBinder::QmlBinder(QObject* layoutRoot, ErrorReporter reporter)
-    : root_(layoutRoot)
-    , reporter_(std::move(reporter))
-    , handlers_(std::make_shared<ClickRelay::Table>())
+    : root_(layoutRoot), reporter_(std::move(reporter)), handlers_(std::make_shared<ClickRelay::Table>())
 {
     // Visual children and plain QObject children (AnimationController, timers...) alike.
     QSet<QObject*> seen;
@@ -155,8 +153,8 @@ void QmlBinder::bindField(Bound<Widget>& field, const char* kind, Accept accept)
     auto* target = accept(object);
     if (!target) {
         report_.wrongKind << QStringLiteral("%1 (a %2, not %3)")
-                                 .arg(QString::fromUtf8(field.name()), QString::fromUtf8(object->metaObject()->className()),
-                                      QString::fromLatin1(kind));
+                                 .arg(QString::fromUtf8(field.name()),
+                                     QString::fromUtf8(object->metaObject()->className()), QString::fromLatin1(kind));
         return;
     }
     auto adapter = std::make_shared<Adapter>(field.name(), target);
@@ -171,7 +169,8 @@ void QmlBinder::field(Bound<Panel>& field)
 
 void QmlBinder::field(Bound<TextLabel>& field)
 {
-    bindField<TextLabel, QmlTextLabel>(field, "a Text", [](QObject* o) { return o->inherits("QQuickText") ? o : nullptr; });
+    bindField<TextLabel, QmlTextLabel>(
+        field, "a Text", [](QObject* o) { return o->inherits("QQuickText") ? o : nullptr; });
 }
 
 void QmlBinder::field(Bound<Image>& field)
@@ -187,15 +186,25 @@ void QmlBinder::field(Bound<Image>& field)
 
 void QmlBinder::field(Bound<InputField>& field)
 {
-    bindField<InputField, QmlInputField>(field, "a TextField", [](QObject* o) {
-        return o->inherits("QQuickTextInput") || o->inherits("QQuickTextEdit") ? o : nullptr;
-    });
+    bindField<InputField, QmlInputField>(field, "a TextField",
+        [](QObject* o) { return o->inherits("QQuickTextInput") || o->inherits("QQuickTextEdit") ? o : nullptr; });
 }
 
 void QmlBinder::field(Bound<AnimationController>& field)
 {
-    bindField<AnimationController, QmlAnimator>(field, "an AnimationController",
-                                                [](QObject* o) { return qobject_cast<QmlAnimationController*>(o); });
+    bindField<AnimationController, QmlAnimator>(
+        field, "an AnimationController", [](QObject* o) { return qobject_cast<QmlAnimationController*>(o); });
+}
+
+void QmlBinder::field(Bound<StateView>& field)
+{
+    bindField<StateView, QmlStateView>(field, "an Item or a StateGroup", [](QObject* o) -> QObject* {
+        const int index = o->metaObject()->indexOfProperty("state");
+        if (index < 0)
+            return nullptr;
+        const QMetaProperty state = o->metaObject()->property(index);
+        return state.isWritable() && state.metaType() == QMetaType::fromType<QString>() ? o : nullptr;
+    });
 }
 
 void QmlBinder::handler(std::string_view name, std::function<void()> onClick)
@@ -228,7 +237,8 @@ void QmlBinder::connectButtons()
             continue;
         }
         auto* relay = new ClickRelay(o, handlers_, reporter_);
-        QObject::connect(o, meta->method(signal), relay, relay->metaObject()->method(relay->metaObject()->indexOfSlot("fire()")));
+        QObject::connect(
+            o, meta->method(signal), relay, relay->metaObject()->method(relay->metaObject()->indexOfSlot("fire()")));
         relays_.emplace_back(relay);
     }
     for (const auto& [name, runs] : *handlers_)
@@ -236,7 +246,8 @@ void QmlBinder::connectButtons()
             report_.unboundHandlers << QString::fromStdString(name);
 
     if (!report_.clean())
-        qCWarning(lcBinding).noquote() << "layout" << root_->metaObject()->className() << "binds incompletely:" << report_.summary();
+        qCWarning(lcBinding).noquote() << "layout" << root_->metaObject()->className()
+                                       << "binds incompletely:" << report_.summary();
 }
 
 void QmlBinder::disconnectButtons()

@@ -94,6 +94,11 @@ QUrl QmlSceneHost::moduleSceneBase() { return QUrl(QStringLiteral("qrc:/qt/qml/B
 QmlSceneHost::QmlSceneHost(QQmlEngine& engine, QQuickItem& container, DebugLog& log, QObject* parent)
     : QObject(parent), engine_(engine), container_(&container), log_(log), base_(moduleSceneBase())
 {
+    // Where the build puts the modules' qmldir files, so that the scenes' files in
+    // subfolders can import the module Brimwall (its singleton Theme among its types).
+    // Qt 6.4 does not look there by itself.
+    if (!engine_.importPathList().contains(QStringLiteral("qrc:/qt/qml")))
+        engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!engine_.incubationController()) {
         auto controller = std::make_unique<SlicedIncubationController>();
         engine_.setIncubationController(controller.get());
@@ -144,7 +149,8 @@ void QmlSceneHost::loadScene(std::string_view name)
     pending_->generation = ++generation_;
     // Never within the caller: it may be a hook or a handler of the current scene.
     const std::uint64_t generation = generation_;
-    QMetaObject::invokeMethod(this, [this, generation] { begin(generation); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, generation] { begin(generation); }, Qt::QueuedConnection);
 }
 
 void QmlSceneHost::begin(std::uint64_t generation)
@@ -156,8 +162,9 @@ void QmlSceneHost::begin(std::uint64_t generation)
     QQmlComponent* component = pending_->component.get();
     if (component->isLoading()) {
         // Queued: the component may be deleted in the handler.
-        connect(component, &QQmlComponent::statusChanged, this, [this, generation] { componentStatus(generation); },
-                Qt::QueuedConnection);
+        connect(
+            component, &QQmlComponent::statusChanged, this, [this, generation] { componentStatus(generation); },
+            Qt::QueuedConnection);
         return;
     }
     componentStatus(generation);
@@ -177,7 +184,8 @@ void QmlSceneHost::componentStatus(std::uint64_t generation)
     pending_->incubator = std::make_unique<Incubator>(
         [this, generation] {
             // Queued: the incubator must not be torn down from inside its own callback.
-            QMetaObject::invokeMethod(this, [this, generation] { incubated(generation); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, generation] { incubated(generation); }, Qt::QueuedConnection);
         },
         [this](QObject* object) {
             if (auto* item = qobject_cast<QQuickItem*>(object)) {

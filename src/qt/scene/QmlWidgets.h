@@ -87,4 +87,15 @@ private:
     QPointer<QmlAnimationController> controller_;
 };
 
+// The `state` of an Item or a StateGroup: the layout's states give each name its look.
+class QmlStateView : public StateView {
+public:
+    QmlStateView(std::string field, QObject* object);
+    void setState(std::string_view state) override;
+
+private:
+    std::string field_;
+    QPointer<QObject> object_;
+};
+
 } // namespace brimwall::qt

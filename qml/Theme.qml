@@ -1,7 +1,7 @@
+pragma Singleton
 import QtQuick
 
-// Shared palette and metrics. Instantiated per file (a plain object, no singleton), so the
-// components work whichever way the build packages this directory.
+// Shared palette and metrics of every screen.
 QtObject {
     readonly property color bgTop: "#0B130E"
     readonly property color bgBottom: "#050806"

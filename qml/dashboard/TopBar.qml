@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brimwall
+
+// The title bar: the burger button, the header the app writes and the server's state.
+Rectangle {
+    id: topBar
+    required property string serverState
+    required property color stateColor
+    required property bool menuShown
+
+    // The burger's own press, for the keys that close the menu.
+    function toggleMenu() { burgerButton.clicked() }
+
+    height: 60
+    color: Theme.bgTop
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.stroke
+    }
+
+    AbstractButton {
+        id: burgerButton
+        property var clickHandlers: ["BurgerMenuClick", "OnClickBurgerHideOrShowPanel"]
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: 44
+        implicitHeight: 44
+        focusPolicy: Qt.TabFocus
+        Accessible.name: topBar.menuShown ? qsTr("Close menu") : qsTr("Open menu")
+
+        background: Rectangle {
+            radius: 12
+            color: burgerButton.pressed ? Theme.strokeStrong
+                 : topBar.menuShown ? Theme.surfaceRaised : "transparent"
+            border.width: burgerButton.visualFocus ? 2 : 0
+            border.color: Theme.accentSoft
+        }
+        contentItem: BurgerBars { open: topBar.menuShown }
+    }
+
+    ColumnLayout {
+        anchors.left: burgerButton.right
+        anchors.leftMargin: 10
+        anchors.right: statusBadge.left
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 1
+        Text {
+            text: "BRIMWALL"
+            font.family: Theme.fontFamily
+            font.pixelSize: 10
+            font.bold: true
+            font.letterSpacing: 2
+            color: Theme.accent
+        }
+        Text {
+            objectName: "Header"
+            Layout.fillWidth: true
+            text: "HOME"
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 13
+            font.family: Theme.fontFamily
+            font.pixelSize: 17
+            font.bold: true
+            font.letterSpacing: 1
+            color: Theme.text
+        }
+    }
+
+    Rectangle {
+        id: statusBadge
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: badgeRow.implicitWidth + (topBar.width >= 350 ? 20 : 22)
+        height: 30
+        radius: 15
+        color: Qt.rgba(topBar.stateColor.r, topBar.stateColor.g, topBar.stateColor.b, 0.12)
+        border.width: 1
+        border.color: Qt.rgba(topBar.stateColor.r, topBar.stateColor.g, topBar.stateColor.b, 0.35)
+        Row {
+            id: badgeRow
+            anchors.centerIn: parent
+            spacing: 7
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 8; height: 8; radius: 4
+                color: topBar.stateColor
+            }
+            Text {
+                visible: topBar.width >= 350      // a bare dot on the narrowest phones
+                anchors.verticalCenter: parent.verticalCenter
+                text: topBar.serverState === "online" ? qsTr("Online")
+                    : topBar.serverState === "offline" ? qsTr("Offline") : qsTr("Checking")
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.bold: true
+                color: topBar.serverState === "unknown" ? Theme.textMuted : topBar.stateColor
+            }
+        }
+    }
+}
