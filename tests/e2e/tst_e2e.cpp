@@ -312,7 +312,8 @@ private slots:
         appLog.clear();
         // A refresh without an answer logs the empty status reply, then gives up.
         QTRY_VERIFY_WITH_TIMEOUT(appLog.contains(QStringLiteral("Text is ")), 12000);
-        QVERIFY(text("ServerIPDownBar") != bar); // a refresh did start
+        // A refresh that got no answer brings no new time.
+        QCOMPARE(text("ServerIPDownBar"), bar);
         QTest::qWait(200);
         for (qsizetype i = 0; i < labels.size(); ++i)
             QCOMPARE(text(labels[i]), before[i]);
