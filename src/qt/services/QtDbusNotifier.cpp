@@ -66,9 +66,11 @@ void QtDbusNotifier::notify(const Text& title, const Text& body, std::string_vie
          << QString::fromStdU16String(body) << QStringList{QStringLiteral("default"), QStringLiteral("Open")}
          << QVariantMap() << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(call), this);
+    ++pending_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, target = std::string(actionTarget)](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();
+            --pending_;
             const QDBusPendingReply<uint> reply = *finished;
             if (reply.isError()) {
                 const QDBusError error = reply.error();

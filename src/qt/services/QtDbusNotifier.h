@@ -41,6 +41,9 @@ public:
         activationHandler_ = std::move(handler);
     }
 
+    // Notifications sent whose answer has not come yet.
+    int pendingCalls() const { return pending_; }
+
     static constexpr const char* service = "org.freedesktop.Notifications";
     static constexpr const char* path = "/org/freedesktop/Notifications";
     static constexpr const char* interface = "org.freedesktop.Notifications";
@@ -60,6 +63,7 @@ private:
     std::optional<QDBusConnection> bus_;
     std::map<uint, std::string> targets_; // notification id -> panel
     bool outageReported_ = false;
+    int pending_ = 0;
     std::function<void(const std::string&)> activationHandler_;
 };
 
