@@ -3,13 +3,23 @@
 namespace brimwall {
 
 ServerAlerts::ServerAlerts(Services& services, ServerStatus& dashboard)
-    : Component(services), alerts_(services.notifier, services.store)
+    : Component(services), dashboard_(dashboard), alerts_(services.notifier, services.store)
 {
     dashboard.addRefreshObserver(alerts_);
-    services.notifier.setTargetOpener([&dashboard](std::string_view target) { dashboard.openPanel(target); });
 }
 
-// The opener refers to the dashboard, which goes with this scene.
-ServerAlerts::~ServerAlerts() { services_.notifier.setTargetOpener({}); }
+void ServerAlerts::created()
+{
+    services_.notifier.setTargetOpener([this](std::string_view target) { dashboard_.openPanel(target); });
+    opens_ = true;
+}
+
+// The opener refers to the dashboard, which goes with this scene. Components of a scene
+// that never came (their creation hook never ran) leave the clicks where they are.
+ServerAlerts::~ServerAlerts()
+{
+    if (opens_)
+        services_.notifier.setTargetOpener({});
+}
 
 } // namespace brimwall

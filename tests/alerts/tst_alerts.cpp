@@ -38,6 +38,7 @@ struct Watched {
         dashboard.storeAddress(address);
         alerts = std::make_unique<ServerAlerts>(dashboard.services, dashboard.status());
         alerts->watchAttacks(attacks);
+        alerts->created();
     }
     ~Watched() { dashboard.component.reset(); }
 
@@ -199,6 +200,29 @@ private slots:
         // Once the dashboard's scene has gone, a click opens nothing.
         w.alerts.reset();
         QVERIFY(!notifier.click(0));
+    }
+
+    // The scene host makes the new scene's components before the old scene goes, then
+    // runs their creation hooks: clicks go to the new dashboard.
+    void aNewDashboardTakesTheClicks()
+    {
+        TestPlatform platform;
+        FakeLayout oldLayout, newLayout;
+        auto oldDashboard = std::make_unique<ServerStatus>(platform.services);
+        auto oldAlerts = std::make_unique<ServerAlerts>(platform.services, *oldDashboard);
+        oldDashboard->describe(oldLayout);
+        oldAlerts->created();
+
+        auto newDashboard = std::make_unique<ServerStatus>(platform.services);
+        auto newAlerts = std::make_unique<ServerAlerts>(platform.services, *newDashboard);
+        oldDashboard.reset();
+        oldAlerts.reset();
+        newDashboard->describe(newLayout);
+        newAlerts->created();
+
+        platform.notifier.notify(u"Attack started", u"b", "ATTACKLOGSPANEL");
+        QVERIFY(platform.notifier.click(0));
+        QCOMPARE(newLayout.panel("ATTACKLOGSPANEL").shown, std::optional<bool>(true));
     }
 };
 
