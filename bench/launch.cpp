@@ -455,7 +455,8 @@ int main(int argc, char* argv[])
             if (m.ns < windowStart || m.ns > windowEnd)
                 continue;
             frames += m.what == "frame";
-            refreshes += m.what == "text" && m.detail == "ServerIPDownBar";
+            // A completed refresh writes the bar once more at its end: count its last write.
+            refreshes += m.what == "text" && m.detail == "topwhitelistsize";
         }
         std::printf("cpu_ms=%.0f\nwindow_ms=%.0f\nframes_in_window=%d\nrefreshes_in_window=%d\n",
                     double(ticksEnd - ticksStart) * tick, double(windowEnd - windowStart) / 1e6, frames, refreshes);

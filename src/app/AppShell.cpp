@@ -42,6 +42,8 @@ AppShell::AppShell()
         = std::make_unique<qt::QtHttpClient>(QByteArray(build::extraCaPem.data(), qsizetype(build::extraCaPem.size())));
     clock_ = std::make_unique<qt::QtClock>();
     sequences_ = std::make_unique<qt::QtSequenceRunnerFactory>(*log_);
+    notifier_ = std::make_unique<qt::QtDbusNotifier>(*log_);
+    notifier_->setActivationHandler([this](const std::string& target) { openFromNotification(target); });
     engine_ = std::make_unique<QQmlApplicationEngine>();
 }
 
@@ -69,7 +71,8 @@ bool AppShell::start(std::string_view firstScene)
 #ifdef BRIMWALL_BENCH_HOOKS
     qt::installBenchHooks(window_, *scenes_);
 #endif
-    services_ = std::make_unique<Services>(Services{*store_, *http_, *scenes_, *log_, *clock_, *sequences_});
+    services_
+        = std::make_unique<Services>(Services{*store_, *http_, *scenes_, *log_, *clock_, *sequences_, *notifier_});
     scenes_->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services_); });
     scenes_->loadScene(firstScene);
     return true;
@@ -80,6 +83,17 @@ int AppShell::exec()
     const int status = QGuiApplication::exec();
     stop();
     return status;
+}
+
+void AppShell::openFromNotification(const std::string& target)
+{
+    if (window_) {
+        if (window_->visibility() == QWindow::Minimized || window_->visibility() == QWindow::Hidden)
+            window_->showNormal();
+        window_->raise();
+        window_->requestActivate();
+    }
+    notifier_->openTarget(target);
 }
 
 void AppShell::stop()

@@ -2,13 +2,14 @@
 // The app as one object: the Qt platform objects, the QML engine and window, the scene
 // host with the scene catalogue, and the first scene. main() and the autopilot share it,
 // so that what the autopilot drives is exactly what a person starts.
-#include "scenes/SceneCatalog.h"
 #include "qt/scene/QmlSceneHost.h"
 #include "qt/services/QtClock.h"
+#include "qt/services/QtDbusNotifier.h"
 #include "qt/services/QtDebugLog.h"
 #include "qt/services/QtHttpClient.h"
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
+#include "scenes/SceneCatalog.h"
 
 #include <QQmlApplicationEngine>
 
@@ -38,10 +39,14 @@ public:
     int exec();
     // Takes the scenes down while everything their components use is still there.
     void stop();
+    // Brings the window to the front and opens `target` (a panel) on the dashboard, if one
+    // is on show: what a click on an alert does.
+    void openFromNotification(const std::string& target);
 
     QQuickWindow* window() const { return window_; }
     qt::QmlSceneHost& scenes() { return *scenes_; }
     qt::QtSettingsStore& store() { return *store_; }
+    qt::QtDbusNotifier& notifier() { return *notifier_; }
 
 private:
     std::unique_ptr<qt::QtDebugLog> log_;
@@ -49,6 +54,8 @@ private:
     std::unique_ptr<qt::QtHttpClient> http_;
     std::unique_ptr<qt::QtClock> clock_;
     std::unique_ptr<qt::QtSequenceRunnerFactory> sequences_;
+    // Outlives the scenes: their components leave it when they go.
+    std::unique_ptr<qt::QtDbusNotifier> notifier_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
     std::unique_ptr<qt::QmlSceneHost> scenes_;

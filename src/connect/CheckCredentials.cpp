@@ -1,5 +1,6 @@
 #include "connect/RedeemCode.h"
 
+#include "connect/RecentServers.h"
 #include "protocol/Backend.h"
 #include "protocol/RequestCode.h"
 #include "protocol/StoredKeys.h"
@@ -43,6 +44,13 @@ Task<bool> RedeemCode::CheckCredentials()
         services_.store.set(keys::serverIp, Between(quoted, u"'ip':'", u"','sp"));
         services_.scenes.loadScene("MainMenu");
         services_.log.write(reply);
+        // The typed address is what the address field needs to connect again. A list that
+        // cannot be kept is no reason to undo the connection.
+        try {
+            RecentServers(services_.store).remember(typedAddress);
+        } catch (...) {
+            reportError(services_.log, std::current_exception());
+        }
         co_return true;
     }
     if (contains(reply, u"\"incorrect\"")) {

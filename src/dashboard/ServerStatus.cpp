@@ -1,5 +1,7 @@
 #include "dashboard/ServerStatus.h"
 
+#include "dashboard/Freshness.h"
+#include "dashboard/TimeOfDay.h"
 #include "protocol/Backend.h"
 #include "protocol/RequestCode.h"
 #include "protocol/StoredKeys.h"
@@ -7,7 +9,6 @@
 #include <brimwall/BuildSettings.h>
 
 #include <chrono>
-#include <cstdio>
 
 namespace brimwall {
 
@@ -15,18 +16,6 @@ namespace {
 
 // 5 s; only a benchmark build for the soak runs shortens it.
 constexpr double tickSeconds = build::refreshMs / 1000.0;
-
-// "HH:MM:SS" of the UTC time of day; UTC keeps the bar independent of the device's zone.
-Text utcTimeOfDay(std::chrono::system_clock::time_point now)
-{
-    using namespace std::chrono;
-    const auto sinceMidnight = floor<seconds>(now) - floor<days>(now);
-    const hh_mm_ss<seconds> hms(sinceMidnight);
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", static_cast<int>(hms.hours().count()),
-        static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
-    return fromUtf8(buffer);
-}
 
 } // namespace
 
@@ -61,7 +50,10 @@ private:
 
 // ---- the component ---------------------------------------------------------------------
 
-ServerStatus::ServerStatus(Services& services) : Component(services) { }
+ServerStatus::ServerStatus(Services& services) : Component(services), freshness_(std::make_unique<Freshness>())
+{
+    addRefreshObserver(*freshness_);
+}
 
 // Pending refreshes and the loop go while the fields they refer to still exist.
 ServerStatus::~ServerStatus() { shutdown(); }
@@ -151,6 +143,16 @@ void ServerStatus::OnClickAttackLogsButton() { showPanel(3); }
 void ServerStatus::OnClickGlobalStatsButton() { showPanel(4); }
 void ServerStatus::OnClickRankingButton() { showPanel(5); }
 
+bool ServerStatus::openPanel(std::string_view panelName)
+{
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        if (panelName == panels[i].panel) {
+            showPanel(i);
+            return true;
+        }
+    return false;
+}
+
 // The burger button's visible effect belongs to the side-menu component.
 void ServerStatus::OnClickBurgerHideOrShowPanel() { }
 
@@ -193,12 +195,18 @@ Task<void> ServerStatus::observedRefresh()
 
 std::unique_ptr<StepSequence> ServerStatus::RefreshLoop() { return std::make_unique<Loop>(*this); }
 
+Text ServerStatus::barText(const Text& address) const
+{
+    const Text when = figuresAt_ ? u"updated " + utcTimeOfDay(*figuresAt_) + u" UTC" : Text(u"waiting for figures");
+    return address.empty() ? when : address + u" \u00B7 " + when;
+}
+
 Task<void> ServerStatus::refresh(RefreshResult& result)
 {
-    // The bar tells the operator which server the figures are for and when they were asked.
+    // The bar tells the operator which server the figures are for and when they arrived:
+    // an attempt that then fails must not look like new figures.
     const Text address = storedAddress();
-    const Text updated = u"updated " + utcTimeOfDay(services_.clock.nowUtc()) + u" UTC";
-    downBarText = address.empty() ? updated : address + u" \u00B7 " + updated;
+    downBarText = barText(address);
     ServerIPDownBar->setText(downBarText);
 
     const Text statusReply = co_await FetchServerInfo();
@@ -231,6 +239,10 @@ Task<void> ServerStatus::refresh(RefreshResult& result)
         (*labels[i])->setText(stats.*statistics[i].value);
     result.stats = stats;
     result.completedAt = services_.clock.nowUtc();
+
+    figuresAt_ = result.completedAt;
+    downBarText = barText(address);
+    ServerIPDownBar->setText(downBarText);
 }
 
 Task<Text> ServerStatus::FetchServerInfo()

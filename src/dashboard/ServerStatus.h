@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brimwall {
@@ -46,6 +47,8 @@ public:
         std::chrono::system_clock::time_point startedAt, const Text& address, std::exception_ptr error)
         = 0;
 };
+
+class Freshness;
 
 class ServerStatus : public Component {
 public:
@@ -110,6 +113,13 @@ public:
     // (a component of the same scene does). What it throws goes to the log.
     void addRefreshObserver(RefreshObserver& observer);
 
+    // The state of the watch over the server, fed by every refresh of this dashboard.
+    Freshness& freshness() { return *freshness_; }
+
+    // Shows the panel whose field is named `panelName` (e.g. "ATTACKLOGSPANEL"), as its menu
+    // button does; false, with nothing changed, for a name that is no panel's.
+    bool openPanel(std::string_view panelName);
+
 private:
     class Loop;
     // Lets the tests look at the records and run the two requests on their own.
@@ -126,8 +136,12 @@ private:
     std::array<Bound<Image>*, 6> buttonImages();
     void showPanel(std::size_t index);
     Text storedAddress() const;
+    // The bottom bar for `address`: when the figures on show arrived, not when they were asked.
+    Text barText(const Text& address) const;
 
     Text downBarText;
+    std::optional<std::chrono::system_clock::time_point> figuresAt_;
+    std::unique_ptr<Freshness> freshness_;
     std::optional<ServerInfo> serverInfo;
     std::optional<ProtectionStats> protectionStats;
     std::vector<RefreshObserver*> observers_;

@@ -17,4 +17,19 @@ void reportError(DebugLog& log, std::exception_ptr error)
     log.write(fromUtf8("Unhandled error: " + message));
 }
 
+namespace {
+
+class NoNotifier : public Notifier {
+public:
+    void notify(const Text&, const Text&, std::string_view) override { }
+};
+
+} // namespace
+
+Notifier& Notifier::none()
+{
+    static NoNotifier instance;
+    return instance;
+}
+
 } // namespace brimwall

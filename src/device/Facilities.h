@@ -1,6 +1,7 @@
 #pragma once
 // The narrow interfaces through which the logic reaches the device: settings store,
-// HTTP client, scene loader, debug log, UTC clock and timed step sequences.
+// HTTP client, scene loader, debug log, UTC clock, timed step sequences, notifications.
+#include "device/Notifier.h"
 #include "tasks/Future.h"
 #include "text/Text.h"
 
@@ -21,6 +22,8 @@ public:
     // The empty text for a missing key.
     virtual Text get(std::string_view key) const = 0;
     virtual void set(std::string_view key, TextView value) = 0;
+    // Afterwards hasKey() is false; removing a missing key does nothing.
+    virtual void remove(std::string_view key) = 0;
 };
 
 // A request body that is already encoded, sent whole with its length stated.
@@ -100,6 +103,8 @@ struct Services {
     DebugLog& log;
     Clock& clock;
     SequenceRunnerFactory& sequences;
+    // Last and defaulted, so that a platform without notifications need not name one.
+    Notifier& notifier = Notifier::none();
 };
 
 } // namespace brimwall

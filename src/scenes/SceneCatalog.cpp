@@ -1,5 +1,6 @@
 #include "scenes/SceneCatalog.h"
 
+#include "alerts/ServerAlerts.h"
 #include "connect/RedeemCode.h"
 #include "dashboard/ServerStatus.h"
 #include "menu/AnimationsManager.h"
@@ -12,8 +13,11 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
     if (sceneName == "Connect") {
         components.push_back(std::make_unique<RedeemCode>(services));
     } else if (sceneName == "MainMenu") {
-        components.push_back(std::make_unique<ServerStatus>(services));
+        auto dashboard = std::make_unique<ServerStatus>(services);
+        auto alerts = std::make_unique<ServerAlerts>(services, *dashboard);
+        components.push_back(std::move(dashboard));
         components.push_back(std::make_unique<AnimationsManager>(services));
+        components.push_back(std::move(alerts));
     }
     return components;
 }

@@ -361,7 +361,7 @@ private slots:
         http.at(1).respond(u"{\"status\":\"correct\",\"ip\":\"2.2.2.2:2\",\"sp\":0}");
         http.at(0).respond(u"{\"status\":\"correct\",\"ip\":\"1.1.1.1:1\",\"sp\":0}");
         QCOMPARE(screen.platform.store.get("serverip"), Text(u"1.1.1.1:1"));
-        QCOMPARE(screen.platform.store.sets, 2);
+        QCOMPARE(screen.platform.store.setsOf["serverip"], 2);
         QCOMPARE(screen.scenes(), (QStringList{"MainMenu", "MainMenu"}));
     }
 

@@ -2,6 +2,7 @@
 // screen, the log, the store and the scene loader see for each kind of reply.
 #include "ConnectScreen.h"
 
+#include "connect/RecentServers.h"
 #include "protocol/Endpoints.h"
 
 #include <QtTest>
@@ -163,7 +164,10 @@ private slots:
                        << "CheckState.state=" + state;
         QCOMPARE(screen.statusLineWrites(), lineWrites);
         if (connected) {
-            QCOMPARE(screen.platform.store.sets, 1);
+            QCOMPARE(screen.platform.store.setsOf["serverip"], 1);
+            // Besides, the typed address heads the recent servers, whatever the reply stored.
+            QCOMPARE(screen.platform.store.sets, 2);
+            QCOMPARE(RecentServers(screen.platform.store).list(), std::vector<Text>{u"1.2.3.4:80"});
             QVERIFY(screen.platform.store.hasKey("serverip"));
             QCOMPARE(q(screen.platform.store.get("serverip")), serverip);
             QCOMPARE(screen.scenes(), QStringList{"MainMenu"});

@@ -71,7 +71,8 @@ private slots:
 
         mark = d.layout.journal.size();
         d.requests().at(1).respond(t(statsReply));
-        QCOMPARE(labelWrites(d.layout.journal, mark), statisticsLabels);
+        // A completed refresh ends by giving the bar its new time.
+        QCOMPARE(labelWrites(d.layout.journal, mark), statisticsLabels + QStringList{"ServerIPDownBar"});
         QCOMPARE(statisticsTexts(d), statsReplyValues);
         QCOMPARE(d.platform.log.qlines(), (QStringList{"Text is " + onlineReply, "500", statsReply}));
     }
@@ -281,7 +282,7 @@ private slots:
         d.platform.clock.setUtc(2024, 5, 1, 10, 0, 0);
         d.start();
         QCOMPARE(labelWrites(d.layout.journal), QStringList{"ServerIPDownBar"});
-        QCOMPARE(q(d.label("ServerIPDownBar").text), stored + QString::fromUtf8(" · updated 10:00:00 UTC"));
+        QCOMPARE(q(d.label("ServerIPDownBar").text), stored + QString::fromUtf8(" · waiting for figures"));
         QCOMPARE(d.requests().count(), std::size_t(0));
         QCOMPARE(d.platform.log.lines.size(), std::size_t(1));
         const QString report = q(d.platform.log.lines.back());
@@ -351,20 +352,24 @@ private slots:
     void bottomBar_data()
     {
         QTest::addColumn<QString>("stored"); // "<missing>": no key
-        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("hour");       // when the first refresh completes
         QTest::addColumn<int>("minute");
         QTest::addColumn<int>("second");
-        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<QString>("updated");
 
-        QTest::newRow("address and time")
-            << address << 10 << 20 << 30 << QString::fromUtf8("1.2.3.4:25565 \u00B7 updated 10:20:30 UTC");
-        QTest::newRow("midnight") << address << 0 << 0 << 0
-                                  << QString::fromUtf8("1.2.3.4:25565 \u00B7 updated 00:00:00 UTC");
-        QTest::newRow("last second") << address << 23 << 59 << 59
-                                     << QString::fromUtf8("1.2.3.4:25565 \u00B7 updated 23:59:59 UTC");
-        QTest::newRow("no address stored") << "<missing>" << 9 << 5 << 7 << "updated 09:05:07 UTC";
+        const QString dot = QString::fromUtf8(" \u00B7 ");
+        QTest::newRow("address and time") << address << 10 << 20 << 30 << address + dot + "waiting for figures"
+                                          << address + dot + "updated 10:20:30 UTC";
+        QTest::newRow("midnight") << address << 0 << 0 << 0 << address + dot + "waiting for figures"
+                                  << address + dot + "updated 00:00:00 UTC";
+        QTest::newRow("last second") << address << 23 << 59 << 59 << address + dot + "waiting for figures"
+                                     << address + dot + "updated 23:59:59 UTC";
+        QTest::newRow("no address stored") << "<missing>" << 9 << 5 << 7 << "waiting for figures"
+                                           << "updated 09:05:07 UTC";
         QTest::newRow("non-ASCII address shown as stored")
-            << QString::fromUtf8("серв:1") << 9 << 5 << 7 << QString::fromUtf8("серв:1 \u00B7 updated 09:05:07 UTC");
+            << QString::fromUtf8("серв:1") << 9 << 5 << 7 << QString::fromUtf8("серв:1") + dot + "waiting for figures"
+            << QString::fromUtf8("серв:1") + dot + "updated 09:05:07 UTC";
     }
     void bottomBar()
     {
@@ -372,15 +377,72 @@ private slots:
         QFETCH(int, hour);
         QFETCH(int, minute);
         QFETCH(int, second);
-        QFETCH(QString, bar);
+        QFETCH(QString, waiting);
+        QFETCH(QString, updated);
 
         Dashboard d;
         if (stored != "<missing>")
             d.storeAddress(stored);
-        d.platform.clock.setUtc(2024, 5, 1, hour, minute, second);
+        d.platform.clock.setUtc(2024, 4, 30, 22, 0, 0); // the start: never on the bar
         d.start();
-        QCOMPARE(q(d.label("ServerIPDownBar").text), bar);
-        QCOMPARE(q(ServerStatusTestAccess::downBarText(d.status())), bar);
+        QCOMPARE(q(d.label("ServerIPDownBar").text), waiting);
+        QCOMPARE(q(ServerStatusTestAccess::downBarText(d.status())), waiting);
+
+        d.requests().at(0).respond(t(onlineReply));
+        d.platform.clock.setUtc(2024, 5, 1, hour, minute, second);
+        d.requests().at(1).respond(t(statsReply));
+        QCOMPARE(q(d.label("ServerIPDownBar").text), updated);
+        QCOMPARE(q(ServerStatusTestAccess::downBarText(d.status())), updated);
+    }
+
+    // The bar says when the figures on show arrived: a refresh that fails leaves its time,
+    // wherever it fails; one that completes (the server offline included) moves it on.
+    void barTimeOnlyAdvancesWithFigures_data()
+    {
+        QTest::addColumn<QString>("secondStatus");
+        QTest::addColumn<QString>("secondStats"); // notSent: no statistics request expected
+        QTest::addColumn<bool>("advances");
+
+        QTest::newRow("status transfer failure") << transferFailure << notSent << false;
+        QTest::newRow("status reply unreadable") << "{\"version\":" << notSent << false;
+        QTest::newRow("status HTTP error page") << htmlErrorPage << notSent << false;
+        QTest::newRow("statistics transfer failure") << onlineReply << transferFailure << false;
+        QTest::newRow("statistics HTTP error page") << onlineReply << htmlErrorPage << false;
+        QTest::newRow("server offline") << offlineReply << statsReply << true;
+        QTest::newRow("server online") << onlineReply << statsReply << true;
+    }
+    void barTimeOnlyAdvancesWithFigures()
+    {
+        QFETCH(QString, secondStatus);
+        QFETCH(QString, secondStats);
+        QFETCH(bool, advances);
+
+        Dashboard d;
+        d.storeAddress(address);
+        d.platform.clock.setUtc(2024, 5, 1, 10, 0, 0);
+        d.start();
+        d.requests().at(0).respond(t(onlineReply));
+        d.platform.clock.setUtc(2024, 5, 1, 10, 0, 1);
+        d.requests().at(1).respond(t(statsReply));
+
+        d.platform.clock.setUtc(2024, 5, 1, 10, 0, 5);
+        d.platform.time.advance(5);
+        reply(d.requests().at(2), secondStatus);
+        d.platform.clock.setUtc(2024, 5, 1, 10, 0, 6);
+        if (secondStats != notSent)
+            reply(d.requests().at(3), secondStats);
+
+        const Text before = u"1.2.3.4:25565 \u00B7 updated 10:00:01 UTC";
+        const Text after = u"1.2.3.4:25565 \u00B7 updated 10:00:06 UTC";
+        std::vector<Text> bar{u"1.2.3.4:25565 \u00B7 waiting for figures", before, before};
+        if (advances)
+            bar.push_back(after);
+        QCOMPARE(d.label("ServerIPDownBar").history, bar);
+
+        // The next refresh opens with the time of the last figures, not its own.
+        d.platform.clock.setUtc(2024, 5, 1, 10, 0, 10);
+        d.platform.time.advance(5);
+        QCOMPARE(d.label("ServerIPDownBar").history.back(), advances ? after : before);
     }
 
     void eachRefreshRewritesBottomBar()
@@ -389,12 +451,15 @@ private slots:
         d.storeAddress(address);
         d.platform.clock.setUtc(2024, 5, 1, 10, 0, 0);
         d.start();
+        d.requests().at(0).respond(t(onlineReply));
+        d.requests().at(1).respond(t(statsReply));
         d.platform.clock.setUtc(2024, 5, 1, 10, 0, 5);
         d.storeAddress("5.6.7.8:1");
         d.platform.time.advance(5);
+        // Each refresh opens with the bar, for the address it asks about.
         QCOMPARE(d.label("ServerIPDownBar").history,
-            (std::vector<Text>{
-                u"1.2.3.4:25565 \u00B7 updated 10:00:00 UTC", u"5.6.7.8:1 \u00B7 updated 10:00:05 UTC"}));
+            (std::vector<Text>{u"1.2.3.4:25565 \u00B7 waiting for figures",
+                u"1.2.3.4:25565 \u00B7 updated 10:00:00 UTC", u"5.6.7.8:1 \u00B7 updated 10:00:00 UTC"}));
     }
 
     void firstTickAfterFiveSeconds()

@@ -110,15 +110,15 @@ bool runStandin(const QStringList& arguments, const QByteArray& input, QString* 
     return true;
 }
 
-std::unique_ptr<Child> startGameServer(QString* address, QString* error)
+std::unique_ptr<Child> startGameServer(QString* address, QString* error, const QString& listen)
 {
     auto server = std::make_unique<Child>(QStringLiteral(BRIMWALL_STANDIN));
     QString line;
-    if (!server->start({QStringLiteral("game-server"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                        QStringLiteral("--version"), QStringLiteral("Brimwall Proxy 1.21.4"), QStringLiteral("--max"),
-                        QStringLiteral("50"), QStringLiteral("--players"), QStringLiteral("7"), QStringLiteral("--motd"),
-                        QStringLiteral("An end-to-end test server")},
-                       QProcessEnvironment::systemEnvironment())
+    if (!server->start({QStringLiteral("game-server"), QStringLiteral("--listen"), listen, QStringLiteral("--version"),
+                           QStringLiteral("Brimwall Proxy 1.21.4"), QStringLiteral("--max"), QStringLiteral("50"),
+                           QStringLiteral("--players"), QStringLiteral("7"), QStringLiteral("--motd"),
+                           QStringLiteral("An end-to-end test server")},
+            QProcessEnvironment::systemEnvironment())
         || !server->waitForLine(QStringLiteral("listening on "), 10000, &line)) {
         *error = server->describe();
         return nullptr;

@@ -47,8 +47,9 @@ private:
 // One-shot brimwall-standin commands (add-server, set-counts); false with *error set.
 bool runStandin(const QStringList& arguments, const QByteArray& input, QString* error);
 
-// `brimwall-standin game-server` on a free loopback port.
-std::unique_ptr<Child> startGameServer(QString* address, QString* error);
+// `brimwall-standin game-server` on `listen`: by default a free loopback port.
+std::unique_ptr<Child> startGameServer(
+    QString* address, QString* error, const QString& listen = QStringLiteral("127.0.0.1:0"));
 
 // `brimwall-standin serve` on `listen`. An address still taken by someone else's run is
 // tried again until `busyWaitMs` have passed; *taken tells that this was the reason.

@@ -14,6 +14,8 @@
 
 #include "Processes.h"
 #include "app/AppShell.h"
+#include "support/FakeNotificationService.h"
+#include "support/PrivateBus.h"
 #include "support/QuickInput.h"
 
 #include <brimwall/BuildSettings.h>
@@ -58,6 +60,8 @@ QString urlOf(std::string_view url) { return QString::fromUtf8(url.data(), qsize
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<PrivateBus> bus_; // the session bus of the app and its children
+    std::unique_ptr<FakeNotificationService> notifications_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Child> game_;
     std::unique_ptr<Child> standin_;
@@ -166,6 +170,24 @@ class TestEndToEnd : public QObject {
         pressConnect();
     }
 
+    // The game server back at its address, after stop().
+    void restartGameServer()
+    {
+        QString address, error;
+        game_ = startGameServer(&address, &error, address_);
+        QVERIFY2(game_, qPrintable(error));
+        QCOMPARE(address, address_);
+    }
+
+    // Until the bar names a newer refresh's figures than it does now.
+    void waitForNextFigures()
+    {
+        const QString bar = text("ServerIPDownBar");
+        QTRY_VERIFY_WITH_TIMEOUT(text("ServerIPDownBar") != bar, 15000);
+    }
+
+    QStringList alertsNotShown() const { return appLog.filter(QStringLiteral("Alerts cannot be shown")); }
+
     void waitForFigures()
     {
         QTRY_VERIFY_WITH_TIMEOUT(showing("MainMenu"), 15000);
@@ -208,6 +230,11 @@ private slots:
 
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         previousHandler = qInstallMessageHandler(keepAppLog);
+
+        // Alerts go to a bus of the test's own, never to the desktop of whoever runs it.
+        bus_ = std::make_unique<PrivateBus>();
+        QVERIFY2(bus_->isRunning(), qPrintable(bus_->error()));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().toUtf8());
     }
 
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
@@ -244,6 +271,7 @@ private slots:
     void cleanup()
     {
         app_.reset(); // before the services it talks to
+        notifications_.reset();
         standin_.reset();
         game_.reset();
         dir_.reset();
@@ -295,6 +323,66 @@ private slots:
         QCOMPARE(text("servblacklistedips"), QStringLiteral("1234")); // the backend still answers
     }
 
+    // One alert when the game server stops, one when it is back, none for the refreshes
+    // between or after; a click on an alert opens its panel.
+    void anAlertForEachChangeOfTheServer()
+    {
+        notifications_ = std::make_unique<FakeNotificationService>(bus_->address());
+        QVERIFY(notifications_->start());
+        QVERIFY(startApp(true));
+        waitForFigures();
+        waitForNextFigures();
+        QCOMPARE(notifications_->calls.size(), 0); // the first refreshes raise nothing
+
+        game_->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(notifications_->calls.size(), 1, 25000);
+        const auto offline = notifications_->calls[0];
+        QCOMPARE(offline.appName, QStringLiteral("Brimwall"));
+        QCOMPARE(offline.summary, QStringLiteral("Server offline"));
+        QVERIFY2(offline.body.startsWith(address_ + QStringLiteral(" went offline at ")), qPrintable(offline.body));
+        QCOMPARE(text("ServerStatusText"), QStringLiteral("Offline"));
+        waitForNextFigures();
+        QCOMPARE(notifications_->calls.size(), 1);
+
+        restartGameServer();
+        QTRY_COMPARE_WITH_TIMEOUT(notifications_->calls.size(), 2, 25000);
+        const auto online = notifications_->calls[1];
+        QCOMPARE(online.summary, QStringLiteral("Server back online"));
+        QVERIFY2(online.body.startsWith(address_ + QStringLiteral(" came back online at ")), qPrintable(online.body));
+        waitForNextFigures();
+        waitForNextFigures();
+        QCOMPARE(notifications_->calls.size(), 2);
+
+        QQuickItem* panel = item("SERVERSTATUSPANEL");
+        QVERIFY(panel);
+        QVERIFY(!panel->isVisible());
+        notifications_->invokeAction(offline.id, QStringLiteral("default"));
+        QTRY_VERIFY(panel->isVisible());
+        QCOMPARE(text("Header"), QStringLiteral("SERVER STATUS"));
+        QVERIFY(!item("HOMEPANEL")->isVisible());
+        QVERIFY2(alertsNotShown().isEmpty(), qPrintable(alertsNotShown().join('\n')));
+    }
+
+    void withoutANotificationServiceTheAppRunsOnAndSaysSoOnce()
+    {
+        QVERIFY(startApp(true));
+        waitForFigures();
+        game_->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(text("ServerStatusText"), QStringLiteral("Offline"), 25000);
+        QTRY_COMPARE_WITH_TIMEOUT(alertsNotShown().size(), 1, 15000);
+
+        restartGameServer();
+        QTRY_COMPARE_WITH_TIMEOUT(text("ServerStatusText"), QStringLiteral("Online"), 25000);
+        waitForNextFigures(); // the refresh that raised "back online" has ended
+        QTRY_COMPARE(app_->notifier().pendingCalls(), 0);
+        QCOMPARE(alertsNotShown().size(), 1);
+        QVERIFY2(
+            alertsNotShown().first().contains(QStringLiteral("ServiceUnknown")), qPrintable(alertsNotShown().first()));
+        QVERIFY(showing("MainMenu"));
+        QVERIFY(app_->window()->isVisible());
+        QCOMPARE(text("servblacklistedips"), QStringLiteral("1234"));
+    }
+
     void aStoppedStandinLeavesTheLastFiguresUntilItIsBack()
     {
         QVERIFY(startApp(true));
@@ -312,7 +400,8 @@ private slots:
         appLog.clear();
         // A refresh without an answer logs the empty status reply, then gives up.
         QTRY_VERIFY_WITH_TIMEOUT(appLog.contains(QStringLiteral("Text is ")), 12000);
-        QVERIFY(text("ServerIPDownBar") != bar); // a refresh did start
+        // A refresh that got no answer brings no new time.
+        QCOMPARE(text("ServerIPDownBar"), bar);
         QTest::qWait(200);
         for (qsizetype i = 0; i < labels.size(); ++i)
             QCOMPARE(text(labels[i]), before[i]);

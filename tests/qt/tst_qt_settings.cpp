@@ -93,6 +93,31 @@ private slots:
         QCOMPARE(q(QtSettingsStore(file).get("serverip")), QStringLiteral("2.2.2.2:2"));
     }
 
+    // Removed on disk at once, as another process sees it; the other keys stay.
+    void removeTakesOneKeyOff()
+    {
+        const QString file = config_.filePath(QStringLiteral("remove.conf"));
+        QtSettingsStore store(file);
+        store.set("serverip", u"1.1.1.1:1");
+        store.set("alerts.offline", u"off");
+        store.set("recentservers", u"[\"1.1.1.1:1\"]");
+        store.remove("serverip");
+        store.remove("never.stored");
+        store.remove(""); // not "every key", as QSettings would take it
+        QVERIFY(!store.hasKey("serverip"));
+        QCOMPARE(q(store.get("serverip")), QString());
+
+        const auto onDisk = [&](const char* key) {
+            QProcess child;
+            child.start(
+                QCoreApplication::applicationFilePath(), {QStringLiteral("--print"), file, QString::fromLatin1(key)});
+            return child.waitForFinished(20000) && child.exitCode() == 0;
+        };
+        QVERIFY(!onDisk("serverip"));
+        QVERIFY(onDisk("alerts.offline"));
+        QVERIFY(onDisk("recentservers"));
+    }
+
     void survivesAKillRightAfterTheSet()
     {
         const QString file = config_.filePath(QStringLiteral("killed.conf"));

@@ -208,9 +208,17 @@ public:
     {
         values[std::string(key)] = Text(value);
         ++sets;
+        ++setsOf[std::string(key)];
+    }
+    void remove(std::string_view key) override
+    {
+        values.erase(std::string(key));
+        removed.emplace_back(key);
     }
     std::map<std::string, Text> values;
     int sets = 0;
+    std::map<std::string, int> setsOf; // sets by key
+    std::vector<std::string> removed;  // keys, in order
 };
 
 struct RecordedRequest {
@@ -287,6 +295,23 @@ public:
     std::chrono::system_clock::time_point now{};
 };
 
+// Keeps every notification; a test clicks one with click().
+class FakeNotifier : public Notifier {
+public:
+    struct Shown {
+        Text title;
+        Text body;
+        std::string target;
+    };
+    void notify(const Text& title, const Text& body, std::string_view target) override
+    {
+        shown.push_back({title, body, std::string(target)});
+    }
+    // What a click on the notification does: its target goes to the opener.
+    bool click(std::size_t i) { return openTarget(shown.at(i).target); }
+    std::vector<Shown> shown;
+};
+
 // Virtual game time shared by every runner it makes. A step scheduled after a wait
 // runs when advance() passes its due time; steps run in due-time order.
 class VirtualTime : public SequenceRunnerFactory {
@@ -319,7 +344,8 @@ struct TestPlatform {
     RecordingLog log;
     FakeClock clock;
     VirtualTime time{log};
-    Services services{store, http, scenes, log, clock, time};
+    FakeNotifier notifier;
+    Services services{store, http, scenes, log, clock, time, notifier};
 };
 
 } // namespace brimwall::testing

@@ -85,6 +85,20 @@ Text QtSettingsStore::get(std::string_view key) const
 void QtSettingsStore::set(std::string_view key, TextView value)
 {
     settings_->setValue(qkey(key), encode(value));
+    writeThrough();
+}
+
+void QtSettingsStore::remove(std::string_view key)
+{
+    // QSettings takes the empty key for "every key".
+    if (key.empty())
+        return;
+    settings_->remove(qkey(key));
+    writeThrough();
+}
+
+void QtSettingsStore::writeThrough()
+{
     settings_->sync();
     if (settings_->status() != QSettings::NoError)
         throw std::runtime_error("the settings file " + settings_->fileName().toStdString() + " could not be written");

@@ -26,8 +26,11 @@ public:
     Text get(std::string_view key) const override;
     // Throws when the file cannot be written.
     void set(std::string_view key, TextView value) override;
+    // Written through like set(); throws when the file cannot be written.
+    void remove(std::string_view key) override;
 
 private:
+    void writeThrough();
     std::unique_ptr<QSettings> settings_;
 };
 

@@ -1,0 +1,230 @@
+// Alerts from a scripted run of the real dashboard: one notification per event (offline,
+// back online, attack started), none for failed refreshes or the first refresh, none of
+// a kind switched off; a click opens the alert's panel.
+#include "../dashboard/Scripted.h"
+
+#include "alerts/ServerAlerts.h"
+
+#include <QtTest>
+
+using namespace brimwall;
+using namespace brimwall::testing;
+
+namespace {
+
+const QString address = QStringLiteral("1.2.3.4:25565");
+
+// A detector's stand-in: the test says when an attack starts.
+class ScriptedAttacks : public AttackEvents {
+public:
+    void addAttackObserver(AttackObserver& observer) override { observers.push_back(&observer); }
+    void start(const AttackEvent& event)
+    {
+        for (AttackObserver* o : observers)
+            o->attackStarted(event);
+    }
+    void end(const AttackEvent& event)
+    {
+        for (AttackObserver* o : observers)
+            o->attackEnded(event);
+    }
+    std::vector<AttackObserver*> observers;
+};
+
+// The dashboard's scene as the catalogue makes it, the alerts after the dashboard.
+struct Watched {
+    Watched()
+    {
+        dashboard.storeAddress(address);
+        alerts = std::make_unique<ServerAlerts>(dashboard.services, dashboard.status());
+        alerts->watchAttacks(attacks);
+        alerts->created();
+    }
+    ~Watched() { dashboard.component.reset(); }
+
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const auto& n : dashboard.platform.notifier.shown)
+            out << q(n.title) + "|" + q(n.body) + "|" + QString::fromStdString(n.target);
+        return out;
+    }
+
+    // A step of a script: a refresh (see playRefresh), "attack" / "attackEnd" (at the time
+    // of the step), or "address=<text>" (stored before the next refresh).
+    void play(const QStringList& steps)
+    {
+        for (const QString& step : steps) {
+            if (step == "attack" || step == "attackEnd") {
+                AttackEvent event{t(address), dashboard.platform.clock.now, u"+420 blacklisted IPs"};
+                step == "attack" ? attacks.start(event) : attacks.end(event);
+            } else if (step.startsWith("address=")) {
+                dashboard.storeAddress(step.mid(8));
+            } else {
+                playRefresh(dashboard, refreshes++, step);
+            }
+        }
+    }
+
+    Dashboard dashboard;
+    ScriptedAttacks attacks;
+    std::unique_ptr<ServerAlerts> alerts;
+    int refreshes = 0; // played so far, over every play()
+};
+
+} // namespace
+
+class AlertsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void events_data()
+    {
+        QTest::addColumn<QStringList>("off"); // kinds switched off
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("notifications");
+
+        const QString wentOffline = "Server offline|1.2.3.4:25565 went offline at %1 UTC.|SERVERSTATUSPANEL";
+        const QString backOnline = "Server back online|1.2.3.4:25565 came back online at %1 UTC.|SERVERSTATUSPANEL";
+        const QString attacked
+            = "Attack started|1.2.3.4:25565 is under attack since %1 UTC: +420 blacklisted IPs|ATTACKLOGSPANEL";
+        const QStringList none;
+
+        QTest::newRow("offline, then back online, one each")
+            << none << QStringList{"online", "offline", "offline", "offline", "online", "online"}
+            << QStringList{wentOffline.arg("03:04:07"), backOnline.arg("03:04:22")};
+        QTest::newRow("the first refresh raises nothing, online") << none << QStringList{"online", "online"} << none;
+        QTest::newRow("the first refresh raises nothing, offline") << none << QStringList{"offline", "offline"} << none;
+        QTest::newRow("a first offline, then online")
+            << none << QStringList{"offline", "online"} << QStringList{backOnline.arg("03:04:07")};
+        QTest::newRow("failed refreshes are not offline")
+            << none
+            << QStringList{"online", "noReply", "unreadable", "errorPage", "statsNoReply", "statsErrorPage", "online"}
+            << none;
+        QTest::newRow("offline across a failed refresh")
+            << none << QStringList{"online", "noReply", "offline", "noReply", "offline"}
+            << QStringList{wentOffline.arg("03:04:12")};
+        QTest::newRow("online across a failed refresh")
+            << none << QStringList{"offline", "noReply", "online"} << QStringList{backOnline.arg("03:04:12")};
+        QTest::newRow("attack started") << none << QStringList{"online", "attack", "online", "attackEnd", "online"}
+                                        << QStringList{attacked.arg("03:04:02")};
+        QTest::newRow("every kind in one run")
+            << none << QStringList{"online", "attack", "offline", "online"}
+            << QStringList{attacked.arg("03:04:02"), wentOffline.arg("03:04:07"), backOnline.arg("03:04:12")};
+        QTest::newRow("offline switched off")
+            << QStringList{"alerts.offline"} << QStringList{"online", "offline", "online", "attack"}
+            << QStringList{backOnline.arg("03:04:12"), attacked.arg("03:04:12")};
+        QTest::newRow("online switched off")
+            << QStringList{"alerts.online"} << QStringList{"online", "offline", "online"}
+            << QStringList{wentOffline.arg("03:04:07")};
+        QTest::newRow("attack switched off")
+            << QStringList{"alerts.attack"} << QStringList{"online", "attack", "offline"}
+            << QStringList{wentOffline.arg("03:04:07")};
+        QTest::newRow("all switched off") << QStringList{"alerts.offline", "alerts.online", "alerts.attack"}
+                                          << QStringList{"online", "offline", "online", "attack"} << none;
+        QTest::newRow("another server starts afresh")
+            << none << QStringList{"online", "address=5.6.7.8:1", "offline", "online"}
+            << QStringList{"Server back online|5.6.7.8:1 came back online at 03:04:12 UTC.|SERVERSTATUSPANEL"};
+    }
+    void events()
+    {
+        QFETCH(QStringList, off);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, notifications);
+
+        Watched w;
+        for (const QString& key : off)
+            w.dashboard.platform.store.values[key.toStdString()] = u"off";
+        w.play(steps);
+        QCOMPARE(w.shown(), notifications);
+    }
+
+    // Switched off while the server is down: switching it on later raises nothing stale.
+    void switchedOnLaterRaisesNothingStale()
+    {
+        Watched w;
+        AlertSettings& settings = w.alerts->settings();
+        settings.setOn(AlertKind::online, false);
+        w.play({"online", "offline", "online"});
+        settings.setOn(AlertKind::online, true);
+        w.play({"online"});
+        QCOMPARE(
+            w.shown(), QStringList{"Server offline|1.2.3.4:25565 went offline at 03:04:07 UTC.|SERVERSTATUSPANEL"});
+    }
+
+    void settingsAreKeptInTheStore_data()
+    {
+        QTest::addColumn<QString>("stored"); // "<missing>": no key
+        QTest::addColumn<bool>("on");
+        QTest::newRow("missing is on") << "<missing>" << true;
+        QTest::newRow("on") << "on" << true;
+        QTest::newRow("off") << "off" << false;
+        QTest::newRow("damaged value is on") << "0ff" << true;
+        QTest::newRow("case counts") << "OFF" << true;
+    }
+    void settingsAreKeptInTheStore()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, on);
+        FakeStore store;
+        AlertSettings settings(store);
+        for (AlertKind kind : alertKinds) {
+            const std::string key(settingsKey(kind));
+            if (stored != "<missing>")
+                store.values[key] = t(stored);
+            QCOMPARE(settings.isOn(kind), on);
+        }
+        settings.setOn(AlertKind::attack, !on);
+        QCOMPARE(store.values["alerts.attack"], Text(on ? u"off" : u"on"));
+        QCOMPARE(settings.isOn(AlertKind::attack), !on);
+        QCOMPARE(settings.isOn(AlertKind::offline), on); // each kind by itself
+    }
+
+    void aClickOpensTheAlertsPanel()
+    {
+        Watched w;
+        w.play({"online", "attack", "offline"});
+        auto& notifier = w.dashboard.platform.notifier;
+        QCOMPARE(notifier.shown.size(), std::size_t(2));
+        auto& layout = w.dashboard.layout;
+
+        QVERIFY(notifier.click(0));
+        QCOMPARE(layout.panel("ATTACKLOGSPANEL").shown, std::optional<bool>(true));
+        QCOMPARE(layout.panel("HOMEPANEL").shown, std::optional<bool>(false));
+        QCOMPARE(q(layout.label("Header").text), QString("ATTACK LOGS"));
+        QCOMPARE(q(w.dashboard.status().ActualPanel), QString("ATTACKLOGSPANEL"));
+
+        QVERIFY(notifier.click(1));
+        QCOMPARE(layout.panel("SERVERSTATUSPANEL").shown, std::optional<bool>(true));
+        QCOMPARE(layout.panel("ATTACKLOGSPANEL").shown, std::optional<bool>(false));
+
+        // Once the dashboard's scene has gone, a click opens nothing.
+        w.alerts.reset();
+        QVERIFY(!notifier.click(0));
+    }
+
+    // The scene host makes the new scene's components before the old scene goes, then
+    // runs their creation hooks: clicks go to the new dashboard.
+    void aNewDashboardTakesTheClicks()
+    {
+        TestPlatform platform;
+        FakeLayout oldLayout, newLayout;
+        auto oldDashboard = std::make_unique<ServerStatus>(platform.services);
+        auto oldAlerts = std::make_unique<ServerAlerts>(platform.services, *oldDashboard);
+        oldDashboard->describe(oldLayout);
+        oldAlerts->created();
+
+        auto newDashboard = std::make_unique<ServerStatus>(platform.services);
+        auto newAlerts = std::make_unique<ServerAlerts>(platform.services, *newDashboard);
+        oldDashboard.reset();
+        oldAlerts.reset();
+        newDashboard->describe(newLayout);
+        newAlerts->created();
+
+        platform.notifier.notify(u"Attack started", u"b", "ATTACKLOGSPANEL");
+        QVERIFY(platform.notifier.click(0));
+        QCOMPARE(newLayout.panel("ATTACKLOGSPANEL").shown, std::optional<bool>(true));
+    }
+};
+
+QTEST_APPLESS_MAIN(AlertsTest)
+#include "tst_alerts.moc"

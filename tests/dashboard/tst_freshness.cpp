@@ -1,0 +1,120 @@
+// How far the figures can be trusted: the state and texts through completed, failed and
+// offline refreshes and the recovery, told to a listener once per change.
+#include "Scripted.h"
+
+#include "dashboard/Freshness.h"
+
+#include <QtTest>
+
+using namespace brimwall;
+using namespace brimwall::testing;
+
+namespace {
+
+QString describe(const FreshnessView& v)
+{
+    return QString::fromLatin1(stateName(v.state).data(), qsizetype(stateName(v.state).size())) + "|" + q(v.pill) + "|"
+        + q(v.line);
+}
+
+struct Recorder : FreshnessListener {
+    void freshnessChanged(const FreshnessView& view) override { told << describe(view); }
+    QStringList told;
+};
+
+} // namespace
+
+class FreshnessTest : public QObject {
+    Q_OBJECT
+private slots:
+    void waitsForTheFirstRefresh()
+    {
+        Dashboard d;
+        Recorder listener;
+        d.status().freshness().addListener(listener);
+        d.storeAddress("1.2.3.4:25565");
+        d.start();
+        QCOMPARE(describe(d.status().freshness().view()), QString("unknown|Waiting|Waiting for the first figures"));
+        QVERIFY(listener.told.isEmpty());
+    }
+
+    void throughRefreshes_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("after"); // the view after each step
+
+        const QString dot = QString::fromUtf8(" \u00B7 ");
+        const auto fresh = [](const char* at) { return QString("fresh|Online|Figures from %1 UTC").arg(at); };
+        const auto offline = [&](const char* since, const char* figures) {
+            return QString("offline|Offline|Offline since %1%2figures from %3 UTC").arg(since, dot, figures);
+        };
+        const auto noAnswer = [&](const char* since, const char* figures) {
+            return figures
+                ? QString("noAnswer|No answer|No answer since %1%2figures from %3 UTC").arg(since, dot, figures)
+                : QString("noAnswer|No answer|No answer since %1 UTC%2no figures yet").arg(since, dot);
+        };
+
+        QTest::newRow("success") << QStringList{"online"} << QStringList{fresh("03:04:02")};
+        QTest::newRow("each success moves the time on")
+            << QStringList{"online", "online"} << QStringList{fresh("03:04:02"), fresh("03:04:07")};
+        QTest::newRow("transfer failure before any figures")
+            << QStringList{"noReply", "online"} << QStringList{noAnswer("03:04:00", nullptr), fresh("03:04:07")};
+        QTest::newRow("transfer failures, then recovery")
+            << QStringList{"online", "noReply", "noReply", "online"}
+            << QStringList{fresh("03:04:02"), noAnswer("03:04:05", "03:04:02"), noAnswer("03:04:05", "03:04:02"),
+                   fresh("03:04:17")};
+        QTest::newRow("unreadable reply")
+            << QStringList{"online", "unreadable"} << QStringList{fresh("03:04:02"), noAnswer("03:04:05", "03:04:02")};
+        QTest::newRow("HTTP error page") << QStringList{"online", "errorPage"}
+                                         << QStringList{fresh("03:04:02"), noAnswer("03:04:05", "03:04:02")};
+        QTest::newRow("statistics without a reply") << QStringList{"online", "statsNoReply"}
+                                                    << QStringList{fresh("03:04:02"), noAnswer("03:04:05", "03:04:02")};
+        QTest::newRow("statistics error page") << QStringList{"online", "statsErrorPage",
+            "online"} << QStringList{fresh("03:04:02"), noAnswer("03:04:05", "03:04:02"), fresh("03:04:12")};
+        QTest::newRow("server offline, then back") << QStringList{"online", "offline", "offline", "online"}
+                                                   << QStringList{fresh("03:04:02"), offline("03:04:07", "03:04:07"),
+                                                          offline("03:04:07", "03:04:12"), fresh("03:04:17")};
+        QTest::newRow("offline is not no answer, and back")
+            << QStringList{"offline", "noReply", "offline"}
+            << QStringList{
+                   offline("03:04:02", "03:04:02"), noAnswer("03:04:05", "03:04:02"), offline("03:04:12", "03:04:12")};
+    }
+    void throughRefreshes()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, after);
+
+        Dashboard d;
+        d.storeAddress("1.2.3.4:25565");
+        Recorder listener;
+        d.status().freshness().addListener(listener);
+        QStringList seen;
+        for (int i = 0; i < steps.size(); ++i) {
+            playRefresh(d, i, steps[i]);
+            seen << describe(d.status().freshness().view());
+        }
+        QCOMPARE(seen, after);
+        // Told once for each change, never for a refresh that changed nothing.
+        QStringList changes;
+        for (const QString& view : after)
+            if (changes.isEmpty() || changes.last() != view)
+                changes << view;
+        QCOMPARE(listener.told, changes);
+    }
+
+    void listenerRemoved()
+    {
+        Dashboard d;
+        d.storeAddress("1.2.3.4:25565");
+        Recorder kept, removed;
+        d.status().freshness().addListener(kept);
+        d.status().freshness().addListener(removed);
+        d.status().freshness().removeListener(removed);
+        playRefresh(d, 0, "online");
+        QCOMPARE(kept.told.size(), 1);
+        QVERIFY(removed.told.isEmpty());
+    }
+};
+
+QTEST_APPLESS_MAIN(FreshnessTest)
+#include "tst_freshness.moc"
