@@ -352,6 +352,43 @@ private slots:
                                              "B.started"}));
     }
 
+    void aScenePassedOverIsNeverOnShow_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("shownScene");
+        QTest::newRow("the next scene loads") << "Beta" << "beta";
+        QTest::newRow("the next scene fails") << "Broken" << "alpha";
+    }
+    void aScenePassedOverIsNeverOnShow()
+    {
+        // A returning operator's connection screen asks for the dashboard at its creation:
+        // nothing of it may reach the window, unless the dashboard cannot be had.
+        QFETCH(QString, next);
+        QFETCH(QString, shownScene);
+        Stage stage;
+        ProbeOptions forward;
+        forward.loadInCreated = next.toStdString();
+        stage.probes["Alpha"] = {{"A", forward}};
+        QSignalSpy shown(stage.host.get(), &QmlSceneHost::sceneShown);
+        QStringList onShow; // the scenes that a frame of the window was drawn with
+        QQuickItem* content = stage.window.contentItem();
+        connect(&stage.window, &QQuickWindow::afterAnimating, content, [&] {
+            for (QQuickItem* child : content->childItems()) {
+                auto* label = child->findChild<QObject*>(QStringLiteral("label"));
+                const QString title = label ? label->property("text").toString() : QString();
+                if (child->isVisible() && !title.isEmpty() && !onShow.contains(title))
+                    onShow << title;
+            }
+        });
+        stage.host->loadScene("Alpha");
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).at(0).toString().toLower(), shownScene);
+        QTRY_COMPARE(onShow, QStringList{shownScene});
+        QTest::qWait(200); // frames enough for a late one to show up
+        QCOMPARE(onShow, QStringList{shownScene});
+        QCOMPARE(stage.journal.mid(0, 2), (QStringList{"A.created", "A.started"}));
+    }
+
     void theHostTakesItsSceneDownWhenItGoes()
     {
         Stage stage;

@@ -234,6 +234,7 @@ void QmlSceneHost::replace(std::uint64_t)
         delete root;
         report(std::current_exception());
         emit sceneFailed(name);
+        reveal();
         return;
     }
 
@@ -243,7 +244,9 @@ void QmlSceneHost::replace(std::uint64_t)
     scene->name = name;
     scene->root = root;
     scene->components = std::move(components);
-    root->setParentItem(container_);
+    // Under the hidden staging item until its creation hooks have run: a scene whose hooks
+    // ask for another one at once is never drawn.
+    root->setParentItem(staging_);
     fit(root, container_);
     scene->binder = std::make_unique<QmlBinder>(root, [this](std::exception_ptr e) { report(e); });
     current_ = std::move(scene);
@@ -265,6 +268,7 @@ void QmlSceneHost::replace(std::uint64_t)
             report(std::current_exception());
         }
     }
+    const bool passedOver = pending_ != nullptr;
     for (auto& c : shown.components) {
         try {
             c->started();
@@ -272,8 +276,21 @@ void QmlSceneHost::replace(std::uint64_t)
             report(std::current_exception());
         }
     }
-    qCDebug(lcScenes).noquote() << "scene" << name << "shown";
-    emit sceneShown(name);
+    if (passedOver) {
+        qCDebug(lcScenes).noquote() << "scene" << name << "passed over for" << pending_->name;
+        return;
+    }
+    reveal();
+}
+
+void QmlSceneHost::reveal()
+{
+    if (!current_ || !current_->root || current_->root->parentItem() == container_)
+        return;
+    current_->root->setParentItem(container_);
+    fit(current_->root, container_);
+    qCDebug(lcScenes).noquote() << "scene" << current_->name << "shown";
+    emit sceneShown(current_->name);
 }
 
 void QmlSceneHost::tearDown(std::unique_ptr<Scene> scene)
@@ -316,6 +333,8 @@ void QmlSceneHost::fail(QString name, const QString& why)
     report(std::make_exception_ptr(
         std::runtime_error("the scene '" + name.toStdString() + "' could not be loaded: " + why.toStdString())));
     emit sceneFailed(name);
+    // A scene passed over for the one that failed is shown after all.
+    reveal();
 }
 
 void QmlSceneHost::report(std::exception_ptr error) { reportError(log_, error); }

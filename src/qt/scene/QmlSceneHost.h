@@ -67,6 +67,8 @@ private:
     void incubated(std::uint64_t generation);
     void replace(std::uint64_t generation);
     void fail(QString name, const QString& why);
+    // Puts the current scene on show if its creation passed it over.
+    void reveal();
     void tearDown(std::unique_ptr<Scene> scene);
     void cancelPending();
     void report(std::exception_ptr error);
