@@ -13,6 +13,7 @@ set(brimwall_layers
     "device: device tasks text"
     "tasks: tasks"
     "json: json text"
+    "sqlite: sqlite"
     "text: text")
 
 if(CMAKE_SCRIPT_MODE_FILE)
