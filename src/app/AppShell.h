@@ -2,13 +2,14 @@
 // The app as one object: the Qt platform objects, the QML engine and window, the scene
 // host with the scene catalogue, and the first scene. main() and the autopilot share it,
 // so that what the autopilot drives is exactly what a person starts.
-#include "scenes/SceneCatalog.h"
 #include "qt/scene/QmlSceneHost.h"
 #include "qt/services/QtClock.h"
 #include "qt/services/QtDebugLog.h"
 #include "qt/services/QtHttpClient.h"
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
+#include "scenes/SceneCatalog.h"
+#include "storage/SqliteHistoryStore.h"
 
 #include <QQmlApplicationEngine>
 
@@ -42,6 +43,8 @@ public:
     QQuickWindow* window() const { return window_; }
     qt::QmlSceneHost& scenes() { return *scenes_; }
     qt::QtSettingsStore& store() { return *store_; }
+    // <app data dir>/history.sqlite ($XDG_DATA_HOME/Brimwall/Brimwall/history.sqlite on Linux).
+    static QString historyFile();
 
 private:
     std::unique_ptr<qt::QtDebugLog> log_;
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<qt::QtHttpClient> http_;
     std::unique_ptr<qt::QtClock> clock_;
     std::unique_ptr<qt::QtSequenceRunnerFactory> sequences_;
+    std::unique_ptr<storage::SqliteHistoryStore> history_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
     std::unique_ptr<qt::QmlSceneHost> scenes_;

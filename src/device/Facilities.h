@@ -1,6 +1,7 @@
 #pragma once
 // The narrow interfaces through which the logic reaches the device: settings store,
 // HTTP client, scene loader, debug log, UTC clock and timed step sequences.
+#include "device/HistoryStore.h"
 #include "tasks/Future.h"
 #include "text/Text.h"
 
@@ -100,6 +101,8 @@ struct Services {
     DebugLog& log;
     Clock& clock;
     SequenceRunnerFactory& sequences;
+    // The on-device history of samples and attacks (HistoryStore.h).
+    HistoryStore& history;
 };
 
 } // namespace brimwall

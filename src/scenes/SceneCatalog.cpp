@@ -2,6 +2,7 @@
 
 #include "connect/RedeemCode.h"
 #include "dashboard/ServerStatus.h"
+#include "history/HistoryRecorder.h"
 #include "menu/AnimationsManager.h"
 
 namespace brimwall {
@@ -12,8 +13,12 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
     if (sceneName == "Connect") {
         components.push_back(std::make_unique<RedeemCode>(services));
     } else if (sceneName == "MainMenu") {
-        components.push_back(std::make_unique<ServerStatus>(services));
+        auto status = std::make_unique<ServerStatus>(services);
+        auto history = std::make_unique<history::HistoryRecorder>(services);
+        status->addRefreshObserver(*history);
+        components.push_back(std::move(status));
         components.push_back(std::make_unique<AnimationsManager>(services));
+        components.push_back(std::move(history));
     }
     return components;
 }

@@ -8,7 +8,7 @@
 
 namespace brimwall {
 
-// "Connect": RedeemCode. "MainMenu": ServerStatus, AnimationsManager. Any other name: none.
+// "Connect": RedeemCode. "MainMenu": ServerStatus, AnimationsManager, HistoryRecorder. Any other name: none.
 std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view sceneName, Services& services);
 
 } // namespace brimwall

@@ -64,7 +64,8 @@ struct Dashboard {
     TestPlatform platform;
     FakeLayout layout;
     JournalingHttp http{platform.http, layout.journal};
-    Services services{platform.store, http, platform.scenes, platform.log, platform.clock, platform.time};
+    Services services{
+        platform.store, http, platform.scenes, platform.log, platform.clock, platform.time, platform.history};
     std::unique_ptr<ServerStatus> component;
 };
 

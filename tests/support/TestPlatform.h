@@ -6,6 +6,7 @@
 #include "device/Component.h"
 #include "device/Facilities.h"
 #include "device/Widgets.h"
+#include "storage/SqliteHistoryStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -298,7 +299,9 @@ struct TestPlatform {
     RecordingLog log;
     FakeClock clock;
     VirtualTime time{log};
-    Services services{store, http, scenes, log, clock, time};
+    // The real history store, in memory; the history's own tests give it a file.
+    storage::SqliteHistoryStore history{":memory:", log, clock};
+    Services services{store, http, scenes, log, clock, time, history};
 };
 
 } // namespace brimwall::testing
