@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 namespace brimwall::storage {
 
@@ -22,12 +23,11 @@ constexpr std::int64_t minuteMs = 60'000;
 constexpr milliseconds busyTimeout{250};
 // What one round of upkeep may do at most, so that catching up after a long pause is
 // spread over several rounds instead of one stall.
-constexpr std::int64_t rollUpSpanMs = 60 * minuteMs;
 constexpr std::int64_t rawPruneSpanMs = 6 * 60 * minuteMs;
 constexpr std::int64_t minutePruneSpanMs = 24 * 60 * minuteMs;
 
 // One column per metric in the raw table, and <name>_min, _max, _last in the aggregates.
-// In the order of Metric.
+// In the order of Metric, which is also the order of the bits of the `gaps` columns.
 constexpr std::array<const char*, 10> columns{"online", "players", "max_players", "blacklisted", "whitelisted",
     "global_blacklisted", "global_whitelisted", "servers_using", "top_blacklist", "top_whitelist"};
 static_assert(static_cast<std::size_t>(Metric::topWhitelistSize) + 1 == columns.size());
@@ -35,6 +35,9 @@ static_assert(static_cast<std::size_t>(Metric::topWhitelistSize) + 1 == columns.
 constexpr std::array<Metric, 10> metrics{Metric::online, Metric::playersOnline, Metric::playersMax, Metric::blacklisted,
     Metric::whitelisted, Metric::globalBlacklisted, Metric::globalWhitelisted, Metric::serversUsing,
     Metric::topBlacklistSize, Metric::topWhitelistSize};
+
+const std::int64_t rawGapMs = duration_cast<milliseconds>(history::sampleGap).count();
+const std::int64_t minuteGapMs = duration_cast<milliseconds>(history::minuteGap).count();
 
 std::int64_t toMs(HistoryTime t) { return floor<milliseconds>(t).time_since_epoch().count(); }
 
@@ -62,6 +65,9 @@ std::string addressKey(TextView address)
     return key;
 }
 
+// `gaps`, bit i: metric i has a value in this row and the previous row with one is more
+// than the gap rule earlier (or there is none). Charts read breaks from it without
+// comparing neighbouring rows, which costs SQLite a window function.
 std::string schemaSql()
 {
     std::string raw, minutes;
@@ -71,12 +77,13 @@ std::string schemaSql()
             raw += " NOT NULL";
         minutes += std::string(", ") + c + "_min INTEGER, " + c + "_max INTEGER, " + c + "_last INTEGER";
     }
-    return "CREATE TABLE servers (id INTEGER PRIMARY KEY, address BLOB NOT NULL UNIQUE, rolled_until INTEGER) STRICT;"
-           "CREATE TABLE samples (server INTEGER NOT NULL REFERENCES servers (id), t INTEGER NOT NULL"
+    return "CREATE TABLE servers (id INTEGER PRIMARY KEY, address BLOB NOT NULL UNIQUE) STRICT;"
+           "CREATE TABLE samples (server INTEGER NOT NULL REFERENCES servers (id), t INTEGER NOT NULL,"
+           " gaps INTEGER NOT NULL"
         + raw
         + ", PRIMARY KEY (server, t)) STRICT, WITHOUT ROWID;"
           "CREATE TABLE minutes (server INTEGER NOT NULL REFERENCES servers (id), t INTEGER NOT NULL,"
-          " samples INTEGER NOT NULL"
+          " samples INTEGER NOT NULL, gaps INTEGER NOT NULL"
         + minutes
         + ", PRIMARY KEY (server, t)) STRICT, WITHOUT ROWID;"
           "CREATE TABLE attacks (id INTEGER PRIMARY KEY, server INTEGER NOT NULL REFERENCES servers (id),"
@@ -104,32 +111,37 @@ std::string placeholders(int first, int count)
     return out;
 }
 
-// Buckets over raw samples: the later sample of a pair further apart than the gap rule
-// marks its bucket; a bucket's last value is looked up by the time of its last sample.
-std::string rawSeriesSql(const char* c)
+// The minute's row takes each sample as it is written: min, max and the latest value.
+std::string minuteUpsertSql()
 {
-    const std::string col(c);
-    return "WITH s AS (SELECT t, " + col + " AS v, t - lag(t) OVER (ORDER BY t) AS dt FROM samples"
-        + " WHERE server = ?1 AND t BETWEEN ?2 AND ?3 AND " + col + " IS NOT NULL),"
-        + " g AS (SELECT t / ?4 AS b, min(v) AS lo, max(v) AS hi, max(t) AS lt, max(dt > ?5) AS gap FROM s GROUP BY b)"
-        + " SELECT b, lo, hi, (SELECT " + col + " FROM samples WHERE server = ?1 AND t = g.lt), lt, gap FROM g"
-        + " ORDER BY b";
+    std::string names, values, updates;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string c(columns[i]);
+        const std::string p = "?" + std::to_string(4 + i);
+        names += ", " + c + "_min, " + c + "_max, " + c + "_last";
+        values += ", " + p + ", " + p + ", " + p;
+        updates += ", " + c + "_min = coalesce(min(" + c + "_min, excluded." + c + "_min), " + c + "_min, excluded." + c
+            + "_min)";
+        updates += ", " + c + "_max = coalesce(max(" + c + "_max, excluded." + c + "_max), " + c + "_max, excluded." + c
+            + "_max)";
+        updates += ", " + c + "_last = coalesce(excluded." + c + "_last, " + c + "_last)";
+    }
+    return "INSERT INTO minutes (server, t, samples, gaps" + names + ") VALUES (?1, ?2, 1, ?3" + values
+        + ") ON CONFLICT (server, t) DO UPDATE SET samples = samples + 1, gaps = gaps | excluded.gaps" + updates;
 }
 
-// The same over the aggregates, with the raw samples of the minutes not rolled up yet
-// (from ?6 on) so that a long chart ends at the latest sample too.
-std::string minuteSeriesSql(const char* c)
+// Buckets of rows that have a value, with the value of each bucket's latest row.
+std::string seriesSql(const char* c, bool raw)
 {
     const std::string col(c);
-    return "WITH r AS (SELECT t, " + col + "_min AS lo, " + col + "_max AS hi FROM minutes"
-        + " WHERE server = ?1 AND t BETWEEN ?2 AND ?3 AND t < ?6 AND " + col + "_last IS NOT NULL"
-        + " UNION ALL SELECT t, " + col + ", " + col + " FROM samples"
-        + " WHERE server = ?1 AND t BETWEEN ?2 AND ?3 AND t >= ?6 AND " + col + " IS NOT NULL),"
-        + " s AS (SELECT t, lo, hi, t - lag(t) OVER (ORDER BY t) AS dt FROM r),"
-        + " g AS (SELECT t / ?4 AS b, min(lo) AS lo, max(hi) AS hi, max(t) AS lt, max(dt > ?5) AS gap FROM s"
-        + " GROUP BY b)" + " SELECT b, lo, hi, coalesce((SELECT " + col
-        + "_last FROM minutes WHERE server = ?1 AND t = g.lt AND t < ?6)," + " (SELECT " + col
-        + " FROM samples WHERE server = ?1 AND t = g.lt AND t >= ?6)), lt, gap FROM g ORDER BY b";
+    const std::string table = raw ? "samples" : "minutes";
+    const std::string lo = raw ? col : col + "_min";
+    const std::string hi = raw ? col : col + "_max";
+    const std::string last = raw ? col : col + "_last";
+    return "SELECT b, lo, hi, (SELECT " + last + " FROM " + table + " WHERE server = ?1 AND t = g.lt), lt, gap"
+        + " FROM (SELECT t / ?4 AS b, min(" + lo + ") AS lo, max(" + hi + ") AS hi, max(t) AS lt,"
+        + " max(gaps & ?5) != 0 AS gap FROM " + table + " WHERE server = ?1 AND t BETWEEN ?2 AND ?3 AND " + last
+        + " IS NOT NULL GROUP BY b) AS g ORDER BY b";
 }
 
 HistorySample readSample(const sqlite::Statement& s)
@@ -164,6 +176,14 @@ AttackRecord readAttack(const sqlite::Statement& s)
     return a;
 }
 
+// Reasons from SQLite may span lines; the log takes one line per event.
+Text logLine(std::string line)
+{
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    return fromUtf8(line);
+}
+
 std::string utcStamp(HistoryTime now)
 {
     const auto secs = floor<seconds>(now);
@@ -184,19 +204,24 @@ std::string utcStamp(HistoryTime now)
 struct SqliteHistoryStore::Connection {
     Connection(sqlite::Database database, std::string file) : db(std::move(database)), path(std::move(file)) { }
 
-    sqlite::Statement& prepared(std::unique_ptr<sqlite::Statement>& slot, const std::string& sql)
+    // `sql` is a text or a function that makes it: made only the first time.
+    template <class Sql> sqlite::Statement& prepared(std::unique_ptr<sqlite::Statement>& slot, Sql&& sql)
     {
-        if (!slot)
-            slot = std::make_unique<sqlite::Statement>(db, sql);
+        if (!slot) {
+            if constexpr (std::is_invocable_v<Sql>)
+                slot = std::make_unique<sqlite::Statement>(db, sql());
+            else
+                slot = std::make_unique<sqlite::Statement>(db, std::string_view(sql));
+        }
         return *slot;
     }
 
     sqlite::Database db;
     // Empty when in memory.
     std::string path;
-    std::unique_ptr<sqlite::Statement> insertSample, findServer, addServer, servers, firstRawFrom, rawRange,
-        insertMinute, setRolledUntil, pruneRaw, pruneMinutes, pruneAttacks, insertAttack, updateAttack, openAttack,
-        attacks, oldestRaw, oldestMinute, rolledUntil, samples;
+    std::unique_ptr<sqlite::Statement> insertSample, upsertMinute, findServer, addServer, servers, recentRaw,
+        recentMinutes, pruneRaw, pruneMinutes, pruneAttacks, insertAttack, updateAttack, openAttack, attacks, oldestRaw,
+        oldestMinute, samples;
     std::array<std::unique_ptr<sqlite::Statement>, columns.size() * 2> series;
 };
 
@@ -214,7 +239,7 @@ std::string SqliteHistoryStore::currentPath() const { return connection_ ? conne
 SqliteHistoryStore::Connection& SqliteHistoryStore::connection()
 {
     if (!connection_) {
-        ids_.clear();
+        servers_.clear();
         lastUpkeepMs_.reset();
         connection_ = openConnection();
     }
@@ -230,12 +255,8 @@ std::unique_ptr<SqliteHistoryStore::Connection> SqliteHistoryStore::tryOpen(cons
     db.setBusyTimeout(busyTimeout);
     if (!inMemory) {
         db.useWriteAheadLog();
-        db.exec("PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=1048576");
-        // Reads every page once: a truncated or damaged file shows here, not in the middle
-        // of a refresh.
-        sqlite::Statement check(db, "PRAGMA quick_check(1)", false);
-        if (!check.step() || check.text(0) != "ok")
-            throw sqlite::Error(SQLITE_CORRUPT, "the integrity check failed: " + check.text(0));
+        // A checkpoint every 256 pages keeps the log near 1 MiB beside the file.
+        db.exec("PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=256");
     }
     sqlite::Transaction transaction(db, sqlite::Transaction::Kind::immediate);
     sqlite::Statement version(db, "PRAGMA user_version", false);
@@ -285,7 +306,7 @@ bool SqliteHistoryStore::moveAside(const std::string& reason)
 {
     namespace fs = std::filesystem;
     connection_.reset();
-    ids_.clear();
+    servers_.clear();
     const std::string base = path_ + ".corrupt-" + utcStamp(clock_.nowUtc());
     std::string aside = base;
     std::error_code ec;
@@ -293,7 +314,7 @@ bool SqliteHistoryStore::moveAside(const std::string& reason)
         aside = base + "-" + std::to_string(n);
     fs::rename(path_, aside, ec);
     if (ec) {
-        log_.write(fromUtf8("History: " + path_ + " is not a usable database (" + reason
+        log_.write(logLine("History: " + path_ + " is not a usable database (" + reason
             + ") and cannot be moved aside (" + ec.message() + ")"));
         return false;
     }
@@ -301,14 +322,14 @@ bool SqliteHistoryStore::moveAside(const std::string& reason)
     fs::rename(path_ + "-wal", aside + "-wal", ec);
     fs::remove(path_ + "-shm", ec);
     fs::remove(path_ + "-journal", ec);
-    log_.write(fromUtf8("History: " + path_ + " is not a usable database (" + reason + "); moved it to " + aside
+    log_.write(logLine("History: " + path_ + " is not a usable database (" + reason + "); moved it to " + aside
         + " and started a new one"));
     return true;
 }
 
 void SqliteHistoryStore::failed(const char* what, const std::exception& error)
 {
-    log_.write(fromUtf8(std::string("History: cannot ") + what + ": " + error.what()));
+    log_.write(logLine(std::string("History: cannot ") + what + ": " + error.what()));
     const auto* sqliteError = dynamic_cast<const sqlite::Error*>(&error);
     if (sqliteError && sqliteError->isCorruption() && connection_ && !connection_->path.empty())
         moveAside(error.what()); // the next call starts a new file
@@ -316,24 +337,64 @@ void SqliteHistoryStore::failed(const char* what, const std::exception& error)
 
 std::optional<std::int64_t> SqliteHistoryStore::serverId(TextView address, bool create)
 {
+    const ServerState* state = server(address, create);
+    return state ? std::optional<std::int64_t>(state->id) : std::nullopt;
+}
+
+SqliteHistoryStore::ServerState* SqliteHistoryStore::server(TextView address, bool create)
+{
     const Text key(address);
-    if (auto it = ids_.find(key); it != ids_.end())
-        return it->second;
+    if (auto it = servers_.find(key); it != servers_.end())
+        return &it->second;
     Connection& c = connection();
     const std::string blob = addressKey(address);
+    std::optional<std::int64_t> id;
     {
         auto& find = c.prepared(c.findServer, "SELECT id FROM servers WHERE address = ?1");
         sqlite::Statement::Guard guard{find};
         find.bindBlob(1, blob.data(), blob.size());
         if (find.step())
-            return ids_[key] = find.integer(0);
+            id = find.integer(0);
     }
-    if (!create)
-        return std::nullopt;
-    auto& add = c.prepared(c.addServer, "INSERT INTO servers (address) VALUES (?1)");
-    sqlite::Statement::Guard guard{add};
-    add.bindBlob(1, blob.data(), blob.size()).run();
-    return ids_[key] = c.db.lastInsertRowId();
+    if (!id) {
+        if (!create)
+            return nullptr;
+        auto& add = c.prepared(c.addServer, "INSERT INTO servers (address) VALUES (?1)");
+        sqlite::Statement::Guard guard{add};
+        add.bindBlob(1, blob.data(), blob.size()).run();
+        id = c.db.lastInsertRowId();
+    }
+    ServerState& state = servers_[key];
+    state.id = *id;
+    return &state;
+}
+
+// Where each metric last had a value before `now`, as far back as the gap rules look.
+void SqliteHistoryStore::prime(ServerState& state, std::int64_t now)
+{
+    Connection& c = connection();
+    {
+        auto& raw = c.prepared(c.recentRaw, [] {
+            return "SELECT t, " + columnList() + " FROM samples WHERE server = ?1 AND t >= ?2 AND t <= ?3 ORDER BY t";
+        });
+        sqlite::Statement::Guard guard{raw};
+        raw.bind(1, state.id).bind(2, now - rawGapMs).bind(3, now);
+        while (raw.step())
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                if (!raw.isNull(static_cast<int>(1 + i)))
+                    state.lastValueAt[i] = raw.integer(0);
+    }
+    auto& minutes = c.prepared(c.recentMinutes, [] {
+        return "SELECT t, " + columnList("_last")
+            + " FROM minutes WHERE server = ?1 AND t >= ?2 AND t <= ?3 ORDER BY t";
+    });
+    sqlite::Statement::Guard guard{minutes};
+    minutes.bind(1, state.id).bind(2, floorMinute(now) - minuteGapMs).bind(3, floorMinute(now));
+    while (minutes.step())
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (!minutes.isNull(static_cast<int>(1 + i)))
+                state.lastValueMinute[i] = minutes.integer(0);
+    state.primed = true;
 }
 
 // ---- writes ------------------------------------------------------------------------------
@@ -341,17 +402,53 @@ std::optional<std::int64_t> SqliteHistoryStore::serverId(TextView address, bool 
 bool SqliteHistoryStore::recordSample(TextView address, const HistorySample& sample)
 {
     const std::int64_t now = toMs(sample.time);
+    const std::int64_t minute = floorMinute(now);
     try {
         Connection& c = connection();
-        const std::int64_t id = *serverId(address, true);
-        auto& insert = c.prepared(c.insertSample,
-            "INSERT OR REPLACE INTO samples (server, t, " + columnList() + ") VALUES (?1, ?2, " + placeholders(3, 10)
-                + ")");
-        sqlite::Statement::Guard guard{insert};
-        insert.bind(1, id).bind(2, now);
-        for (std::size_t i = 0; i < metrics.size(); ++i)
-            insert.bind(static_cast<int>(3 + i), sample.value(metrics[i]));
-        insert.run();
+        sqlite::Transaction transaction(c.db, sqlite::Transaction::Kind::immediate);
+        ServerState& state = *server(address, true);
+        if (!state.primed)
+            prime(state, now - 1);
+
+        std::int64_t rawGaps = 0;
+        std::int64_t minuteGaps = 0;
+        for (std::size_t i = 0; i < metrics.size(); ++i) {
+            if (!sample.value(metrics[i]))
+                continue;
+            const auto& at = state.lastValueAt[i];
+            if (!at || now - *at > rawGapMs)
+                rawGaps |= std::int64_t(1) << i;
+            const auto& inMinute = state.lastValueMinute[i];
+            if (inMinute != minute && (!inMinute || minute - *inMinute > minuteGapMs))
+                minuteGaps |= std::int64_t(1) << i;
+        }
+
+        auto& insert = c.prepared(c.insertSample, [] {
+            return "INSERT OR REPLACE INTO samples (server, t, gaps, " + columnList() + ") VALUES (?1, ?2, ?3, "
+                + placeholders(4, 10) + ")";
+        });
+        {
+            sqlite::Statement::Guard guard{insert};
+            insert.bind(1, state.id).bind(2, now).bind(3, rawGaps);
+            for (std::size_t i = 0; i < metrics.size(); ++i)
+                insert.bind(static_cast<int>(4 + i), sample.value(metrics[i]));
+            insert.run();
+        }
+        auto& upsert = c.prepared(c.upsertMinute, minuteUpsertSql);
+        {
+            sqlite::Statement::Guard guard{upsert};
+            upsert.bind(1, state.id).bind(2, minute).bind(3, minuteGaps);
+            for (std::size_t i = 0; i < metrics.size(); ++i)
+                upsert.bind(static_cast<int>(4 + i), sample.value(metrics[i]));
+            upsert.run();
+        }
+        transaction.commit();
+        for (std::size_t i = 0; i < metrics.size(); ++i) {
+            if (!sample.value(metrics[i]))
+                continue;
+            state.lastValueAt[i] = std::max(now, state.lastValueAt[i].value_or(now));
+            state.lastValueMinute[i] = std::max(minute, state.lastValueMinute[i].value_or(minute));
+        }
     } catch (const std::exception& e) {
         failed("record a sample", e);
         return false;
@@ -359,118 +456,48 @@ bool SqliteHistoryStore::recordSample(TextView address, const HistorySample& sam
     if (!lastUpkeepMs_ || now - *lastUpkeepMs_ >= minuteMs || now < *lastUpkeepMs_) {
         lastUpkeepMs_ = now;
         try {
-            maintain(now);
+            prune(now);
         } catch (const std::exception& e) {
-            failed("roll up and prune the history", e);
+            failed("prune the history", e);
         }
     }
     return true;
 }
 
-void SqliteHistoryStore::maintain(std::int64_t now)
+// Oldest first and a bounded slice a round, so that catching up after a long pause is
+// spread over several rounds.
+void SqliteHistoryStore::prune(std::int64_t now)
 {
     Connection& c = connection();
     sqlite::Transaction transaction(c.db, sqlite::Transaction::Kind::immediate);
-
-    std::vector<std::pair<std::int64_t, std::optional<std::int64_t>>> servers;
+    std::vector<std::int64_t> servers;
     {
-        auto& list = c.prepared(c.servers, "SELECT id, rolled_until FROM servers");
+        auto& list = c.prepared(c.servers, "SELECT id FROM servers");
         sqlite::Statement::Guard guard{list};
         while (list.step())
-            servers.emplace_back(list.integer(0), list.optInteger(1));
+            servers.push_back(list.integer(0));
     }
-    const std::int64_t complete = floorMinute(now); // minutes before this one are complete
-    for (auto [id, rolledUntil] : servers) {
-        // Roll up the next complete minutes, at most rollUpSpanMs of them.
-        std::optional<std::int64_t> first;
-        {
-            auto& s = c.prepared(c.firstRawFrom, "SELECT min(t) FROM samples WHERE server = ?1 AND t >= ?2");
-            sqlite::Statement::Guard guard{s};
-            s.bind(1, id).bind(2, rolledUntil.value_or(INT64_MIN));
-            if (s.step())
-                first = s.optInteger(0);
-        }
-        if (first) {
-            const std::int64_t begin = floorMinute(*first);
-            const std::int64_t end = std::min(complete, begin + rollUpSpanMs);
-            if (begin < end) {
-                auto& rows = c.prepared(c.rawRange,
-                    "SELECT t, " + columnList() + " FROM samples WHERE server = ?1 AND t >= ?2 AND t < ?3 ORDER BY t");
-                auto& insert = c.prepared(c.insertMinute,
-                    "INSERT OR REPLACE INTO minutes (server, t, samples, " + columnList("_min") + ", "
-                        + columnList("_max") + ", " + columnList("_last") + ") VALUES (?1, ?2, ?3, "
-                        + placeholders(4, 30) + ")");
-                struct Minute {
-                    std::int64_t start = 0;
-                    std::int64_t samples = 0;
-                    std::array<Count, 10> lo, hi, last;
-                };
-                const auto flush = [&](const Minute& m) {
-                    sqlite::Statement::Guard guard{insert};
-                    insert.bind(1, id).bind(2, m.start).bind(3, m.samples);
-                    for (std::size_t i = 0; i < columns.size(); ++i) {
-                        insert.bind(static_cast<int>(4 + i), m.lo[i]);
-                        insert.bind(static_cast<int>(14 + i), m.hi[i]);
-                        insert.bind(static_cast<int>(24 + i), m.last[i]);
-                    }
-                    insert.run();
-                };
-                std::optional<Minute> current;
-                {
-                    sqlite::Statement::Guard guard{rows};
-                    rows.bind(1, id).bind(2, begin).bind(3, end);
-                    while (rows.step()) {
-                        const std::int64_t minute = floorMinute(rows.integer(0));
-                        if (current && current->start != minute) {
-                            flush(*current);
-                            current.reset();
-                        }
-                        if (!current) {
-                            current.emplace();
-                            current->start = minute;
-                        }
-                        ++current->samples;
-                        for (std::size_t i = 0; i < columns.size(); ++i) {
-                            const Count v = rows.optInteger(static_cast<int>(1 + i));
-                            if (!v)
-                                continue;
-                            current->lo[i] = current->lo[i] ? std::min(*current->lo[i], *v) : *v;
-                            current->hi[i] = current->hi[i] ? std::max(*current->hi[i], *v) : *v;
-                            current->last[i] = v;
-                        }
-                    }
-                }
-                if (current)
-                    flush(*current);
-                auto& mark = c.prepared(c.setRolledUntil, "UPDATE servers SET rolled_until = ?2 WHERE id = ?1");
-                sqlite::Statement::Guard guard{mark};
-                mark.bind(1, id).bind(2, end).run();
-                rolledUntil = end;
-            }
-        }
-
-        // Raw samples go once past their retention and rolled up; oldest first, a bounded slice.
-        const std::int64_t rawLimit = std::min(
-            now - duration_cast<milliseconds>(history::rawRetention).count(), rolledUntil.value_or(INT64_MIN));
-        auto& pruneRaw = c.prepared(c.pruneRaw,
+    const std::int64_t rawLimit = now - duration_cast<milliseconds>(history::rawRetention).count();
+    const std::int64_t oldLimit = now - duration_cast<milliseconds>(history::aggregateRetention).count();
+    for (std::int64_t id : servers) {
+        auto& raw = c.prepared(c.pruneRaw,
             "DELETE FROM samples WHERE server = ?1 AND t < ?2"
             " AND t < (SELECT min(t) FROM samples WHERE server = ?1) + ?3");
         {
-            sqlite::Statement::Guard guard{pruneRaw};
-            pruneRaw.bind(1, id).bind(2, rawLimit).bind(3, rawPruneSpanMs).run();
+            sqlite::Statement::Guard guard{raw};
+            raw.bind(1, id).bind(2, rawLimit).bind(3, rawPruneSpanMs).run();
         }
-        const std::int64_t oldLimit = now - duration_cast<milliseconds>(history::aggregateRetention).count();
-        auto& pruneMinutes = c.prepared(c.pruneMinutes,
+        auto& minutes = c.prepared(c.pruneMinutes,
             "DELETE FROM minutes WHERE server = ?1 AND t < ?2"
             " AND t < (SELECT min(t) FROM minutes WHERE server = ?1) + ?3");
         {
-            sqlite::Statement::Guard guard{pruneMinutes};
-            pruneMinutes.bind(1, id).bind(2, oldLimit).bind(3, minutePruneSpanMs).run();
+            sqlite::Statement::Guard guard{minutes};
+            minutes.bind(1, id).bind(2, oldLimit).bind(3, minutePruneSpanMs).run();
         }
-        auto& pruneAttacks
+        auto& attacks
             = c.prepared(c.pruneAttacks, "DELETE FROM attacks WHERE server = ?1 AND ended IS NOT NULL AND ended < ?2");
-        sqlite::Statement::Guard guard{pruneAttacks};
-        pruneAttacks.bind(1, id).bind(2, oldLimit).run();
+        sqlite::Statement::Guard guard{attacks};
+        attacks.bind(1, id).bind(2, oldLimit).run();
     }
     transaction.commit();
 }
@@ -538,8 +565,9 @@ std::vector<HistorySample> SqliteHistoryStore::samples(TextView address, History
         if (!id)
             return out;
         Connection& c = connection();
-        auto& s = c.prepared(c.samples,
-            "SELECT t, " + columnList() + " FROM samples WHERE server = ?1 AND t BETWEEN ?2 AND ?3 ORDER BY t");
+        auto& s = c.prepared(c.samples, [] {
+            return "SELECT t, " + columnList() + " FROM samples WHERE server = ?1 AND t BETWEEN ?2 AND ?3 ORDER BY t";
+        });
         sqlite::Statement::Guard guard{s};
         s.bind(1, *id).bind(2, toMs(from)).bind(3, toMs(to));
         while (s.step())
@@ -556,9 +584,10 @@ std::vector<AttackRecord> SqliteHistoryStore::attacks(TextView address, std::siz
         if (!id || limit == 0)
             return out;
         Connection& c = connection();
-        auto& s = c.prepared(c.attacks,
-            std::string("SELECT ") + attackColumns
-                + " FROM attacks WHERE server = ?1 ORDER BY started DESC, id DESC LIMIT ?2");
+        auto& s = c.prepared(c.attacks, [] {
+            return std::string("SELECT ") + attackColumns
+                + " FROM attacks WHERE server = ?1 ORDER BY started DESC, id DESC LIMIT ?2";
+        });
         sqlite::Statement::Guard guard{s};
         s.bind(1, *id).bind(2, static_cast<std::int64_t>(std::min<std::size_t>(limit, INT64_MAX)));
         while (s.step())
@@ -574,9 +603,10 @@ std::optional<AttackRecord> SqliteHistoryStore::openAttack(TextView address)
         if (!id)
             return std::nullopt;
         Connection& c = connection();
-        auto& s = c.prepared(c.openAttack,
-            std::string("SELECT ") + attackColumns
-                + " FROM attacks WHERE server = ?1 AND ended IS NULL ORDER BY started DESC, id DESC LIMIT 1");
+        auto& s = c.prepared(c.openAttack, [] {
+            return std::string("SELECT ") + attackColumns
+                + " FROM attacks WHERE server = ?1 AND ended IS NULL ORDER BY started DESC, id DESC LIMIT 1";
+        });
         sqlite::Statement::Guard guard{s};
         s.bind(1, *id);
         if (!s.step())
@@ -611,7 +641,6 @@ Series SqliteHistoryStore::series(TextView address, Metric metric, HistoryTime f
         };
         const Count oldestRaw = single(c.oldestRaw, "SELECT min(t) FROM samples WHERE server = ?1");
         const Count oldestMinute = single(c.oldestMinute, "SELECT min(t) FROM minutes WHERE server = ?1");
-        const Count rolledUntil = single(c.rolledUntil, "SELECT rolled_until FROM servers WHERE id = ?1");
         // Raw samples while a bucket is shorter than a minute and they reach back far enough
         // (or are all there is); aggregates otherwise.
         const bool raw = rawWidth < minuteMs && oldestRaw
@@ -622,15 +651,10 @@ Series SqliteHistoryStore::series(TextView address, Metric metric, HistoryTime f
 
         const std::size_t index = static_cast<std::size_t>(metric) * 2 + (raw ? 0 : 1);
         const char* column = columns[static_cast<std::size_t>(metric)];
-        auto& s = c.prepared(c.series[index], raw ? rawSeriesSql(column) : minuteSeriesSql(column));
+        auto& s = c.prepared(c.series[index], [&] { return seriesSql(column, raw); });
         sqlite::Statement::Guard guard{s};
         s.bind(1, *id).bind(2, f).bind(3, t).bind(4, width);
-        if (raw) {
-            s.bind(5, duration_cast<milliseconds>(history::sampleGap).count());
-        } else {
-            s.bind(5, duration_cast<milliseconds>(history::minuteGap).count());
-            s.bind(6, rolledUntil.value_or(INT64_MIN));
-        }
+        s.bind(5, std::int64_t(1) << static_cast<int>(metric));
         while (s.step()) {
             SeriesPoint p;
             p.start = fromMs(s.integer(0) * width);

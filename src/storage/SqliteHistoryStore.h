@@ -1,16 +1,23 @@
 #pragma once
 // The history in one SQLite file (write-ahead log, synchronous=NORMAL: a power loss costs
-// at most the last writes, a killed process nothing). Raw samples are rolled up into
-// one-minute aggregates as minutes complete and pruned after history::rawRetention; the
-// aggregates and the attacks after history::aggregateRetention. That upkeep runs at most
-// once a minute of sample time, inside the write of a sample, in one short transaction.
+// at most the last writes, a killed process nothing). Each sample goes into the raw table
+// and into its minute's aggregate (min, max, last of every figure) in one transaction, so
+// the aggregates are always current. Raw samples are pruned after history::rawRetention,
+// the aggregates and the ended attacks after history::aggregateRetention; that upkeep
+// runs at most once a minute of sample time, after the write of a sample, in one short
+// transaction that deletes a bounded slice.
 //
 // A file that cannot be opened or is damaged is renamed to "<path>.corrupt-<UTC time>"
 // (its write-ahead log likewise) and a new one is started; when even that fails, the
 // history of this run is kept in memory. Either way one line goes to the debug log.
+// Damage is found where SQLite meets it, without reading the whole file at start-up: at
+// the opening for a file that is not a database or is shorter than its header says, else
+// at the first statement that reads a damaged page (that statement fails, the next one
+// goes to the new file). A file held by another program is left alone.
 #include "device/Facilities.h"
 #include "device/HistoryStore.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,14 +54,23 @@ private:
     void failed(const char* what, const std::exception& error);
     // Runs a read; its failure becomes a HistoryError.
     template <class F> auto answer(F&& read) -> decltype(read());
-    void maintain(std::int64_t nowMs);
+    struct ServerState {
+        std::int64_t id = 0;
+        bool primed = false;
+        // Per metric: the latest raw sample and the latest minute that had a value.
+        std::array<std::optional<std::int64_t>, 10> lastValueAt;
+        std::array<std::optional<std::int64_t>, 10> lastValueMinute;
+    };
+    ServerState* server(TextView address, bool create);
     std::optional<std::int64_t> serverId(TextView address, bool create);
+    void prime(ServerState& state, std::int64_t nowMs);
+    void prune(std::int64_t nowMs);
 
     std::string path_;
     DebugLog& log_;
     Clock& clock_;
     std::unique_ptr<Connection> connection_;
-    std::map<Text, std::int64_t> ids_;
+    std::map<Text, ServerState> servers_;
     std::optional<std::int64_t> lastUpkeepMs_;
 };
 
