@@ -234,6 +234,11 @@ SqliteHistoryStore::~SqliteHistoryStore() = default;
 
 void SqliteHistoryStore::open() { connection(); }
 
+std::string SqliteHistoryStore::seriesStatement(Metric metric, Series::Resolution resolution)
+{
+    return seriesSql(columns[static_cast<std::size_t>(metric)], resolution == Series::Resolution::raw);
+}
+
 std::string SqliteHistoryStore::currentPath() const { return connection_ ? connection_->path : std::string(); }
 
 SqliteHistoryStore::Connection& SqliteHistoryStore::connection()
@@ -254,9 +259,12 @@ std::unique_ptr<SqliteHistoryStore::Connection> SqliteHistoryStore::tryOpen(cons
     sqlite::Database& db = c->db;
     db.setBusyTimeout(busyTimeout);
     if (!inMemory) {
+        // Every sample is a commit that appends the pages it changed to the log: small
+        // pages write a third of the bytes that 4 KiB pages do, for the same file size.
+        // Only a new file takes it.
+        db.exec("PRAGMA page_size=1024");
         db.useWriteAheadLog();
-        // A checkpoint every 256 pages keeps the log near 1 MiB beside the file.
-        db.exec("PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=256");
+        db.exec("PRAGMA synchronous=NORMAL");
     }
     sqlite::Transaction transaction(db, sqlite::Transaction::Kind::immediate);
     sqlite::Statement version(db, "PRAGMA user_version", false);

@@ -45,6 +45,11 @@ public:
     // The file in use; empty once the history fell back to memory.
     std::string currentPath() const;
 
+    // The statement behind series(), for running it elsewhere (the benchmark compares it
+    // with the sqlite3 shell): ?1 the server's id, ?2 and ?3 the range in ms since the
+    // epoch, ?4 the bucket width in ms, ?5 the metric's bit (1 << metric).
+    static std::string seriesStatement(Metric metric, Series::Resolution resolution);
+
 private:
     struct Connection;
     Connection& connection();

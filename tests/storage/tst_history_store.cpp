@@ -468,7 +468,7 @@ private slots:
         QTest::newRow("garbage bytes") << "garbage" << true;
         QTest::newRow("truncated to half") << "half" << true;
         QTest::newRow("header only") << "header" << true;
-        QTest::newRow("every page but the first overwritten") << "pages" << false;
+        QTest::newRow("the newest pages overwritten") << "pages" << false;
     }
     void unusableFileIsMovedAside()
     {
@@ -499,9 +499,10 @@ private slots:
             } else if (damage == "header") {
                 QVERIFY(f.resize(100));
             } else {
+                // The newest pages, last in the file: the schema at its start reads well.
                 QVERIFY(f.open(QIODevice::ReadWrite));
-                f.seek(4096);
-                f.write(QByteArray(size - 4096, '\x5a'));
+                f.seek(size / 10 * 9);
+                f.write(QByteArray(size - size / 10 * 9, '\x5a'));
             }
         }
         QFile original(qpath);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -193,7 +194,7 @@ int main(int argc, char* argv[])
 
         // Players follow the time of day (fewest around 05:00 UTC), minus those an attack drove off.
         const double hourOfDay = duration<double, std::ratio<3600>>(t - floor<days>(t)).count();
-        double players = 70 + 48 * std::sin((hourOfDay - 11) / 24 * 2 * M_PI) + 4 * (unit(random) - 0.5);
+        double players = 70 + 48 * std::sin((hourOfDay - 11) / 24 * 2 * std::numbers::pi) + 4 * (unit(random) - 0.5);
         std::int64_t arriving = unit(random) < 1.0 / 90 ? 1 + std::int64_t(unit(random) * 3) : 0;
         for (const Attack& a : attacks) {
             const double into = (h - a.startHour) * 3600;
