@@ -112,17 +112,22 @@ struct AttackRecord {
 // One bucket of a series: the samples of [start, start + bucket width) that have a value.
 struct SeriesPoint {
     HistoryTime start;
-    // When the bucket's last sample was taken.
+    // When the bucket's latest sample was taken (for aggregates: the start of its minute).
     HistoryTime lastAt;
     std::int64_t min = 0;
     std::int64_t max = 0;
     std::int64_t last = 0;
-    // More than the gap rule (history::sampleGap between raw samples, history::minuteGap
-    // between aggregates) passed between two consecutive samples, the later one in this
-    // bucket: the line must not be drawn into this point from the previous one.
+    // The line must not be drawn into this point from the one before: in this bucket is a
+    // value whose previous value (in the range or before it) came more than the gap rule
+    // earlier, or that has none. The rule is history::sampleGap between raw samples and
+    // history::minuteGap between one-minute aggregates. A value missing from a sample
+    // (the server offline, a figure that was not a whole number) counts as no sample for
+    // that metric only.
     bool gapBefore = false;
 };
 
+// Raw samples while a bucket is shorter than a minute (a range up to about 5 h) and the
+// raw samples reach back to the range's start; one-minute aggregates otherwise.
 struct Series {
     enum class Resolution { raw, minutes };
     Resolution resolution = Resolution::raw;
