@@ -102,7 +102,8 @@ struct AttackRecord {
     // samples, in IPs per minute.
     std::int64_t blocked = 0;
     std::int64_t peakRate = 0;
-    // Players online at the sample before the attack began, and the fewest while it lasted.
+    // Players online at the sample before the attack began, and the fewest while it was
+    // open (history/AttackRules.h has the rules).
     Count playersBefore;
     Count playersLowest;
 
