@@ -146,6 +146,16 @@ int main(int argc, char* argv[])
         static_cast<long long>(count), daysToWrite, path.c_str());
     std::printf("sample write (us): median %.1f, p90 %.1f, p99 %.1f, p99.9 %.1f, max %.1f\n", quantile(writes, 0.5),
         quantile(writes, 0.9), quantile(writes, 0.99), quantile(writes, 0.999), quantile(writes, 1));
+    // Upkeep runs with the first sample of each minute of sample time (every 12th here).
+    std::vector<double> upkeep, plain;
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        (i % 12 == 0 ? upkeep : plain).push_back(writes[i]);
+    std::printf("  with the upkeep (1 in 12): median %.1f, p99 %.1f; the others: median %.1f, p99 %.1f\n",
+        quantile(upkeep, 0.5), quantile(upkeep, 0.99), quantile(plain, 0.5), quantile(plain, 0.99));
+    std::size_t slow = 0;
+    for (double w : writes)
+        slow += w > 5000;
+    std::printf("  writes over 5 ms: %zu (checkpoints of the log into the file, each with an fsync)\n", slow);
     std::printf("bytes written (write calls, WAL and checkpoints) per sample: %.0f\n", double(written) / double(count));
 
     {
