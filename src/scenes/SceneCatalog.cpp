@@ -14,11 +14,11 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
         components.push_back(std::make_unique<RedeemCode>(services));
     } else if (sceneName == "MainMenu") {
         auto status = std::make_unique<ServerStatus>(services);
-        auto history = std::make_unique<history::HistoryRecorder>(services);
-        status->addRefreshObserver(*history);
+        auto recorder = std::make_unique<history::HistoryRecorder>(services);
+        status->addRefreshObserver(*recorder);
         components.push_back(std::move(status));
         components.push_back(std::make_unique<AnimationsManager>(services));
-        components.push_back(std::move(history));
+        components.push_back(std::move(recorder));
     }
     return components;
 }
