@@ -2,18 +2,21 @@
 # may include its own headers and those of the layers listed after it; the libraries'
 # links follow the same order, so this catches what a header-only include would hide.
 set(brimwall_layers
-    "app: app scenes alerts connect dashboard menu protocol device json tasks text qt/services qt/scene hooks"
+    "app: app scenes alerts history storage connect dashboard menu protocol device json tasks text qt/services qt/scene hooks"
     "qt/scene: qt/scene device json tasks text"
     "qt/services: qt/services device json tasks text"
-    "scenes: scenes alerts connect dashboard menu protocol device json tasks text"
+    "scenes: scenes alerts history connect dashboard menu protocol device json tasks text"
     "alerts: alerts dashboard protocol device json tasks text"
+    "history: history dashboard protocol device json tasks text"
     "menu: menu dashboard protocol device json tasks text"
     "connect: connect protocol device json tasks text"
     "dashboard: dashboard protocol device json tasks text"
     "protocol: protocol device json tasks text"
+    "storage: storage device sqlite tasks text"
     "device: device tasks text"
     "tasks: tasks"
     "json: json text"
+    "sqlite: sqlite"
     "text: text")
 
 if(CMAKE_SCRIPT_MODE_FILE)

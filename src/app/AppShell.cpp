@@ -7,10 +7,14 @@
 #include "hooks/BenchHooks.h"
 #endif
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -42,6 +46,10 @@ AppShell::AppShell()
         = std::make_unique<qt::QtHttpClient>(QByteArray(build::extraCaPem.data(), qsizetype(build::extraCaPem.size())));
     clock_ = std::make_unique<qt::QtClock>();
     sequences_ = std::make_unique<qt::QtSequenceRunnerFactory>(*log_);
+    // Opened at its first use, by the dashboard; a folder that cannot be made shows then.
+    const QString history = historyFile();
+    QDir().mkpath(QFileInfo(history).absolutePath());
+    history_ = std::make_unique<storage::SqliteHistoryStore>(QFile::encodeName(history).toStdString(), *log_, *clock_);
     notifier_ = std::make_unique<qt::QtDbusNotifier>(*log_);
     notifier_->setActivationHandler([this](const std::string& target) { openFromNotification(target); });
     engine_ = std::make_unique<QQmlApplicationEngine>();
@@ -52,6 +60,11 @@ AppShell::~AppShell()
     stop();
     scenes_.reset();
     engine_.reset(); // the window and its items, before the platform objects
+}
+
+QString AppShell::historyFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/history.sqlite");
 }
 
 bool AppShell::start(std::string_view firstScene)
@@ -71,8 +84,8 @@ bool AppShell::start(std::string_view firstScene)
 #ifdef BRIMWALL_BENCH_HOOKS
     qt::installBenchHooks(window_, *scenes_);
 #endif
-    services_
-        = std::make_unique<Services>(Services{*store_, *http_, *scenes_, *log_, *clock_, *sequences_, *notifier_});
+    services_ = std::make_unique<Services>(
+        Services{*store_, *http_, *scenes_, *log_, *clock_, *sequences_, *history_, *notifier_});
     scenes_->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services_); });
     scenes_->loadScene(firstScene);
     return true;

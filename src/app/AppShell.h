@@ -10,6 +10,7 @@
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
 #include "scenes/SceneCatalog.h"
+#include "storage/SqliteHistoryStore.h"
 
 #include <QQmlApplicationEngine>
 
@@ -47,6 +48,8 @@ public:
     qt::QmlSceneHost& scenes() { return *scenes_; }
     qt::QtSettingsStore& store() { return *store_; }
     qt::QtDbusNotifier& notifier() { return *notifier_; }
+    // <app data dir>/history.sqlite ($XDG_DATA_HOME/Brimwall/Brimwall/history.sqlite on Linux).
+    static QString historyFile();
 
 private:
     std::unique_ptr<qt::QtDebugLog> log_;
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<qt::QtSequenceRunnerFactory> sequences_;
     // Outlives the scenes: their components leave it when they go.
     std::unique_ptr<qt::QtDbusNotifier> notifier_;
+    std::unique_ptr<storage::SqliteHistoryStore> history_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
     std::unique_ptr<qt::QmlSceneHost> scenes_;

@@ -2,6 +2,7 @@
 // Where attacks on the connected server are told: a detector watching the dashboard's
 // refreshes is the source, alerts and the attack log are observers. Kept this small so
 // that any detector can serve it.
+#include "device/HistoryStore.h"
 #include "text/Text.h"
 
 #include <chrono>
@@ -15,6 +16,8 @@ struct AttackEvent {
     std::chrono::system_clock::time_point at;
     // What the detector saw, in a few words for people (e.g. "+420 blacklisted IPs"); may be empty.
     Text summary;
+    // The attack as stored: open for attackStarted, closed for attackEnded.
+    AttackRecord attack;
 };
 
 class AttackObserver {

@@ -1,6 +1,8 @@
 #pragma once
 // The narrow interfaces through which the logic reaches the device: settings store,
-// HTTP client, scene loader, debug log, UTC clock, timed step sequences, notifications.
+// HTTP client, scene loader, debug log, UTC clock, timed step sequences, the history
+// store and notifications.
+#include "device/HistoryStore.h"
 #include "device/Notifier.h"
 #include "tasks/Future.h"
 #include "text/Text.h"
@@ -103,6 +105,8 @@ struct Services {
     DebugLog& log;
     Clock& clock;
     SequenceRunnerFactory& sequences;
+    // The on-device history of samples and attacks (HistoryStore.h).
+    HistoryStore& history;
     // Last and defaulted, so that a platform without notifications need not name one.
     Notifier& notifier = Notifier::none();
 };

@@ -3,6 +3,7 @@
 #include "alerts/ServerAlerts.h"
 #include "connect/RedeemCode.h"
 #include "dashboard/ServerStatus.h"
+#include "history/HistoryRecorder.h"
 #include "menu/AnimationsManager.h"
 
 namespace brimwall {
@@ -14,9 +15,13 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
         components.push_back(std::make_unique<RedeemCode>(services));
     } else if (sceneName == "MainMenu") {
         auto dashboard = std::make_unique<ServerStatus>(services);
+        auto recorder = std::make_unique<history::HistoryRecorder>(services);
+        dashboard->addRefreshObserver(*recorder);
         auto alerts = std::make_unique<ServerAlerts>(services, *dashboard);
+        alerts->watchAttacks(*recorder);
         components.push_back(std::move(dashboard));
         components.push_back(std::make_unique<AnimationsManager>(services));
+        components.push_back(std::move(recorder));
         components.push_back(std::move(alerts));
     }
     return components;

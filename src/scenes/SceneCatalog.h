@@ -8,8 +8,8 @@
 
 namespace brimwall {
 
-// "Connect": RedeemCode. "MainMenu": ServerStatus, AnimationsManager, ServerAlerts. Any
-// other name: none.
+// "Connect": RedeemCode. "MainMenu": ServerStatus, AnimationsManager, HistoryRecorder,
+// ServerAlerts. Any other name: none.
 std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view sceneName, Services& services);
 
 } // namespace brimwall

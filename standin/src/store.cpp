@@ -1,6 +1,5 @@
 #include "store.hpp"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,71 +9,22 @@ namespace brimwall::standin {
 
 namespace {
 constexpr int kSchemaVersion = 1;
+
+sqlite::Database openDatabase(const std::string &path)
+{
+    const bool existed = std::filesystem::exists(path);
+    try {
+        sqlite::Database db(path, sqlite::readWrite | sqlite::create | sqlite::fullMutex);
+        // Holds password hashes: keep it to the owner. SQLite gives the WAL
+        // and shared-memory files the same mode.
+        if (!existed)
+            ::chmod(path.c_str(), 0600);
+        return db;
+    } catch (const sqlite::Error &e) {
+        throw StoreError(e.what());
+    }
 }
-
-class Store::Statement {
-public:
-    Statement(sqlite3 *db, const char *sql) : db_(db)
-    {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
-            throw StoreError(std::string("cannot prepare statement: ") + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    // Resets the statement however the scope is left, so that it never keeps
-    // a read transaction open.
-    struct Guard {
-        Statement &statement;
-        ~Guard() { statement.reset(); }
-    };
-
-    Statement &bind(int index, std::string_view text)
-    {
-        check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement &bind(int index, std::int64_t value)
-    {
-        check(sqlite3_bind_int64(stmt_, index, value));
-        return *this;
-    }
-    // True while a row is available.
-    bool step()
-    {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        const std::string message = sqlite3_errmsg(db_);
-        const int code = rc;
-        reset();
-        throw StoreError("database error (" + std::to_string(code) + "): " + message);
-    }
-    void reset()
-    {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    std::string text(int column) const
-    {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
-    }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
-    int changes() const { return sqlite3_changes(db_); }
-
-private:
-    void check(int rc)
-    {
-        if (rc != SQLITE_OK)
-            throw StoreError(std::string("cannot bind parameter: ") + sqlite3_errmsg(db_));
-    }
-    sqlite3 *db_;
-    sqlite3_stmt *stmt_ = nullptr;
-};
+} // namespace
 
 Store::Statement &Store::prepared(std::unique_ptr<Statement> &slot, const char *sql)
 {
@@ -83,83 +33,39 @@ Store::Statement &Store::prepared(std::unique_ptr<Statement> &slot, const char *
     return *slot;
 }
 
-void Store::exec(const char *sql)
-{
-    Statement statement(db_, sql);
-    while (statement.step()) {
-    }
-}
+void Store::exec(const char *sql) { db_.exec(sql); }
 
-Store::Store(const std::string &path)
+Store::Store(const std::string &path) : db_(openDatabase(path))
 {
-    const bool existed = std::filesystem::exists(path);
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StoreError("cannot open database: " + message);
-    }
     try {
-        // Holds password hashes: keep it to the owner. SQLite gives the WAL
-        // and shared-memory files the same mode.
-        if (!existed)
-            ::chmod(path.c_str(), 0600);
-        sqlite3_busy_timeout(db_, 5000);
-        sqlite3_extended_result_codes(db_, 1);
-        {
-            Statement mode(db_, "PRAGMA journal_mode=WAL");
-            if (!mode.step() || mode.text(0) != "wal")
-                throw StoreError("database cannot use write-ahead logging");
-            mode.reset();
-        }
+        db_.setBusyTimeout(std::chrono::milliseconds(5000));
+        db_.useWriteAheadLog();
         exec("PRAGMA synchronous=NORMAL");
 
-        exec("BEGIN IMMEDIATE");
-        try {
-            Statement versionQuery(db_, "PRAGMA user_version");
-            versionQuery.step();
-            const auto version = versionQuery.integer(0);
-            versionQuery.reset();
-            if (version > kSchemaVersion)
-                throw StoreError("database was made by a newer version (schema " + std::to_string(version) + ")");
-            if (version < kSchemaVersion) {
-                exec("CREATE TABLE IF NOT EXISTS servers ("
-                     " address TEXT PRIMARY KEY NOT NULL,"
-                     " password_hash TEXT NOT NULL,"
-                     " licence_code TEXT NOT NULL,"
-                     " blacklisted INTEGER NOT NULL DEFAULT 0 CHECK (blacklisted >= 0),"
-                     " whitelisted INTEGER NOT NULL DEFAULT 0 CHECK (whitelisted >= 0)"
-                     ") STRICT");
-                exec("PRAGMA user_version=1");
-            }
-            exec("COMMIT");
-        } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+        sqlite::Transaction transaction(db_, sqlite::Transaction::Kind::immediate);
+        Statement versionQuery(db_, "PRAGMA user_version", false);
+        versionQuery.step();
+        const auto version = versionQuery.integer(0);
+        versionQuery.reset();
+        if (version > kSchemaVersion)
+            throw StoreError("database was made by a newer version (schema " + std::to_string(version) + ")");
+        if (version < kSchemaVersion) {
+            exec("CREATE TABLE IF NOT EXISTS servers ("
+                 " address TEXT PRIMARY KEY NOT NULL,"
+                 " password_hash TEXT NOT NULL,"
+                 " licence_code TEXT NOT NULL,"
+                 " blacklisted INTEGER NOT NULL DEFAULT 0 CHECK (blacklisted >= 0),"
+                 " whitelisted INTEGER NOT NULL DEFAULT 0 CHECK (whitelisted >= 0)"
+                 ") STRICT");
+            exec("PRAGMA user_version=1");
         }
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
+        transaction.commit();
+    } catch (const sqlite::Error &e) {
+        throw StoreError(e.what());
     }
 }
 
-Store::~Store()
-{
-    insert_.reset();
-    setCounts_.reset();
-    addCounts_.reset();
-    hashOf_.reset();
-    serverOf_.reset();
-    all_.reset();
-    addresses_.reset();
-    globals_.reset();
-    begin_.reset();
-    commit_.reset();
-    rollback_.reset();
-    sqlite3_close(db_);
-}
+Store::~Store() = default;
 
 bool Store::addServer(std::string_view address, std::string_view passwordHash, std::string_view licence)
 {
@@ -168,7 +74,7 @@ bool Store::addServer(std::string_view address, std::string_view passwordHash, s
                                 " ON CONFLICT (address) DO NOTHING");
     Statement::Guard guard{s};
     s.bind(1, address).bind(2, passwordHash).bind(3, licence).step();
-    return s.changes() == 1;
+    return db_.changes() == 1;
 }
 
 bool Store::setCounts(std::string_view address, std::int64_t blacklisted, std::int64_t whitelisted)
@@ -179,7 +85,7 @@ bool Store::setCounts(std::string_view address, std::int64_t blacklisted, std::i
     auto &s = prepared(setCounts_, "UPDATE servers SET blacklisted = ?2, whitelisted = ?3 WHERE address = ?1");
     Statement::Guard guard{s};
     s.bind(1, address).bind(2, blacklisted).bind(3, whitelisted).step();
-    return s.changes() == 1;
+    return db_.changes() == 1;
 }
 
 bool Store::addToCounts(std::string_view address, std::int64_t blacklisted, std::int64_t whitelisted)
@@ -193,7 +99,7 @@ bool Store::addToCounts(std::string_view address, std::int64_t blacklisted, std:
                                    " WHERE address = ?1");
     Statement::Guard guard{s};
     s.bind(1, address).bind(2, blacklisted).bind(3, whitelisted).bind(4, kMaxCount).step();
-    return s.changes() == 1;
+    return db_.changes() == 1;
 }
 
 std::optional<std::string> Store::passwordHash(std::string_view address)
@@ -243,35 +149,19 @@ GlobalFigures Store::globalsLocked()
 DataSnapshot Store::snapshot(std::string_view address)
 {
     std::lock_guard lock(mutex_);
-    auto &begin = prepared(begin_, "BEGIN");
-    auto &commit = prepared(commit_, "COMMIT");
-    auto &rollback = prepared(rollback_, "ROLLBACK");
+    sqlite::Transaction transaction(db_);
+    DataSnapshot snap;
     {
-        Statement::Guard guard{begin};
-        begin.step();
+        auto &s = prepared(serverOf_, "SELECT address, licence_code, blacklisted, whitelisted FROM servers"
+                                      " WHERE address = ?1");
+        Statement::Guard guard{s};
+        s.bind(1, address);
+        if (s.step())
+            snap.server = ServerRecord{s.text(0), s.text(1), s.integer(2), s.integer(3)};
     }
-    try {
-        DataSnapshot snap;
-        {
-            auto &s = prepared(serverOf_, "SELECT address, licence_code, blacklisted, whitelisted FROM servers"
-                                          " WHERE address = ?1");
-            Statement::Guard guard{s};
-            s.bind(1, address);
-            if (s.step())
-                snap.server = ServerRecord{s.text(0), s.text(1), s.integer(2), s.integer(3)};
-        }
-        snap.globals = globalsLocked();
-        Statement::Guard guard{commit};
-        commit.step();
-        return snap;
-    } catch (...) {
-        Statement::Guard guard{rollback};
-        try {
-            rollback.step();
-        } catch (const StoreError &) {
-        }
-        throw;
-    }
+    snap.globals = globalsLocked();
+    transaction.commit();
+    return snap;
 }
 
 } // namespace brimwall::standin

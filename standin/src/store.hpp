@@ -1,4 +1,6 @@
 #pragma once
+#include "sqlite/Database.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -7,9 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace brimwall::standin {
 
@@ -65,15 +64,14 @@ public:
     DataSnapshot snapshot(std::string_view address);
 
 private:
-    class Statement;
+    using Statement = sqlite::Statement;
     void exec(const char *sql);
     Statement &prepared(std::unique_ptr<Statement> &slot, const char *sql);
     GlobalFigures globalsLocked();
 
     std::mutex mutex_;
-    sqlite3 *db_ = nullptr;
-    std::unique_ptr<Statement> insert_, setCounts_, addCounts_, hashOf_, serverOf_, all_, addresses_, globals_,
-        begin_, commit_, rollback_;
+    sqlite::Database db_;
+    std::unique_ptr<Statement> insert_, setCounts_, addCounts_, hashOf_, serverOf_, all_, addresses_, globals_;
 };
 
 } // namespace brimwall::standin

@@ -56,7 +56,7 @@ struct Watched {
     {
         for (const QString& step : steps) {
             if (step == "attack" || step == "attackEnd") {
-                AttackEvent event{t(address), dashboard.platform.clock.now, u"+420 blacklisted IPs"};
+                AttackEvent event{t(address), dashboard.platform.clock.now, u"+420 blacklisted IPs", {}};
                 step == "attack" ? attacks.start(event) : attacks.end(event);
             } else if (step.startsWith("address=")) {
                 dashboard.storeAddress(step.mid(8));

@@ -65,7 +65,8 @@ struct Dashboard {
     FakeLayout layout;
     JournalingHttp http{platform.http, layout.journal};
     Services services{
-        platform.store, http, platform.scenes, platform.log, platform.clock, platform.time, platform.notifier};
+        platform.store, http, platform.scenes, platform.log, platform.clock, platform.time, platform.history,
+        platform.notifier};
     std::unique_ptr<ServerStatus> component;
 };
 

@@ -16,6 +16,7 @@
 #include "qt/services/QtHttpClient.h"
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
+#include "storage/SqliteHistoryStore.h"
 #include "support/QuickInput.h"
 
 #include <map>
@@ -122,6 +123,7 @@ struct Stage {
     QtHttpClient http{QByteArray()};
     QtClock clock;
     QtSequenceRunnerFactory sequences{out.log};
+    storage::SqliteHistoryStore history{":memory:", out.log, clock};
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QmlSceneHost> host;
@@ -140,7 +142,7 @@ struct Stage {
         window.resize(390, 400);
         host = std::make_unique<QmlSceneHost>(engine, *window.contentItem(), out.log);
         host->setSceneBase(QUrl::fromLocalFile(files.path() + QLatin1Char('/')));
-        services = std::make_unique<Services>(Services{store, http, *host, out.log, clock, sequences});
+        services = std::make_unique<Services>(Services{store, http, *host, out.log, clock, sequences, history});
         host->setComponentFactory([this](std::string_view scene) {
             ++made[std::string(scene)];
             std::vector<std::unique_ptr<Component>> components;

@@ -6,6 +6,7 @@
 #include "device/Component.h"
 #include "device/Facilities.h"
 #include "device/Widgets.h"
+#include "storage/SqliteHistoryStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -345,7 +346,9 @@ struct TestPlatform {
     FakeClock clock;
     VirtualTime time{log};
     FakeNotifier notifier;
-    Services services{store, http, scenes, log, clock, time, notifier};
+    // The real history store, in memory; the history's own tests give it a file.
+    storage::SqliteHistoryStore history{":memory:", log, clock};
+    Services services{store, http, scenes, log, clock, time, history, notifier};
 };
 
 } // namespace brimwall::testing

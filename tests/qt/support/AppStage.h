@@ -14,6 +14,7 @@
 #include "qt/services/QtHttpClient.h"
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
+#include "storage/SqliteHistoryStore.h"
 
 #include <memory>
 
@@ -43,6 +44,8 @@ struct AppStage {
     std::unique_ptr<HttpClient> http;
     qt::QtClock clock;
     qt::QtSequenceRunnerFactory sequences{log};
+    storage::SqliteHistoryStore history{QFile::encodeName(dir.filePath(QStringLiteral("history.sqlite"))).toStdString(),
+        log, clock};
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     std::unique_ptr<qt::QmlSceneHost> host;
@@ -62,7 +65,7 @@ struct AppStage {
         if (!container)
             return false;
         host = std::make_unique<qt::QmlSceneHost>(engine, *container, log);
-        services = std::make_unique<Services>(Services{store, *http, *host, log, clock, sequences});
+        services = std::make_unique<Services>(Services{store, *http, *host, log, clock, sequences, history});
         host->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services); });
         host->loadScene(scene);
         return QTest::qWaitForWindowExposed(window);

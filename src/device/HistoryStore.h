@@ -1,0 +1,173 @@
+#pragma once
+// The on-device history of the servers the app watched: one sample per completed refresh,
+// the attacks seen in them, and the series that charts draw. Kept per server address,
+// keyed by the address text exactly as stored (any text, compared code unit by code unit).
+#include "text/Text.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace brimwall {
+
+// UTC; stored to the millisecond.
+using HistoryTime = std::chrono::system_clock::time_point;
+
+// A figure of a reply that was a whole number; none when it was absent, not a whole
+// number ("1.50", "abc") or out of the 64-bit range.
+using Count = std::optional<std::int64_t>;
+
+namespace history {
+// The dashboard refreshes every 5 s; no sample for longer than three periods is a gap
+// (the app was closed, refreshes failed).
+inline constexpr std::chrono::seconds samplePeriod{5};
+inline constexpr std::chrono::seconds sampleGap{3 * samplePeriod};
+// The same rule for the one-minute aggregates.
+inline constexpr std::chrono::minutes minuteGap{3};
+// Raw samples are kept this long, their one-minute aggregates (and the attacks) longer.
+inline constexpr std::chrono::hours rawRetention{48};
+inline constexpr std::chrono::days aggregateRetention{30};
+} // namespace history
+
+// What a chart can show. `online` is 1 or 0.
+enum class Metric {
+    online,
+    playersOnline,
+    playersMax,
+    blacklisted,
+    whitelisted,
+    globalBlacklisted,
+    globalWhitelisted,
+    serversUsing,
+    topBlacklistSize,
+    topWhitelistSize,
+};
+
+struct HistorySample {
+    HistoryTime time;
+    bool online = false;
+    Count playersOnline;
+    Count playersMax;
+    // The server's own lists.
+    Count blacklisted;
+    Count whitelisted;
+    // Over every server using the service.
+    Count globalBlacklisted;
+    Count globalWhitelisted;
+    Count serversUsing;
+    Count topBlacklistSize;
+    Count topWhitelistSize;
+
+    Count value(Metric metric) const
+    {
+        switch (metric) {
+        case Metric::online:
+            return online ? 1 : 0;
+        case Metric::playersOnline:
+            return playersOnline;
+        case Metric::playersMax:
+            return playersMax;
+        case Metric::blacklisted:
+            return blacklisted;
+        case Metric::whitelisted:
+            return whitelisted;
+        case Metric::globalBlacklisted:
+            return globalBlacklisted;
+        case Metric::globalWhitelisted:
+            return globalWhitelisted;
+        case Metric::serversUsing:
+            return serversUsing;
+        case Metric::topBlacklistSize:
+            return topBlacklistSize;
+        case Metric::topWhitelistSize:
+            return topWhitelistSize;
+        }
+        return std::nullopt;
+    }
+};
+
+struct AttackRecord {
+    // Given by the store when the attack is first saved; 0 before.
+    std::int64_t id = 0;
+    HistoryTime start;
+    // None while the attack goes on.
+    std::optional<HistoryTime> end;
+    // The last sample at which the blacklist grew, and the last sample seen during it.
+    HistoryTime lastGrowth;
+    HistoryTime lastSample;
+    // IPs newly blocked since the attack began, and the steepest growth between two
+    // samples, in IPs per minute.
+    std::int64_t blocked = 0;
+    std::int64_t peakRate = 0;
+    // Players online at the sample before the attack began, and the fewest while it was
+    // open (history/AttackRules.h has the rules).
+    Count playersBefore;
+    Count playersLowest;
+
+    bool isOpen() const { return !end.has_value(); }
+};
+
+// One bucket of a series: the samples of [start, start + bucket width) that have a value.
+struct SeriesPoint {
+    HistoryTime start;
+    // When the bucket's latest sample was taken (for aggregates: the start of its minute).
+    HistoryTime lastAt;
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+    std::int64_t last = 0;
+    // The line must not be drawn into this point from the one before: in this bucket is a
+    // value whose previous value (in the range or before it) came more than the gap rule
+    // earlier, or that has none. The rule is history::sampleGap between raw samples and
+    // history::minuteGap between one-minute aggregates. A value missing from a sample
+    // (the server offline, a figure that was not a whole number) counts as no sample for
+    // that metric only.
+    bool gapBefore = false;
+};
+
+// Raw samples while a bucket is shorter than a minute (a range up to about 5 h) and the
+// raw samples reach back to the range's start; one-minute aggregates otherwise.
+struct Series {
+    enum class Resolution { raw, minutes };
+    Resolution resolution = Resolution::raw;
+    std::chrono::milliseconds bucketWidth{0};
+    // Oldest first; a bucket without a sample is absent.
+    std::vector<SeriesPoint> points;
+    // Of the whole range: the latest value, the lowest and the highest. None when the
+    // range holds no value.
+    Count current;
+    Count min;
+    Count max;
+};
+
+class HistoryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class HistoryStore {
+public:
+    virtual ~HistoryStore() = default;
+
+    // Writes never throw: a failure writes one line to the debug log and returns false,
+    // and the caller carries on. A sample at the same millisecond replaces the earlier one.
+    virtual bool recordSample(TextView address, const HistorySample& sample) = 0;
+    // Inserts the attack (an id of 0, which it then sets) or updates it.
+    virtual bool saveAttack(TextView address, AttackRecord& attack) = 0;
+
+    // Reads throw HistoryError when the store cannot answer.
+    //
+    // Raw samples with from <= time <= to, oldest first.
+    virtual std::vector<HistorySample> samples(TextView address, HistoryTime from, HistoryTime to) = 0;
+    // The newest first, at most `limit`.
+    virtual std::vector<AttackRecord> attacks(TextView address, std::size_t limit) = 0;
+    // The attack still going on, if any.
+    virtual std::optional<AttackRecord> openAttack(TextView address) = 0;
+    // The values of one metric with from <= time <= to, in at most `maxBuckets` buckets
+    // (at least 2) aligned to multiples of the bucket width since the epoch.
+    virtual Series series(TextView address, Metric metric, HistoryTime from, HistoryTime to, int maxBuckets) = 0;
+};
+
+} // namespace brimwall

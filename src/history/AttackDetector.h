@@ -1,0 +1,49 @@
+#pragma once
+// Finds attacks in one server's samples by the rules of AttackRules.h. Only samples with a
+// whole blacklisted count are looked at; the others are as if they had not been taken.
+#include "device/HistoryStore.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace brimwall::history {
+
+struct DetectorSample {
+    HistoryTime time;
+    Count blacklisted;
+    Count playersOnline;
+};
+
+class AttackDetector {
+public:
+    enum class Event { none, started, updated, ended };
+
+    // Picks up where a previous run left: `open` is the attack it left open, `recent` its
+    // last samples, oldest first. An open attack whose last sample is more than a gap
+    // before `now` is ended at that sample (Event::ended).
+    Event resume(std::optional<AttackRecord> open, const std::vector<DetectorSample>& recent, HistoryTime now);
+    Event add(const DetectorSample& sample);
+
+    // The attack the last event was about: still open after started/updated, closed after ended.
+    AttackRecord& attack() { return attack_; }
+    bool attackOpen() const { return open_; }
+
+private:
+    struct Point {
+        HistoryTime time;
+        std::int64_t count;
+        Count players;
+    };
+    void remember(const Point& point);
+    Event startIfGrown();
+    std::int64_t rateAt(std::size_t index) const;
+    Event end(HistoryTime at);
+
+    // Since the last baseline, at most startWindow old: counts never fall within it.
+    std::deque<Point> window_;
+    AttackRecord attack_;
+    bool open_ = false;
+};
+
+} // namespace brimwall::history

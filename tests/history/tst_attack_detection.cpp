@@ -1,0 +1,161 @@
+// Attack detection as a table of sample series fed to the recorder one refresh every 5 s,
+// with the attacks it stored and the events it told; then the same across restarts.
+#include "HistoryFixture.h"
+
+#include <QtTest>
+
+using namespace brimwall;
+using namespace brimwall::testing;
+
+namespace {
+
+struct Step {
+    qint64 at;
+    qint64 count; // -1: not a whole number
+    qint64 players;
+};
+using Steps = QList<Step>;
+
+// One sample every 5 s over [from, to], the count starting at `count` and growing by
+// `perSample` at each.
+Steps run(qint64 from, qint64 to, qint64 count, qint64 perSample = 0, qint64 players = 40)
+{
+    Steps out;
+    for (qint64 t = from; t <= to; t += 5, count += perSample)
+        out.push_back({t, count, players});
+    return out;
+}
+
+void feed(RecorderRig& rig, const Steps& steps)
+{
+    for (const Step& s : steps)
+        rig.refresh(s.at, s.count, s.players);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+class AttackDetectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void detection_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<QStringList>("attacks"); // oldest first
+        QTest::addColumn<QStringList>("events");
+
+        const QString a = q(recordedAddress);
+        const auto started = [&](int t) { return QStringLiteral("started %1 at %2").arg(a).arg(t); };
+        const auto ended = [&](int s, int e) { return QStringLiteral("ended %1 at %2-%3").arg(a).arg(s).arg(e); };
+        // 1000 until 95, then +50 a sample from 100 to 130 with 20 players online.
+        const Steps quiet = run(0, 95, 1000);
+        const Steps burst = run(100, 130, 1050, 50, 20);
+
+        QTest::newRow("quiet") << run(0, 600, 1000) << QStringList{} << QStringList{};
+        QTest::newRow("a burst") << quiet + burst + run(135, 300, 1350, 0, 35)
+                                 << QStringList{"100-130 +350 600/min 40>20"}
+                                 << QStringList{started(100), ended(100, 130)};
+        QTest::newRow("two bursts 50 s apart are one attack")
+            << quiet + burst + run(135, 175, 1350) + run(180, 200, 1390, 40, 30) + run(205, 400, 1550)
+            << QStringList{"100-200 +550 600/min 40>20"} << QStringList{started(100), ended(100, 200)};
+        QTest::newRow("two bursts 70 s apart are two")
+            << quiet + burst + run(135, 195, 1350) + run(200, 220, 1390, 40, 30) + run(225, 400, 1550)
+            << QStringList{"100-130 +350 600/min 40>20", "200-220 +200 480/min 40>30"}
+            << QStringList{started(100), ended(100, 130), started(200), ended(200, 220)};
+        QTest::newRow("a purge is a new baseline, never a negative attack")
+            << run(0, 95, 5000) + run(100, 195, 0) + run(200, 220, 30, 30) + run(225, 400, 150)
+            << QStringList{"200-220 +150 360/min 40>40"} << QStringList{started(200), ended(200, 220)};
+        QTest::newRow("a purge during an attack: growth after it still counts")
+            << quiet + burst + run(135, 135, 0) + run(140, 160, 50, 50, 20) + run(165, 300, 250)
+            << QStringList{"100-160 +600 600/min 40>20"} << QStringList{started(100), ended(100, 160)};
+        QTest::newRow("a gap ends it at its last sample; the jump over the gap is no attack")
+            << quiet + burst + run(135, 140, 1350) + run(160, 300, 2000) << QStringList{"100-140 +350 600/min 40>20"}
+            << QStringList{started(100), ended(100, 140)};
+        QTest::newRow("15 s without a sample is no gap yet")
+            << quiet + burst + run(145, 145, 1400) + run(150, 300, 1400) << QStringList{"100-145 +400 600/min 40>20"}
+            << QStringList{started(100), ended(100, 145)};
+        QTest::newRow("slow growth: 18 in 30 s") << run(0, 600, 1000, 3) << QStringList{} << QStringList{};
+        QTest::newRow("a jump of 19") << quiet + run(100, 300, 1019) << QStringList{} << QStringList{};
+        QTest::newRow("a jump of 20") << quiet + run(100, 300, 1020) << QStringList{"100-100 +20 240/min 40>40"}
+                                      << QStringList{started(100), ended(100, 100)};
+        // 4, 4, 4, 4, 2, 2 over 105..130: 20 within the 30 s from 100, the window's oldest.
+        QTest::newRow("20 spread over exactly 30 s")
+            << run(0, 100, 1000) + run(105, 120, 1004, 4) + run(125, 130, 1018, 2) + run(135, 300, 1020)
+            << QStringList{"105-130 +20 48/min 40>40"} << QStringList{started(105), ended(105, 130)};
+        QTest::newRow("growth of 20 over 35 s is slow") << run(0, 100, 1000) + run(105, 120, 1004, 4)
+                + run(125, 125, 1016) + run(130, 135, 1018, 2)
+                + run(140, 300, 1020) << QStringList{} << QStringList{};
+        QTest::newRow("still going: open") << quiet + burst + run(135, 150, 1350)
+                                           << QStringList{"100-open +350 600/min 40>20"} << QStringList{started(100)};
+        QTest::newRow("a count that is not a whole number is skipped")
+            << quiet + burst.mid(0, 3) + run(115, 115, -1) + burst.mid(4) + run(135, 300, 1350)
+            << QStringList{"100-130 +350 600/min 40>20"} << QStringList{started(100), ended(100, 130)};
+        QTest::newRow("players fall after the last growth: counted until it ends")
+            << quiet + burst + run(135, 185, 1350, 0, 7) + run(190, 300, 1350, 0, 40)
+            << QStringList{"100-130 +350 600/min 40>7"} << QStringList{started(100), ended(100, 130)};
+    }
+    void detection()
+    {
+        QFETCH(Steps, steps);
+        QFETCH(QStringList, attacks);
+        QFETCH(QStringList, events);
+
+        RecorderRig rig;
+        rig.start(0);
+        feed(rig, steps);
+        QCOMPARE(rig.attacks(), attacks);
+        QCOMPARE(rig.events.lines, events);
+        const auto open = rig.store->openAttack(recordedAddress);
+        QCOMPARE(open.has_value(), !attacks.isEmpty() && attacks.last().contains("-open"));
+        QCOMPARE(rig.platform.log.qlines(), QStringList());
+    }
+
+    void acrossRestarts_data()
+    {
+        QTest::addColumn<Steps>("before");
+        QTest::addColumn<int>("restartAt");
+        QTest::addColumn<Steps>("after");
+        QTest::addColumn<QStringList>("attacks");
+        QTest::addColumn<QStringList>("events");
+
+        const QString a = q(recordedAddress);
+        const auto started = [&](int t) { return QStringLiteral("started %1 at %2").arg(a).arg(t); };
+        const auto ended = [&](int s, int e) { return QStringLiteral("ended %1 at %2-%3").arg(a).arg(s).arg(e); };
+        const Steps quiet = run(0, 95, 1000);
+
+        QTest::newRow("back within seconds: the same attack goes on")
+            << quiet + run(100, 115, 1050, 50, 20) << 118 << run(120, 130, 1250, 50, 20) + run(135, 300, 1350)
+            << QStringList{"100-130 +350 600/min 40>20"} << QStringList{started(100), ended(100, 130)};
+        QTest::newRow("back after 10 minutes: ended at its last sample on start-up")
+            << quiet + run(100, 115, 1050, 50, 20) << 715 << run(720, 900, 1200) + run(905, 915, 1250, 50)
+            << QStringList{"100-115 +200 600/min 40>20", "905-open +150 600/min 40>40"}
+            << QStringList{started(100), ended(100, 115), started(905)};
+        QTest::newRow("growth before the restart and after it make one start")
+            << quiet + run(100, 100, 1010) << 103 << run(105, 105, 1030) + run(110, 300, 1030)
+            << QStringList{"100-105 +30 240/min 40>40"} << QStringList{started(100), ended(100, 105)};
+    }
+    void acrossRestarts()
+    {
+        QFETCH(Steps, before);
+        QFETCH(int, restartAt);
+        QFETCH(Steps, after);
+        QFETCH(QStringList, attacks);
+        QFETCH(QStringList, events);
+
+        RecorderRig rig;
+        rig.start(0);
+        feed(rig, before);
+        rig.openStore(); // the app went, its store too
+        rig.start(restartAt);
+        feed(rig, after);
+        QCOMPARE(rig.attacks(), attacks);
+        QCOMPARE(rig.events.lines, events);
+        QCOMPARE(rig.platform.log.qlines(), QStringList());
+    }
+};
+
+QTEST_APPLESS_MAIN(AttackDetectionTest)
+
+#include "tst_attack_detection.moc"
