@@ -2,11 +2,12 @@
 # may include its own headers and those of the layers listed after it; the libraries'
 # links follow the same order, so this catches what a header-only include would hide.
 set(brimwall_layers
-    "app: app scenes connect dashboard menu protocol device json tasks text qt/services qt/scene hooks history storage"
+    "app: app scenes connect dashboard menu protocol device json tasks text qt/services qt/scene hooks history storage charts"
     "qt/scene: qt/scene device json tasks text"
     "qt/services: qt/services device json tasks text"
-    "scenes: scenes connect dashboard menu protocol device json tasks text history"
+    "scenes: scenes connect dashboard menu protocol device json tasks text history charts"
     "history: history dashboard protocol device json tasks text"
+    "charts: charts dashboard protocol device json tasks text"
     "menu: menu dashboard protocol device json tasks text"
     "connect: connect protocol device json tasks text"
     "dashboard: dashboard protocol device json tasks text"

@@ -64,6 +64,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::chrono::system_clock::time_point nowUtc() const = 0;
+    // The device's time zone by its IANA name ("Europe/Paris"), for the times a person
+    // reads; what the logic keeps and compares stays UTC.
+    virtual std::string localZone() const { return "Etc/UTC"; }
 };
 
 // A timed step sequence: each step returns a wait in seconds before the next one.
