@@ -30,28 +30,6 @@ Rectangle {
                                 : qsTr("%1, %2: now %3, lowest %4, highest %5")
                                       .arg(card.title).arg(chart.rangeText).arg(chart.current).arg(chart.min).arg(chart.max)
 
-    component Caption: Column {
-        property string label: ""
-        property string value: ""
-        readonly property Theme th: Theme { }
-        spacing: 1
-        Text {
-            text: parent.label
-            font.family: parent.th.fontFamily
-            font.pixelSize: 10
-            font.bold: true
-            font.letterSpacing: 1.2
-            color: parent.th.textDim
-        }
-        Text {
-            text: parent.value !== "" ? parent.value : "\u2014"
-            font.family: parent.th.fontFamily
-            font.pixelSize: 15
-            font.bold: true
-            color: parent.th.text
-        }
-    }
-
     ColumnLayout {
         id: column
         anchors.left: parent.left
@@ -82,11 +60,35 @@ Rectangle {
             }
         }
 
+        // Of the whole range: the latest value, the lowest and the highest.
         Row {
             spacing: 28
-            Caption { label: qsTr("NOW"); value: card.chart ? card.chart.current : "" }
-            Caption { label: qsTr("MIN"); value: card.chart ? card.chart.min : "" }
-            Caption { label: qsTr("MAX"); value: card.chart ? card.chart.max : "" }
+            Repeater {
+                model: [
+                    [qsTr("NOW"), card.chart ? card.chart.current : ""],
+                    [qsTr("MIN"), card.chart ? card.chart.min : ""],
+                    [qsTr("MAX"), card.chart ? card.chart.max : ""]
+                ]
+                delegate: Column {
+                    required property var modelData
+                    spacing: 1
+                    Text {
+                        text: modelData[0]
+                        font.family: theme.fontFamily
+                        font.pixelSize: 10
+                        font.bold: true
+                        font.letterSpacing: 1.2
+                        color: theme.textDim
+                    }
+                    Text {
+                        text: modelData[1] !== "" ? modelData[1] : "\u2014"
+                        font.family: theme.fontFamily
+                        font.pixelSize: 15
+                        font.bold: true
+                        color: theme.text
+                    }
+                }
+            }
         }
 
         Item {
