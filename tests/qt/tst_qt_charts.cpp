@@ -414,6 +414,35 @@ private slots:
         stage.charts->refreshCompleted(RefreshResult{});
         QTRY_VERIFY(frames > 0);
     }
+
+    // Only an item with a `property var` of the right name serves a chart or the list.
+    void wrongKindsStayUnbound()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+Item {
+    Rectangle { objectName: "PlayersChart" }
+    Item { objectName: "BlacklistChart"; property int chart }
+    Item { objectName: "PlayersSparkline"; property var chart }
+    Text { objectName: "AttackList" }
+}
+)",
+            QUrl(QStringLiteral("file:///layout/Wrong.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        TestPlatform platform;
+        charts::HistoryCharts charts(platform.services);
+        QmlBinder binder(root.get(), {});
+        charts.describe(binder);
+        QStringList wrong;
+        for (const QString& entry : binder.report().wrongKind)
+            wrong << entry.section(' ', 0, 0);
+        QCOMPARE(wrong, (QStringList{"PlayersChart", "BlacklistChart", "AttackList"}));
+        QVERIFY(charts.PlayersSparkline.isBound());
+        QVERIFY(!charts.PlayersChart.isBound() && !charts.BlacklistChart.isBound() && !charts.AttackList.isBound());
+    }
 };
 
 QTEST_MAIN(TestQtCharts)
