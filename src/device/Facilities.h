@@ -1,6 +1,7 @@
 #pragma once
 // The narrow interfaces through which the logic reaches the device: settings store,
-// HTTP client, scene loader, debug log, UTC clock and timed step sequences.
+// HTTP client, scene loader, debug log, UTC clock (with the device's time zone) and timed
+// step sequences.
 #include "device/HistoryStore.h"
 #include "tasks/Future.h"
 #include "text/Text.h"
