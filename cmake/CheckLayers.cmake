@@ -2,12 +2,13 @@
 # may include its own headers and those of the layers listed after it; the libraries'
 # links follow the same order, so this catches what a header-only include would hide.
 set(brimwall_layers
-    "app: app scenes alerts history storage connect dashboard menu protocol device json tasks text qt/services qt/scene hooks"
+    "app: app scenes alerts history charts storage connect dashboard menu protocol device json tasks text qt/services qt/scene hooks"
     "qt/scene: qt/scene device json tasks text"
     "qt/services: qt/services device json tasks text"
-    "scenes: scenes alerts history connect dashboard menu protocol device json tasks text"
+    "scenes: scenes alerts history charts connect dashboard menu protocol device json tasks text"
     "alerts: alerts dashboard protocol device json tasks text"
     "history: history dashboard protocol device json tasks text"
+    "charts: charts dashboard protocol device json tasks text"
     "menu: menu dashboard protocol device json tasks text"
     "connect: connect protocol device json tasks text"
     "dashboard: dashboard protocol device json tasks text"

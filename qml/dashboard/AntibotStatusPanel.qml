@@ -47,4 +47,12 @@ PanelPage {
             wrapValue: true
         }
     }
+
+    TrendChart {
+        objectName: "BlacklistChart"
+        Layout.fillWidth: true
+        title: qsTr("Blacklisted IPs")
+        lineColor: Theme.danger
+        spanColor: Theme.warning
+    }
 }

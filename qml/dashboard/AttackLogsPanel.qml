@@ -2,13 +2,21 @@ import QtQuick
 import QtQuick.Layouts
 import Brimwall
 
-// The attack logs panel: nothing is logged yet, so it says so.
+// The attack logs panel: the attacks seen on this server, newest first with the ongoing one
+// on top; until there is one, it says what will show up here.
 PanelPage {
     id: attackLogsPanel
     objectName: "ATTACKLOGSPANEL"
     visible: false      // the app shows one page at a time
 
+    AttackList {
+        id: attackList
+        objectName: "AttackList"
+        Layout.fillWidth: true
+    }
+
     ColumnLayout {
+        visible: attackList.empty
         Layout.fillWidth: true
         Layout.topMargin: Math.max(24, (attackLogsPanel.height - implicitHeight) / 2 - 40)
         spacing: 0

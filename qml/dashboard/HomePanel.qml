@@ -163,6 +163,12 @@ PanelPage {
                     value: homePanel.whitelisted
                 }
             }
+
+            Sparkline {
+                objectName: "PlayersSparkline"
+                Layout.fillWidth: true
+                implicitHeight: 48
+            }
         }
     }
 

@@ -65,6 +65,12 @@ PanelPage {
         }
     }
 
+    TrendChart {
+        objectName: "PlayersChart"
+        Layout.fillWidth: true
+        title: qsTr("Players online")
+    }
+
     StatCard {
         valueName: "BungeeVersionText"
         caption: qsTr("Proxy version")

@@ -21,6 +21,8 @@ public:
     virtual void field(Bound<InputField>& field) = 0;
     virtual void field(Bound<AnimationController>& field) = 0;
     virtual void field(Bound<StateView>& field) = 0; // OptionalBound<StateView> too
+    virtual void field(Bound<ChartView>& field) = 0;
+    virtual void field(Bound<AttackListView>& field) = 0;
     // A public parameterless click handler, by its name (e.g. "OnClickRedeem").
     virtual void handler(std::string_view name, std::function<void()> onClick) = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The narrow interfaces through which the logic reaches the device: settings store,
-// HTTP client, scene loader, debug log, UTC clock, timed step sequences, the history
-// store and notifications.
+// HTTP client, scene loader, debug log, UTC clock (with the device's time zone), timed
+// step sequences, the history store and notifications.
 #include "device/HistoryStore.h"
 #include "device/Notifier.h"
 #include "tasks/Future.h"
@@ -68,6 +68,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::chrono::system_clock::time_point nowUtc() const = 0;
+    // The device's time zone by its IANA name ("Europe/Paris"), for the times a person
+    // reads; what the logic keeps and compares stays UTC.
+    virtual std::string localZone() const { return "Etc/UTC"; }
 };
 
 // A timed step sequence: each step returns a wait in seconds before the next one.

@@ -4,7 +4,9 @@
 #include "text/Text.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace brimwall {
 
@@ -58,6 +60,84 @@ class StateView {
 public:
     virtual ~StateView() = default;
     virtual void setState(std::string_view state) = 0;
+};
+
+// ---- trend charts ----------------------------------------------------------------------
+// A chart in its own space: x runs from 0 (the start of the range) to 1 (its end, now),
+// y from 0 (the bottom of the value axis) to 1 (its top).
+
+// One bucket of samples at the time of its last sample: its lowest, highest and last value.
+struct ChartPoint {
+    double x = 0;
+    double low = 0;
+    double high = 0;
+    double last = 0;
+    friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
+};
+
+// Points joined by one line, oldest first. Between two segments nothing was sampled, so the
+// line breaks there.
+using ChartSegment = std::vector<ChartPoint>;
+
+// A label of an axis at its place along it, 0..1.
+struct ChartLabel {
+    double at = 0;
+    Text text;
+    friend bool operator==(const ChartLabel&, const ChartLabel&) = default;
+};
+
+// A stretch of the time axis to shade (an attack), in x; `ongoing` while it goes on.
+struct ChartSpan {
+    double from = 0;
+    double to = 0;
+    bool ongoing = false;
+    friend bool operator==(const ChartSpan&, const ChartSpan&) = default;
+};
+
+struct ChartData {
+    // The range shown, by its settings key ("1h", "24h", "7d", "30d"), and in words.
+    std::string range;
+    Text rangeText;
+    std::vector<ChartSegment> segments;
+    std::vector<ChartSpan> spans;
+    std::vector<ChartLabel> timeLabels;
+    std::vector<ChartLabel> valueLabels;
+    // Of the whole range; none when it holds no value.
+    OptText current;
+    OptText min;
+    OptText max;
+    friend bool operator==(const ChartData&, const ChartData&) = default;
+};
+
+class ChartView {
+public:
+    virtual ~ChartView() = default;
+    // Replaces the whole chart.
+    virtual void setChart(const ChartData& chart) = 0;
+};
+
+// ---- the attack list -------------------------------------------------------------------
+
+// One attack as listed, its figures as shown.
+struct AttackRow {
+    // The store's id: the same attack keeps it while it grows.
+    std::int64_t id = 0;
+    Text start;
+    Text duration;
+    Text size;
+    Text peakRate;
+    // Its size over the largest listed, 0..1.
+    double share = 0;
+    // Still going on.
+    bool live = false;
+    friend bool operator==(const AttackRow&, const AttackRow&) = default;
+};
+
+class AttackListView {
+public:
+    virtual ~AttackListView() = default;
+    // Replaces the whole list, in the order given; an empty one shows none.
+    virtual void setAttacks(const std::vector<AttackRow>& rows) = 0;
 };
 
 } // namespace brimwall

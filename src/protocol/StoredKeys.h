@@ -7,4 +7,7 @@ namespace brimwall::keys {
 // skips the connection screen.
 inline constexpr const char* serverIp = "serverip";
 
+// The time range the dashboard's charts show: "1h", "24h", "7d" or "30d".
+inline constexpr const char* chartRange = "chartrange";
+
 } // namespace brimwall::keys

@@ -1,6 +1,7 @@
 #include "scenes/SceneCatalog.h"
 
 #include "alerts/ServerAlerts.h"
+#include "charts/HistoryCharts.h"
 #include "connect/RedeemCode.h"
 #include "dashboard/ServerStatus.h"
 #include "history/HistoryRecorder.h"
@@ -17,11 +18,15 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
         auto dashboard = std::make_unique<ServerStatus>(services);
         auto recorder = std::make_unique<history::HistoryRecorder>(services);
         dashboard->addRefreshObserver(*recorder);
+        // After the recorder: the refresh's sample is stored by the time the charts read.
+        auto trends = std::make_unique<charts::HistoryCharts>(services);
+        dashboard->addRefreshObserver(*trends);
         auto alerts = std::make_unique<ServerAlerts>(services, *dashboard);
         alerts->watchAttacks(*recorder);
         components.push_back(std::move(dashboard));
         components.push_back(std::make_unique<AnimationsManager>(services));
         components.push_back(std::move(recorder));
+        components.push_back(std::move(trends));
         components.push_back(std::move(alerts));
     }
     return components;

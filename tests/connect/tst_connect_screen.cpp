@@ -18,6 +18,8 @@ public:
     void field(Bound<InputField>& f) override { fields << f.name(); }
     void field(Bound<AnimationController>& f) override { fields << f.name(); }
     void field(Bound<StateView>& f) override { fields << f.name(); }
+    void field(Bound<ChartView>& f) override { fields << f.name(); }
+    void field(Bound<AttackListView>& f) override { fields << f.name(); }
     void handler(std::string_view name, std::function<void()>) override
     {
         handlers << QString::fromUtf8(name.data(), qsizetype(name.size()));

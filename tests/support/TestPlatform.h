@@ -124,6 +124,39 @@ private:
     Journal& journal_;
 };
 
+class FakeChart : public ChartView {
+public:
+    FakeChart(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    void setChart(const ChartData& chart) override
+    {
+        history.push_back(chart);
+        journal_.push_back(name_ + ".chart");
+    }
+    // Every chart written, oldest first.
+    std::vector<ChartData> history;
+    const ChartData& last() const { return history.back(); }
+
+private:
+    std::string name_;
+    Journal& journal_;
+};
+
+class FakeAttackList : public AttackListView {
+public:
+    FakeAttackList(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    void setAttacks(const std::vector<AttackRow>& rows) override
+    {
+        history.push_back(rows);
+        journal_.push_back(name_ + ".attacks");
+    }
+    std::vector<std::vector<AttackRow>> history;
+    const std::vector<AttackRow>& last() const { return history.back(); }
+
+private:
+    std::string name_;
+    Journal& journal_;
+};
+
 // Binds every field of the components described to it to a fresh double, except the
 // names it is told to leave unbound, and keeps the click handlers by name.
 class FakeLayout : public Binder {
@@ -145,6 +178,8 @@ public:
     }
     void field(Bound<AnimationController>& f) override { bindTo(f, animators); }
     void field(Bound<StateView>& f) override { bindTo(f, stateViews); }
+    void field(Bound<ChartView>& f) override { bindTo(f, charts); }
+    void field(Bound<AttackListView>& f) override { bindTo(f, attackLists); }
     void handler(std::string_view name, std::function<void()> onClick) override
     {
         handlers[std::string(name)].push_back(std::move(onClick));
@@ -167,6 +202,8 @@ public:
     FakeInput& input(const std::string& n) { return *must(inputs, n); }
     FakeAnimator& animator(const std::string& n) { return *must(animators, n); }
     FakeStateView& stateView(const std::string& n) { return *must(stateViews, n); }
+    FakeChart& chart(const std::string& n) { return *must(charts, n); }
+    FakeAttackList& attackList(const std::string& n) { return *must(attackLists, n); }
 
     std::map<std::string, std::unique_ptr<FakePanel>> panels;
     std::map<std::string, std::unique_ptr<FakeLabel>> labels;
@@ -174,6 +211,8 @@ public:
     std::map<std::string, std::unique_ptr<FakeInput>> inputs;
     std::map<std::string, std::unique_ptr<FakeAnimator>> animators;
     std::map<std::string, std::unique_ptr<FakeStateView>> stateViews;
+    std::map<std::string, std::unique_ptr<FakeChart>> charts;
+    std::map<std::string, std::unique_ptr<FakeAttackList>> attackLists;
     std::map<std::string, std::vector<std::function<void()>>> handlers;
 
 private:
@@ -291,9 +330,12 @@ public:
 class FakeClock : public Clock {
 public:
     std::chrono::system_clock::time_point nowUtc() const override { return now; }
+    std::string localZone() const override { return zone; }
     // Sets the clock to a UTC date and time.
     void setUtc(int year, unsigned month, unsigned day, int hour, int minute, int second);
     std::chrono::system_clock::time_point now{};
+    // UTC unless a test moves the device.
+    std::string zone = "Etc/UTC";
 };
 
 // Keeps every notification; a test clicks one with click().

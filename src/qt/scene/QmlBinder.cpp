@@ -1,6 +1,7 @@
 #include "qt/scene/QmlBinder.h"
 
 #include "qt/scene/QmlAnimationController.h"
+#include "qt/scene/QmlCharts.h"
 #include "qt/scene/QmlWidgets.h"
 
 #include <QJSValue>
@@ -205,6 +206,32 @@ void QmlBinder::field(Bound<StateView>& field)
         const QMetaProperty state = o->metaObject()->property(index);
         return state.isWritable() && state.metaType() == QMetaType::fromType<QString>() ? o : nullptr;
     });
+}
+
+namespace {
+
+// A QML `property var` of that name, which the adapter may set.
+QObject* withVarProperty(QObject* o, const char* name)
+{
+    const int index = o->metaObject()->indexOfProperty(name);
+    if (index < 0)
+        return nullptr;
+    const QMetaProperty property = o->metaObject()->property(index);
+    return property.isWritable() && property.metaType() == QMetaType::fromType<QVariant>() ? o : nullptr;
+}
+
+} // namespace
+
+void QmlBinder::field(Bound<ChartView>& field)
+{
+    bindField<ChartView, QmlChartView>(
+        field, "an item with a property var 'chart'", [](QObject* o) { return withVarProperty(o, "chart"); });
+}
+
+void QmlBinder::field(Bound<AttackListView>& field)
+{
+    bindField<AttackListView, QmlAttackListView>(
+        field, "an item with a property var 'model'", [](QObject* o) { return withVarProperty(o, "model"); });
 }
 
 void QmlBinder::handler(std::string_view name, std::function<void()> onClick)

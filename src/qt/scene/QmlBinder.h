@@ -52,6 +52,8 @@ public:
     void field(Bound<InputField>& field) override;
     void field(Bound<AnimationController>& field) override;
     void field(Bound<StateView>& field) override;
+    void field(Bound<ChartView>& field) override;
+    void field(Bound<AttackListView>& field) override;
     void handler(std::string_view name, std::function<void()> onClick) override;
 
     // Once every component has described itself: wires the layout's buttons.

@@ -1,0 +1,99 @@
+#include "charts/HistoryCharts.h"
+
+#include "protocol/StoredKeys.h"
+
+namespace brimwall::charts {
+
+HistoryCharts::HistoryCharts(Services& services) : Component(services) { }
+
+HistoryCharts::~HistoryCharts() { shutdown(); }
+
+void HistoryCharts::describe(Binder& binder)
+{
+    binder.field(PlayersChart);
+    binder.field(PlayersSparkline);
+    binder.field(BlacklistChart);
+    binder.field(AttackList);
+    binder.handler(entryOf(ChartRange::hour).handler, [this] { OnClickRange1h(); });
+    binder.handler(entryOf(ChartRange::day).handler, [this] { OnClickRange24h(); });
+    binder.handler(entryOf(ChartRange::week).handler, [this] { OnClickRange7d(); });
+    binder.handler(entryOf(ChartRange::month).handler, [this] { OnClickRange30d(); });
+}
+
+void HistoryCharts::started()
+{
+    // Nobody awaits the start: what escapes goes to the log, as for the other components.
+    try {
+        if (const auto stored = rangeNamed(services_.store.get(keys::chartRange)))
+            range_ = *stored;
+        draw(true);
+    } catch (...) {
+        reportError(services_.log, std::current_exception());
+    }
+}
+
+void HistoryCharts::refreshCompleted(const RefreshResult&) { draw(true); }
+
+void HistoryCharts::OnClickRange1h() { select(ChartRange::hour); }
+void HistoryCharts::OnClickRange24h() { select(ChartRange::day); }
+void HistoryCharts::OnClickRange7d() { select(ChartRange::week); }
+void HistoryCharts::OnClickRange30d() { select(ChartRange::month); }
+
+void HistoryCharts::select(ChartRange range)
+{
+    if (range == range_)
+        return;
+    range_ = range;
+    const std::string_view key = entryOf(range).key;
+    services_.store.set(keys::chartRange, fromUtf8(key));
+    // The attack list does not depend on the range.
+    draw(false);
+}
+
+ChartTexts HistoryCharts::texts()
+{
+    const std::string zone = services_.clock.localZone();
+    if (!time_ || time_->zone() != zone)
+        time_ = std::make_unique<LocalTime>(zone);
+    return {*time_, figures_};
+}
+
+void HistoryCharts::draw(bool list)
+{
+    const Text address = services_.store.get(keys::serverIp);
+    const HistoryTime to = services_.clock.nowUtc();
+    const RangeEntry& range = entryOf(range_);
+    const HistoryTime from = to - range.span;
+
+    Series players, blacklist;
+    std::vector<AttackRecord> attacks;
+    std::optional<AttackRecord> open;
+    try {
+        players = services_.history.series(address, Metric::playersOnline, from, to, maxPoints);
+        blacklist = services_.history.series(address, Metric::blacklisted, from, to, maxPoints);
+        attacks = services_.history.attacks(address, shadedAttacks);
+        if (list)
+            open = services_.history.openAttack(address);
+    } catch (const HistoryError& e) {
+        services_.log.write(fromUtf8(std::string("Charts: the history cannot be read (") + e.what() + ")"));
+        return;
+    }
+
+    const ChartTexts text = texts();
+    const ChartData playersChart = buildChart(players, attacks, from, to, range, Baseline::zero, text);
+    PlayersChart->setChart(playersChart);
+    PlayersSparkline->setChart(playersChart);
+    BlacklistChart->setChart(buildChart(blacklist, attacks, from, to, range, Baseline::fitted, text));
+
+    if (!list)
+        return;
+    if (attacks.size() > listedAttacks)
+        attacks.resize(listedAttacks);
+    std::vector<AttackRow> rows = attackRows(attacks, open, text);
+    if (shownRows_ && *shownRows_ == rows)
+        return;
+    AttackList->setAttacks(rows);
+    shownRows_ = std::move(rows);
+}
+
+} // namespace brimwall::charts

@@ -1,0 +1,66 @@
+#pragma once
+// The dashboard's trends and attack log, drawn from the history of the stored server:
+// players online (a chart on the Server Status panel and a sparkline on Home), blacklisted
+// IPs (Antibot Status), both with the attacks shaded, and the list of attacks (Attack
+// Logs). One range for every chart, picked by the range buttons and kept in the settings.
+//
+// It draws when the screen starts, after every completed refresh and when a range button
+// changes the range, and at no other time. It must be told of refreshes after whatever
+// stores their samples (the history recorder), so that it finds the new sample there.
+#include "charts/ChartBuilder.h"
+#include "charts/ChartRange.h"
+#include "charts/Figures.h"
+#include "charts/LocalTime.h"
+#include "dashboard/ServerStatus.h"
+#include "device/Component.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brimwall::charts {
+
+class HistoryCharts : public Component, public RefreshObserver {
+public:
+    // How many attacks the list shows at most; the shading of a chart looks at this many more.
+    static constexpr std::size_t listedAttacks = 50;
+    static constexpr std::size_t shadedAttacks = 200;
+
+    explicit HistoryCharts(Services& services);
+    ~HistoryCharts() override;
+
+    void describe(Binder& binder) override;
+    void started() override;
+
+    void refreshCompleted(const RefreshResult& result) override;
+    // A failed refresh stored nothing: there is nothing new to draw.
+    void refreshFailed(HistoryTime, const Text&, std::exception_ptr) override { }
+
+    Bound<ChartView> PlayersChart{"PlayersChart"};
+    Bound<ChartView> PlayersSparkline{"PlayersSparkline"};
+    Bound<ChartView> BlacklistChart{"BlacklistChart"};
+    Bound<AttackListView> AttackList{"AttackList"};
+
+    void OnClickRange1h();
+    void OnClickRange24h();
+    void OnClickRange7d();
+    void OnClickRange30d();
+
+    ChartRange range() const { return range_; }
+
+private:
+    void select(ChartRange range);
+    // Reads what the charts (and the list, with `list`) need, then writes them; when the
+    // store cannot answer, logs it and leaves every widget as it was.
+    void draw(bool list);
+    ChartTexts texts();
+
+    ChartRange range_ = defaultRange;
+    Figures figures_;
+    // Made again when the device changes zones.
+    std::unique_ptr<LocalTime> time_;
+    // What the list shows, so that a refresh that changed nothing of it writes nothing.
+    std::optional<std::vector<AttackRow>> shownRows_;
+};
+
+} // namespace brimwall::charts

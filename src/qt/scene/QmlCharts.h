@@ -1,0 +1,74 @@
+#pragma once
+// The chart and attack-list widgets served by QML items (qml/components/TrendChart.qml,
+// Sparkline.qml, AttackList.qml). Held weakly, as the other adapters: once the item is gone
+// every use throws WidgetGoneError.
+// moc (Qt 6.4) cannot parse the C++20 library headers these pull in, and needs none of them.
+#ifndef Q_MOC_RUN
+#include "device/Widgets.h"
+#endif
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <string>
+#include <vector>
+
+namespace brimwall::qt {
+
+// Sets the item's `chart` property (a `property var`) to a map of what to draw, in item
+// space from the top-left corner, 0..1 both ways:
+//   range, rangeText                 the range's key ("24h") and words
+//   empty                            no value in the range
+//   current, min, max                texts; empty when the range holds no value
+//   lines    [[point, ...], ...]     one polyline per segment of two points or more
+//   bands    [[point, ...], ...]     one closed polygon per such segment: its buckets'
+//                                     highest values forwards, then their lowest backwards
+//   dots     [point, ...]            the segments of one point
+//   spans    [{from, to, ongoing}]   x stretches to shade
+//   timeLabels  [{at, text}]         at = x
+//   valueLabels [{at, text}]         at = y
+class QmlChartView : public ChartView {
+public:
+    QmlChartView(std::string field, QObject* item);
+    void setChart(const ChartData& chart) override;
+
+    static QVariantMap toVariant(const ChartData& chart);
+
+private:
+    std::string field_;
+    QPointer<QObject> item_;
+};
+
+// A list model with the roles attackId, start, duration, size, peakRate, share (0..1) and
+// live. A list of the same attacks in the same order changes only the rows that differ, so
+// that a growing attack repaints its own row.
+class AttackListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { attackId = Qt::UserRole + 1, start, duration, size, peakRate, share, live };
+
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setRows(std::vector<AttackRow> rows);
+
+private:
+    std::vector<AttackRow> rows_;
+};
+
+// Gives the item's `model` property an AttackListModel of its own at binding.
+class QmlAttackListView : public AttackListView {
+public:
+    QmlAttackListView(std::string field, QObject* item);
+    void setAttacks(const std::vector<AttackRow>& rows) override;
+
+private:
+    std::string field_;
+    QPointer<QObject> item_;
+    QPointer<AttackListModel> model_;
+};
+
+} // namespace brimwall::qt

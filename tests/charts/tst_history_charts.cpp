@@ -1,0 +1,573 @@
+// The trend charts and the attack list over a real history file: what each range shows
+// of a seeded month, breaks at gaps, the range buttons and the stored range, drawing only
+// after refreshes (and after the recorder stored their sample), the attack list's order,
+// its live row and its empty state, and a history that cannot be read.
+#include "ChartsFixture.h"
+
+#include <QtTest>
+
+using namespace brimwall;
+using namespace brimwall::testing;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The journal's chart and list writes from `from` on; label writes of the dashboard left out.
+QStringList viewWrites(const Journal& journal, std::size_t from)
+{
+    QStringList out;
+    for (std::size_t i = from; i < journal.size(); ++i) {
+        const QString entry = QString::fromStdString(journal[i]);
+        if (entry.endsWith(QLatin1String(".chart")) || entry.endsWith(QLatin1String(".attacks")))
+            out << entry;
+    }
+    return out;
+}
+
+const QStringList chartWrites{"PlayersChart.chart", "PlayersSparkline.chart", "BlacklistChart.chart"};
+
+std::size_t pointCount(const ChartData& chart)
+{
+    std::size_t n = 0;
+    for (const ChartSegment& s : chart.segments)
+        n += s.size();
+    return n;
+}
+
+bool ascendingInside(const ChartData& chart)
+{
+    double previous = -1;
+    for (const ChartSegment& s : chart.segments)
+        for (const ChartPoint& p : s) {
+            if (p.x < 0 || p.x > 1 || p.x <= previous || p.low > p.last || p.last > p.high || p.low < 0 || p.high > 1)
+                return false;
+            previous = p.x;
+        }
+    return true;
+}
+
+// 10 March 2026 14:07:00 UTC, a Tuesday.
+HistoryTime seededNow()
+{
+    FakeClock c;
+    c.setUtc(2026, 3, 10, 14, 7, 0);
+    return c.now;
+}
+
+constexpr std::int64_t blacklistBase = 10'000;
+
+// Thirty days of one sample every two minutes and, for the last two hours, one every five
+// seconds: 30 players throughout but for a low and a high in each range (5 and 95 twenty
+// days ago, 8 and 90 three days ago, 12 and 70 twelve hours ago, 20 and 50 half an hour
+// ago) and 33 now; a blacklist that grows by one every hour.
+void seedMonth(HistoryStore& store, HistoryTime now)
+{
+    const HistoryTime start = now - days(30);
+    const std::map<HistoryTime, std::int64_t> players{{now - days(20), 5}, {now - days(20) + minutes(2), 95},
+        {now - days(3), 8}, {now - days(3) + minutes(2), 90}, {now - hours(12), 12}, {now - hours(12) + minutes(2), 70},
+        {now - minutes(30), 20}, {now - minutes(30) + seconds(5), 50}, {now, 33}};
+    const auto record = [&](HistoryTime t) {
+        const auto spike = players.find(t);
+        store.recordSample(serverAddress,
+            sampleAt(t, spike == players.end() ? 30 : spike->second,
+                blacklistBase + duration_cast<hours>(t - start).count()));
+    };
+    for (HistoryTime t = start; t < now - hours(2); t += minutes(2))
+        record(t);
+    for (HistoryTime t = now - hours(2); t <= now; t += seconds(5))
+        record(t);
+}
+
+// A real store whose reads fail while `broken`.
+class FlakyReads : public HistoryStore {
+public:
+    explicit FlakyReads(HistoryStore& real) : real_(real) { }
+    bool broken = false;
+
+    bool recordSample(TextView a, const HistorySample& s) override { return real_.recordSample(a, s); }
+    bool saveAttack(TextView a, AttackRecord& r) override { return real_.saveAttack(a, r); }
+    std::vector<HistorySample> samples(TextView a, HistoryTime f, HistoryTime t) override
+    {
+        fail();
+        return real_.samples(a, f, t);
+    }
+    std::vector<AttackRecord> attacks(TextView a, std::size_t n) override
+    {
+        fail();
+        return real_.attacks(a, n);
+    }
+    std::optional<AttackRecord> openAttack(TextView a) override
+    {
+        fail();
+        return real_.openAttack(a);
+    }
+    Series series(TextView a, Metric m, HistoryTime f, HistoryTime t, int n) override
+    {
+        fail();
+        return real_.series(a, m, f, t, n);
+    }
+
+private:
+    void fail() const
+    {
+        if (broken)
+            throw HistoryError("History: disk I/O error");
+    }
+    HistoryStore& real_;
+};
+
+} // namespace
+
+class HistoryChartsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString seeded;
+    int files = 0;
+
+    QString newFile() { return dir.filePath(QStringLiteral("history-%1.sqlite").arg(++files)); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        seeded = newFile();
+        RecordingLog log;
+        FakeClock clock;
+        storage::SqliteHistoryStore store(QFile::encodeName(seeded).toStdString(), log, clock);
+        seedMonth(store, seededNow());
+        QVERIFY2(log.lines.empty(), qPrintable(log.qlines().join('\n')));
+    }
+
+    // ---- what a range shows ---------------------------------------------------------
+
+    void rangesShowTheirFigures_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("min");
+        QTest::addColumn<QString>("max");
+        QTest::addColumn<QString>("firstBlacklisted");
+        QTest::newRow("1 h") << "OnClickRange1h"
+                             << "1h"
+                             << "Last hour"
+                             << "20"
+                             << "50"
+                             << "10,719";
+        QTest::newRow("24 h") << "OnClickRange24h"
+                              << "24h"
+                              << "Last 24 hours"
+                              << "12"
+                              << "70"
+                              << "10,696";
+        QTest::newRow("7 d") << "OnClickRange7d"
+                             << "7d"
+                             << "Last 7 days"
+                             << "8"
+                             << "90"
+                             << "10,552";
+        QTest::newRow("30 d") << "OnClickRange30d"
+                              << "30d"
+                              << "Last 30 days"
+                              << "5"
+                              << "95"
+                              << "10,000";
+    }
+    void rangesShowTheirFigures()
+    {
+        QFETCH(QString, handler);
+        QFETCH(QString, range);
+        QFETCH(QString, min);
+        QFETCH(QString, max);
+        QFETCH(QString, firstBlacklisted);
+        ChartsScreen s(seeded);
+        s.platform.clock.now = seededNow();
+        // Starts on 24 h, then switches unless that is the row's range.
+        s.start();
+        s.layout.click(handler.toStdString());
+
+        const ChartData& players = s.players().last();
+        QCOMPARE(qs(players.range), range);
+        QTEST(q(players.rangeText), "words");
+        QCOMPARE(q(players.current), QStringLiteral("33"));
+        QCOMPARE(q(players.min), min);
+        QCOMPARE(q(players.max), max);
+        // No gap in the seeded month: one line, as many points as the store's buckets.
+        QCOMPARE(players.segments.size(), std::size_t(1));
+        QVERIFY2(
+            pointCount(players) > 250 && pointCount(players) <= 300, qPrintable(QString::number(pointCount(players))));
+        QVERIFY(ascendingInside(players));
+        QCOMPARE(players.segments.back().back().x, 1.0);
+        // Players count from zero; the axis reaches past the highest.
+        QCOMPARE(q(players.valueLabels.front().text), QStringLiteral("0"));
+        QCOMPARE(players.valueLabels.front().at, 0.0);
+        QCOMPARE(players.valueLabels.back().at, 1.0);
+        QVERIFY(!players.timeLabels.empty());
+        QCOMPARE(s.sparkline().last(), players);
+
+        const ChartData& blacklist = s.blacklist().last();
+        QCOMPARE(qs(blacklist.range), range);
+        QCOMPARE(q(blacklist.current), QStringLiteral("10,720"));
+        QCOMPARE(q(blacklist.max), QStringLiteral("10,720"));
+        QCOMPARE(q(blacklist.min), firstBlacklisted);
+        // A fitted axis: the growth fills the chart instead of hugging its top.
+        QVERIFY(q(blacklist.valueLabels.front().text) != QStringLiteral("0"));
+        const ChartPoint first = blacklist.segments.front().front(), last = blacklist.segments.back().back();
+        QVERIFY2(last.last - first.last > 0.5, qPrintable(QStringLiteral("%1 .. %2").arg(first.last).arg(last.last)));
+    }
+
+    void gapsBreakTheLine_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("spacing");    // seconds between samples
+        QTest::addColumn<int>("gapFrom");    // minutes before now
+        QTest::addColumn<int>("gapSeconds"); // how long nothing was sampled
+        QTest::addColumn<bool>("offline");   // sampled, but the server was offline
+        QTest::addColumn<int>("playerLines");
+        QTest::addColumn<int>("blacklistLines");
+        QTest::newRow("1 h: nothing for 10 minutes") << "1h" << 5 << 40 << 600 << false << 2 << 2;
+        QTest::newRow("1 h: one late refresh is no gap") << "1h" << 5 << 40 << 12 << false << 1 << 1;
+        QTest::newRow("1 h: just past the gap rule") << "1h" << 5 << 40 << 16 << false << 2 << 2;
+        QTest::newRow("24 h: closed for two hours") << "24h" << 60 << 600 << 7200 << false << 2 << 2;
+        QTest::newRow("24 h: one minute missed is no gap") << "24h" << 60 << 600 << 120 << false << 1 << 1;
+        // Within two of the 5-minute buckets: the store's mark alone tells.
+        QTest::newRow("24 h: four minutes missed") << "24h" << 60 << 600 << 240 << false << 2 << 2;
+        QTest::newRow("1 h: offline for 10 minutes") << "1h" << 5 << 40 << 600 << true << 2 << 1;
+    }
+    void gapsBreakTheLine()
+    {
+        QFETCH(QString, range);
+        QFETCH(int, spacing);
+        QFETCH(int, gapFrom);
+        QFETCH(int, gapSeconds);
+        QFETCH(bool, offline);
+        QFETCH(int, playerLines);
+        QFETCH(int, blacklistLines);
+        const QString file = newFile();
+        ChartsScreen s(file);
+        const HistoryTime now = seededNow();
+        s.platform.clock.now = now;
+        const HistoryTime holeFrom = now - minutes(gapFrom);
+        const HistoryTime holeTo = holeFrom + seconds(gapSeconds);
+        const auto span = range == "1h" ? hours(1) : hours(24);
+        for (HistoryTime t = now - span; t <= now; t += seconds(spacing)) {
+            // The samples around the hole are exactly `gapSeconds` apart.
+            const bool inHole = t > holeFrom && t < holeTo;
+            if (inHole && !offline)
+                continue;
+            s.history.recordSample(serverAddress, sampleAt(t, inHole ? Count() : Count(30), 100));
+        }
+        if (!offline && (holeTo - holeFrom) % seconds(spacing) != seconds(0))
+            s.history.recordSample(serverAddress, sampleAt(holeTo, 30, 100));
+        s.platform.store.values[keys::chartRange] = t(range);
+        s.start();
+
+        const auto x = [&](HistoryTime t) { return duration<double>(t - (now - span)) / duration<double>(span); };
+        const auto check = [&](const ChartData& chart, int lines) {
+            QCOMPARE(int(chart.segments.size()), lines);
+            QVERIFY(ascendingInside(chart));
+            if (lines == 2) {
+                // The line stops at the last sample before the hole and starts again after it.
+                QVERIFY(chart.segments[0].back().x <= x(holeFrom) + 1e-9);
+                QVERIFY(chart.segments[1].front().x >= x(holeTo) - 1e-9);
+            }
+        };
+        check(s.players().last(), playerLines);
+        check(s.blacklist().last(), blacklistLines);
+    }
+
+    // A bucket with no sample breaks the line too, even when the pause around it is within
+    // the gap rule (15 s): here a 14-second pause that empties one of the 1-hour chart's buckets.
+    void anEmptyBucketBreaksTheLine()
+    {
+        ChartsScreen s(newFile());
+        const HistoryTime now = seededNow();
+        s.platform.clock.now = now;
+        s.platform.store.values[keys::chartRange] = u"1h";
+        const milliseconds width
+            = s.history.series(serverAddress, Metric::playersOnline, now - hours(1), now, 300).bucketWidth;
+        QVERIFY(width > seconds(5) && width < seconds(14));
+        // A bucket that starts half an hour ago or a little later, and a pause over it.
+        const std::int64_t w = width.count();
+        const HistoryTime bucket{
+            milliseconds(((now - minutes(30)).time_since_epoch() / milliseconds(1) + w - 1) / w * w)};
+        const HistoryTime before = bucket - milliseconds(500), after = before + seconds(14);
+        // Oldest first, as refreshes write them.
+        HistoryTime first = before;
+        while (first - seconds(5) >= now - hours(1))
+            first -= seconds(5);
+        for (HistoryTime t = first; t <= before; t += seconds(5))
+            s.history.recordSample(serverAddress, sampleAt(t, 30, 100));
+        for (HistoryTime t = after; t <= now; t += seconds(5))
+            s.history.recordSample(serverAddress, sampleAt(t, 30, 100));
+        s.start();
+        QCOMPARE(s.players().last().segments.size(), std::size_t(2));
+    }
+
+    // ---- the range buttons and the stored range -----------------------------------------
+
+    void aRangeButtonRedrawsTheChartsOnceAndIsRemembered()
+    {
+        ChartsScreen s(seeded);
+        s.platform.clock.now = seededNow();
+        s.start();
+        QCOMPARE(qs(s.players().last().range), QStringLiteral("24h"));
+        QVERIFY(!s.platform.store.hasKey(keys::chartRange)); // starting writes nothing
+
+        std::size_t mark = s.layout.journal.size();
+        const int sets = s.platform.store.sets;
+        s.layout.click("OnClickRange7d");
+        // The charts once each; the attack list does not depend on the range.
+        QCOMPARE(viewWrites(s.layout.journal, mark), chartWrites);
+        QCOMPARE(s.layout.journal.size(), mark + 3);
+        QCOMPARE(q(s.platform.store.get(keys::chartRange)), QStringLiteral("7d"));
+        QCOMPARE(s.platform.store.sets, sets + 1);
+        for (FakeChart* chart : {&s.players(), &s.sparkline(), &s.blacklist()})
+            QCOMPARE(qs(chart->last().range), QStringLiteral("7d"));
+
+        // The range on show already: nothing to do.
+        mark = s.layout.journal.size();
+        s.layout.click("OnClickRange7d");
+        QCOMPARE(s.layout.journal.size(), mark);
+        QCOMPARE(s.platform.store.sets, sets + 1);
+
+        // The next screen starts on it.
+        ChartsScreen next(seeded);
+        next.platform.clock.now = seededNow();
+        next.platform.store.values = s.platform.store.values;
+        next.start();
+        QCOMPARE(qs(next.players().last().range), QStringLiteral("7d"));
+        QCOMPARE(q(next.players().last().max), QStringLiteral("90"));
+    }
+
+    void storedRange_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("1 h") << "1h"
+                             << "1h";
+        QTest::newRow("30 d") << "30d"
+                              << "30d";
+        QTest::newRow("none stored") << QString() << "24h";
+        QTest::newRow("empty") << ""
+                               << "24h";
+        QTest::newRow("another case") << "7D"
+                                      << "24h";
+        QTest::newRow("trailing space") << "1h "
+                                        << "24h";
+        QTest::newRow("unknown") << "2w"
+                                 << "24h";
+    }
+    void storedRange()
+    {
+        QFETCH(QString, stored);
+        ChartsScreen s(seeded);
+        s.platform.clock.now = seededNow();
+        if (!stored.isNull())
+            s.platform.store.values[keys::chartRange] = t(stored);
+        s.start();
+        QTEST(qs(s.players().last().range), "shown");
+    }
+
+    // ---- drawing after refreshes --------------------------------------------------------
+
+    void drawsAfterEachRefreshAndNeverBetween()
+    {
+        ChartsScreen s(newFile(), true);
+        s.platform.clock.setUtc(2026, 3, 10, 14, 7, 0);
+        s.start();
+        // Once at the start, from an empty history: an empty chart and an empty list.
+        QCOMPARE(s.players().history.size(), std::size_t(1));
+        QVERIFY(s.players().last().segments.empty());
+        QVERIFY(!s.players().last().current);
+        QCOMPARE(s.attacks().history.size(), std::size_t(1));
+        QVERIFY(s.attacks().last().empty());
+
+        // The sample of the refresh is in the charts drawn after it: the recorder stored it first.
+        std::size_t mark = s.layout.journal.size();
+        s.completeRefresh(12, 100);
+        QCOMPARE(viewWrites(s.layout.journal, mark), chartWrites);
+        QCOMPARE(q(s.players().last().current), QStringLiteral("12"));
+        QCOMPARE(q(s.blacklist().last().current), QStringLiteral("100"));
+
+        // Between refreshes nothing is written, nor while one is under way.
+        mark = s.layout.journal.size();
+        s.platform.clock.now += seconds(4);
+        s.platform.time.advance(4);
+        QCOMPARE(s.layout.journal.size(), mark);
+        s.nextRefresh();
+        QCOMPARE(viewWrites(s.layout.journal, mark), QStringList());
+
+        s.completeRefresh(15, 100);
+        QCOMPARE(viewWrites(s.layout.journal, mark), chartWrites); // the list, unchanged, is not rewritten
+        QCOMPARE(q(s.players().last().current), QStringLiteral("15"));
+        QCOMPARE(q(s.players().last().min), QStringLiteral("12"));
+
+        // A failed refresh stored nothing and draws nothing.
+        mark = s.layout.journal.size();
+        s.nextRefresh();
+        s.pending("GET").respond(Text());
+        QCOMPARE(viewWrites(s.layout.journal, mark), QStringList());
+        QCOMPARE(s.players().history.size(), std::size_t(3));
+        QCOMPARE(s.platform.store.sets, 0);
+    }
+
+    // The detector's attack, refresh by refresh: listed live as soon as it starts, its row
+    // growing with it, closed when it ends; shaded on the charts meanwhile.
+    void theListFollowsAnAttackAsItGoes()
+    {
+        ChartsScreen s(newFile(), true);
+        s.platform.clock.setUtc(2026, 3, 10, 14, 7, 0);
+        s.platform.store.values[keys::chartRange] = u"1h";
+        s.start();
+        const auto refresh = [&](long long blacklisted) {
+            s.nextRefresh();
+            s.completeRefresh(40, blacklisted);
+        };
+        s.completeRefresh(40, 100);
+        refresh(100);
+        refresh(100);
+        QCOMPARE(s.attacks().history.size(), std::size_t(1));
+
+        refresh(130); // 30 more within 30 s: it starts here
+        QCOMPARE(s.attacks().history.size(), std::size_t(2));
+        QCOMPARE(s.attacks().last().size(), std::size_t(1));
+        AttackRow row = s.attacks().last().front();
+        QVERIFY(row.live);
+        QCOMPARE(q(row.size), QStringLiteral("30 IPs"));
+        QCOMPARE(q(row.peakRate), QStringLiteral("360 IPs/min"));
+        QCOMPARE(q(row.duration), QStringLiteral("0s"));
+        QCOMPARE(q(row.start), QStringLiteral("10 Mar, 14:07"));
+        QCOMPARE(row.share, 1.0);
+        QCOMPARE(s.players().last().spans.size(), std::size_t(1));
+        QVERIFY(s.players().last().spans.front().ongoing);
+        QCOMPARE(s.players().last().spans.front().to, 1.0);
+
+        refresh(160);
+        row = s.attacks().last().front();
+        QCOMPARE(s.attacks().history.size(), std::size_t(3));
+        QCOMPARE(q(row.size), QStringLiteral("60 IPs"));
+        QCOMPARE(q(row.duration), QStringLiteral("5s"));
+        QVERIFY(row.live);
+
+        // Quiet for a minute: it ended at its last growth.
+        for (int i = 0; i < 12; ++i)
+            refresh(160);
+        row = s.attacks().last().front();
+        QVERIFY(!row.live);
+        QCOMPARE(q(row.duration), QStringLiteral("5s"));
+        QCOMPARE(q(row.size), QStringLiteral("60 IPs"));
+        const ChartSpan span = s.players().last().spans.front();
+        QVERIFY(!span.ongoing);
+        QVERIFY(span.to < 1.0 && span.from < span.to);
+        QCOMPARE(s.blacklist().last().spans, s.players().last().spans);
+
+        // Once it is over, steady refreshes leave the list alone.
+        const std::size_t lists = s.attacks().history.size();
+        refresh(160);
+        refresh(160);
+        QCOMPARE(s.attacks().history.size(), lists);
+    }
+
+    // ---- the attack list ----------------------------------------------------------------
+
+    void attacksNewestFirstWithTheOngoingOnTop()
+    {
+        ChartsScreen s(newFile());
+        const HistoryTime now = seededNow();
+        s.platform.clock.now = now;
+        s.platform.clock.zone = "Asia/Kolkata";
+        std::vector<AttackRecord> saved{
+            attackAt(now - days(3), now - days(3) + minutes(12) + seconds(30), 1240, 310),
+            attackAt(now - hours(20), now - hours(20) + seconds(45), 20, 40),
+            // Ongoing, though a closed one started after it: it goes on top all the same.
+            attackAt(now - minutes(40), std::nullopt, 620, 95),
+            attackAt(now - minutes(20), now - minutes(19), 310, 155),
+        };
+        saved[2].lastSample = now - seconds(5);
+        for (AttackRecord& a : saved)
+            QVERIFY(s.history.saveAttack(serverAddress, a));
+        s.start();
+
+        const std::vector<AttackRow>& rows = s.attacks().last();
+        QCOMPARE(rows.size(), std::size_t(4));
+        QStringList shown;
+        for (const AttackRow& r : rows)
+            shown << QStringList{q(r.start), q(r.duration), q(r.size), q(r.peakRate), QString::number(r.share),
+                r.live ? "live" : "over"}
+                         .join(" | ");
+        QCOMPARE(shown,
+            (QStringList{"10 Mar, 18:57 | 39m 55s | 620 IPs | 95 IPs/min | 0.5 | live",
+                "10 Mar, 19:17 | 1m | 310 IPs | 155 IPs/min | 0.25 | over",
+                "9 Mar, 23:37 | 45s | 20 IPs | 40 IPs/min | " + QString::number(20.0 / 1240) + " | over",
+                "7 Mar, 19:37 | 12m 30s | 1,240 IPs | 310 IPs/min | 1 | over"}));
+        QCOMPARE(rows[0].id, saved[2].id);
+
+        // The last 24 hours shade the three attacks in them, oldest first; the ongoing one
+        // reaches to now.
+        const ChartData& players = s.players().last();
+        QCOMPARE(players.spans.size(), std::size_t(3));
+        QCOMPARE(players.spans[0].from, 4.0 / 24);
+        QCOMPARE(players.spans[1].ongoing, true);
+        QCOMPARE(players.spans[1].to, 1.0);
+        QCOMPARE(players.spans[2].from, 1 - 20.0 / (24 * 60));
+
+        // The device moved to another zone: the next drawing reads in it.
+        s.platform.clock.zone = "Etc/UTC";
+        s.charts->refreshCompleted(RefreshResult{});
+        QCOMPARE(q(s.attacks().last().front().start), QStringLiteral("10 Mar, 13:27"));
+    }
+
+    void noAttacksLeaveTheListEmpty()
+    {
+        ChartsScreen s(newFile(), true);
+        s.platform.clock.setUtc(2026, 3, 10, 14, 7, 0);
+        // Another server's attack is not this one's.
+        AttackRecord elsewhere = attackAt(s.platform.clock.now - hours(1), s.platform.clock.now, 500, 100);
+        QVERIFY(s.history.saveAttack(u"5.6.7.8:25565", elsewhere));
+        s.start();
+        s.completeRefresh(10, 50);
+        s.nextRefresh();
+        s.completeRefresh(11, 50);
+        QCOMPARE(s.attacks().history.size(), std::size_t(1));
+        QVERIFY(s.attacks().last().empty());
+        QVERIFY(s.players().last().spans.empty());
+    }
+
+    // The store cannot answer: one line to the log each time, and the widgets keep what
+    // they showed until it can again.
+    void aHistoryThatCannotBeReadLeavesTheWidgets()
+    {
+        TestPlatform platform;
+        storage::SqliteHistoryStore real(QFile::encodeName(seeded).toStdString(), platform.log, platform.clock);
+        FlakyReads store(real);
+        Services services{
+            platform.store, platform.http, platform.scenes, platform.log, platform.clock, platform.time, store};
+        platform.store.values[keys::serverIp] = serverAddress;
+        platform.clock.now = seededNow();
+        FakeLayout layout;
+        HistoryCharts charts(services);
+        charts.describe(layout);
+        charts.created();
+        charts.started();
+        QCOMPARE(layout.journal.size(), std::size_t(4));
+
+        store.broken = true;
+        layout.click("OnClickRange30d");
+        charts.refreshCompleted(RefreshResult{});
+        QCOMPARE(layout.journal.size(), std::size_t(4));
+        QCOMPARE(platform.log.qlines(),
+            QStringList(2, QStringLiteral("Charts: the history cannot be read (History: disk I/O error)")));
+
+        store.broken = false;
+        charts.refreshCompleted(RefreshResult{});
+        QCOMPARE(qs(layout.chart("PlayersChart").last().range), QStringLiteral("30d"));
+        QCOMPARE(q(layout.chart("PlayersChart").last().max), QStringLiteral("95"));
+        QCOMPARE(layout.journal.size(), std::size_t(7)); // the list is the same: not rewritten
+    }
+};
+
+QTEST_APPLESS_MAIN(HistoryChartsTest)
+#include "tst_history_charts.moc"
