@@ -342,6 +342,7 @@ int main(int argc, char* argv[])
     long long rssKb = -1, pssKb = -1;
     std::map<std::string, long long> threadsStart, threadsEnd;
     int refreshesDone = 0, refreshStarts = 0;
+    std::string lastText; // the field of the last text mark
     // Exchanges ended: GETs, GETs with a whole 200 reply (each followed by the statistics
     // POST), POSTs; and the longest.
     long long getsDone = 0, getsAnswered = 0, postsDone = 0, longestMs = 0;
@@ -403,10 +404,14 @@ int main(int argc, char* argv[])
                     readyNs = m->ns;
                 if (m->what == "text" && m->detail == "topwhitelistsize")
                     ++refreshesDone;
-                if (m->what == "text" && m->detail == "ServerIPDownBar")
+                // A refresh writes the bar as it starts and, when it completes, once more
+                // right after its last statistic, in the same step: that write starts nothing.
+                const bool starts = m->what == "text" && m->detail == "ServerIPDownBar" && lastText != "topwhitelistsize";
+                if (m->what == "text")
+                    lastText = m->detail;
+                if (starts)
                     ++refreshStarts;
-                if (m->what == "text" && m->detail == "ServerIPDownBar" && sampleEvery > 0
-                    && refreshStarts % sampleEvery == 0) {
+                if (starts && sampleEvery > 0 && refreshStarts % sampleEvery == 0) {
                     // Taken as a refresh starts, the same point of each cycle; its own GET
                     // has not begun yet, so it is not counted as open.
                     const Handles h = handlesOf(pid, port);
@@ -470,13 +475,17 @@ int main(int argc, char* argv[])
         }
         std::printf("cpu_ms_by_thread=%s\n", parts.c_str());
     }
-    // A refresh: from its first write (the bar) to its last (the eighth statistic).
+    // A refresh: from its first write (the bar) to the eighth statistic, which the bar's
+    // second write follows in the same step.
     std::string refreshes;
     long long startNs = -1;
+    std::string previous;
     for (const Mark& m : marks) {
         if (m.what != "text")
             continue;
-        if (m.detail == "ServerIPDownBar")
+        const bool starts = m.detail == "ServerIPDownBar" && previous != "topwhitelistsize";
+        previous = m.detail;
+        if (starts)
             startNs = m.ns;
         else if (m.detail == "topwhitelistsize" && startNs >= 0) {
             refreshes += (refreshes.empty() ? "" : ",") + std::to_string((m.ns - startNs) / 1000);
