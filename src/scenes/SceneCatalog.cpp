@@ -2,6 +2,7 @@
 
 #include "alerts/ServerAlerts.h"
 #include "connect/RedeemCode.h"
+#include "dashboard/DisconnectServer.h"
 #include "dashboard/ServerStatus.h"
 #include "menu/AnimationsManager.h"
 
@@ -18,6 +19,7 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
         components.push_back(std::move(dashboard));
         components.push_back(std::make_unique<AnimationsManager>(services));
         components.push_back(std::move(alerts));
+        components.push_back(std::make_unique<DisconnectServer>(services));
     }
     return components;
 }
