@@ -186,6 +186,14 @@ class TestEndToEnd : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(text("ServerIPDownBar") != bar, 15000);
     }
 
+    // The state the app set on the freshness pill: "unknown", "fresh", "offline", "noAnswer".
+    QString freshness() const
+    {
+        QQuickItem* root = app_->scenes().currentItem();
+        QObject* view = root ? root->findChild<QObject*>(QStringLiteral("FreshnessState")) : nullptr;
+        return view ? view->property("state").toString() : QStringLiteral("<no FreshnessState>");
+    }
+
     QStringList alertsNotShown() const { return appLog.filter(QStringLiteral("Alerts cannot be shown")); }
 
     void waitForFigures()
@@ -321,6 +329,10 @@ private slots:
         QCOMPARE(text("BungeeVersionText"), QStringLiteral("Server is Offline!"));
         QCOMPARE(text("OnlinePlayersText"), QStringLiteral("Server is Offline!"));
         QCOMPARE(text("servblacklistedips"), QStringLiteral("1234")); // the backend still answers
+        // The services answered: the figures are current, and the server is down (the state
+        // comes as the refresh ends, after the statistics).
+        QTRY_COMPARE(freshness(), QStringLiteral("offline"));
+        QCOMPARE(text("FreshnessPill"), QStringLiteral("Offline"));
     }
 
     // One alert when the game server stops, one when it is back, none for the refreshes
@@ -383,10 +395,15 @@ private slots:
         QCOMPARE(text("servblacklistedips"), QStringLiteral("1234"));
     }
 
+    // The pill says "No answer" from the first refresh that gets none, with the last
+    // figures and the bar's time of the last good refresh still on show; once the stand-in
+    // is back, the next refresh makes it fresh again.
     void aStoppedStandinLeavesTheLastFiguresUntilItIsBack()
     {
         QVERIFY(startApp(true));
         waitForFigures();
+        QCOMPARE(freshness(), QStringLiteral("fresh"));
+        QCOMPARE(text("FreshnessPill"), QStringLiteral("Online"));
         const QList<const char*> labels{"ServerStatusText", "BungeeVersionText", "OnlinePlayersText", "ServerIPText",
                                         "servblacklistedips", "servwhitelistedips", "servlicencecode",
                                         "globalblacklistedips", "globalwhitelistedips", "serversusingbrimwall",
@@ -400,6 +417,10 @@ private slots:
         appLog.clear();
         // A refresh without an answer logs the empty status reply, then gives up.
         QTRY_VERIFY_WITH_TIMEOUT(appLog.contains(QStringLiteral("Text is ")), 12000);
+        // That refresh has ended: the screen says so already.
+        QCOMPARE(freshness(), QStringLiteral("noAnswer"));
+        QCOMPARE(text("FreshnessPill"), QStringLiteral("No answer"));
+        QVERIFY2(text("FreshnessLine").startsWith(QStringLiteral("No answer since ")), qPrintable(text("FreshnessLine")));
         // A refresh that got no answer brings no new time.
         QCOMPARE(text("ServerIPDownBar"), bar);
         QTest::qWait(200);
@@ -420,6 +441,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(text("servblacklistedips"), QStringLiteral("2000"), 15000);
         QCOMPARE(text("globalblacklistedips"), QStringLiteral("6321"));
         QCOMPARE(text("ServerStatusText"), QStringLiteral("Online"));
+        QCOMPARE(freshness(), QStringLiteral("fresh"));
+        QCOMPARE(text("FreshnessPill"), QStringLiteral("Online"));
+        QVERIFY(text("ServerIPDownBar") != bar);
     }
 
     void anAppKilledAfterTheVerdictOpensTheDashboardNextTime()

@@ -115,6 +115,8 @@ void Autopilot::run(const QString& password)
     waitForFigures();
     printSummary();
     visitPanels();
+    if (options_.shootStates)
+        shootStates();
     std::printf("%lld screenshots in %s: %s\n", static_cast<long long>(saved_.size()),
                 qPrintable(QDir::toNativeSeparators(options_.screenshotDir)), qPrintable(saved_.join(QStringLiteral(", "))));
 }
@@ -213,6 +215,65 @@ void Autopilot::visitPanels()
     }
 }
 
+void Autopilot::shootStates()
+{
+    // Home, so that the pill and the line sit over the main figures.
+    openMenu();
+    press({panels.front().handler, QStringLiteral("OnClickAnyButton")}, QStringLiteral("the menu entry for Home"));
+    waitFor([this] { return text("Header") == panels.front().header && menuState() == QLatin1String("closed"); },
+            QStringLiteral("the Home panel"));
+    waitForFreshness(QStringLiteral("fresh"), QStringLiteral("fresh figures"));
+    shoot(QStringLiteral("09-fresh"));
+
+    openMenu();
+    shootSheet(QStringLiteral("OnClickOpenAlertSettings"), "AlertSettingsPanel",
+               QStringLiteral("OnClickCloseAlertSettings"), QStringLiteral("10-settings"));
+    shootSheet(QStringLiteral("OnClickDisconnect"), "DisconnectConfirmPanel", QStringLiteral("OnClickCancelDisconnect"),
+               QStringLiteral("11-disconnect-confirm"));
+    press(burger, QStringLiteral("the menu button"));
+    waitFor([this] { return menuState() == QLatin1String("closed"); }, QStringLiteral("the side menu to close"));
+
+    // The game server away: the status service answers that it is down.
+    ask("stop game-server");
+    waitForFreshness(QStringLiteral("offline"), QStringLiteral("the server to show offline"));
+    shoot(QStringLiteral("12-offline"));
+    ask("start game-server");
+    waitForFreshness(QStringLiteral("fresh"), QStringLiteral("the server to show online again"));
+
+    // The services away: no answer, the last figures stay.
+    ask("stop standin");
+    waitForFreshness(QStringLiteral("noAnswer"), QStringLiteral("the dashboard to show no answer"));
+    shoot(QStringLiteral("13-no-answer"));
+    ask("start standin");
+    waitForFreshness(QStringLiteral("fresh"), QStringLiteral("fresh figures after the services came back"));
+}
+
+void Autopilot::shootSheet(const QString& opener, const char* sheet, const QString& closer, const QString& file)
+{
+    press({opener}, QStringLiteral("the menu entry %1").arg(opener));
+    QQuickItem* shown = item(sheet);
+    waitFor([shown] { return shown && shown->isVisible(); }, QStringLiteral("the sheet %1").arg(QLatin1String(sheet)));
+    shoot(file);
+    press({closer}, QStringLiteral("the sheet's close button"));
+    waitFor([shown] { return !shown->isVisible(); }, QStringLiteral("the sheet %1 to close").arg(QLatin1String(sheet)));
+}
+
+void Autopilot::waitForFreshness(const QString& state, const QString& what)
+{
+    waitFor([&] { return freshness() == state; }, what, [this] {
+        return QStringLiteral("the header says '%1', the bar '%2'").arg(text("FreshnessPill"), text("FreshnessLine"));
+    });
+    std::printf("%-10s %s, \"%s\"\n", qPrintable(state + QLatin1Char(':')), qPrintable(text("FreshnessPill")),
+                qPrintable(text("FreshnessLine")));
+    std::fflush(stdout);
+}
+
+void Autopilot::ask(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
 void Autopilot::press(const QStringList& handlers, const QString& what)
 {
     clickItem(shell_.window(), settledButton(handlers, what));
@@ -283,6 +344,13 @@ QString Autopilot::menuState() const
     QObject* controller = root ? root->findChild<QObject*>(QStringLiteral("BurgerMenuAnim")) : nullptr;
     auto* target = controller ? controller->property("target").value<QQuickItem*>() : nullptr;
     return target ? target->state() : QString();
+}
+
+QString Autopilot::freshness() const
+{
+    QQuickItem* root = shell_.scenes().currentItem();
+    QObject* view = root ? root->findChild<QObject*>(QStringLiteral("FreshnessState")) : nullptr;
+    return view ? view->property("state").toString() : QString();
 }
 
 bool Autopilot::showing(const char* scene) const

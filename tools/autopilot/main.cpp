@@ -1,7 +1,7 @@
 // brimwall-autopilot: runs the real app offscreen and drives it with real input.
 //
 //   brimwall-autopilot --address IP:PORT --screenshots DIR [--timeout S] [--app-log FILE]
-//                      [--connect-only | --expect-dashboard]
+//                      [--connect-only | --expect-dashboard | --shoot-states]
 //
 // The password is read from stdin (one line), never from the command line.
 // Exit status: 0 the dashboard showed the figures (or, with --expect-dashboard, came up
@@ -94,7 +94,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption expectDashboard(
         QStringLiteral("expect-dashboard"),
         QStringLiteral("Type nothing; succeed if the app opens the dashboard for its stored address."));
-    parser.addOptions({address, screenshots, timeout, log, connectOnly, expectDashboard});
+    const QCommandLineOption shootStates(
+        QStringLiteral("shoot-states"),
+        QStringLiteral("After the panels, save the alert settings, the disconnect question and the freshness "
+                       "states: prints 'stop game-server', 'start game-server', 'stop standin' and 'start standin' "
+                       "lines for whoever runs it to act on, and waits for the screen to follow each."));
+    parser.addOptions({address, screenshots, timeout, log, connectOnly, expectDashboard, shootStates});
     if (!parser.parse(QGuiApplication::arguments()))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -109,6 +114,9 @@ int main(int argc, char* argv[])
         return usage(QStringLiteral("--connect-only and --expect-dashboard exclude each other"));
     options.mode = parser.isSet(connectOnly) ? Mode::connectOnly
                  : parser.isSet(expectDashboard) ? Mode::expectDashboard : Mode::full;
+    if (parser.isSet(shootStates) && options.mode != Mode::full)
+        return usage(QStringLiteral("--shoot-states goes with the full run only"));
+    options.shootStates = parser.isSet(shootStates);
     options.address = parser.value(address);
     options.screenshotDir = parser.value(screenshots);
     bool number = false;
