@@ -48,9 +48,14 @@ const QString incorrect = QStringLiteral("The introduced data is incorrect!");
 
 // What the database holds (see init()) and the figures the backend computes from it.
 const std::vector<std::pair<const char*, QString>> expectedStats{
-    {"servblacklistedips", "1234"},   {"servwhitelistedips", "56"},   {"servlicencecode", "BW-E2E-A1"},
-    {"globalblacklistedips", "5555"}, {"globalwhitelistedips", "63"}, {"serversusingbrimwall", "2"},
-    {"topblacklistsize", "4321"},     {"topwhitelistsize", "56"},
+    {"servblacklistedips", "1234"},
+    {"servwhitelistedips", "56"},
+    {"servlicencecode", "BW-E2E-A1"},
+    {"globalblacklistedips", "5555"},
+    {"globalwhitelistedips", "63"},
+    {"serversusingbrimwall", "2"},
+    {"topblacklistsize", "4321"},
+    {"topwhitelistsize", "56"},
 };
 
 QString urlOf(std::string_view url) { return QString::fromUtf8(url.data(), qsizetype(url.size())); }
@@ -102,20 +107,21 @@ class TestEndToEnd : public QObject {
     void setCounts(const QString& address, int blacklisted, int whitelisted)
     {
         QString error;
-        QVERIFY2(runStandin({QStringLiteral("set-counts"), QStringLiteral("--db"), path(QStringLiteral("standin.db")),
-                             QStringLiteral("--address"), address, QStringLiteral("--blacklisted"),
-                             QString::number(blacklisted), QStringLiteral("--whitelisted"), QString::number(whitelisted)},
-                            {}, &error),
-                 qPrintable(error));
+        QVERIFY2(
+            runStandin({QStringLiteral("set-counts"), QStringLiteral("--db"), path(QStringLiteral("standin.db")),
+                           QStringLiteral("--address"), address, QStringLiteral("--blacklisted"),
+                           QString::number(blacklisted), QStringLiteral("--whitelisted"), QString::number(whitelisted)},
+                {}, &error),
+            qPrintable(error));
     }
 
     void addServer(const QString& address, const QString& password, const QString& licence)
     {
         QString error;
         QVERIFY2(runStandin({QStringLiteral("add-server"), QStringLiteral("--db"), path(QStringLiteral("standin.db")),
-                             QStringLiteral("--address"), address, QStringLiteral("--licence"), licence},
-                            password.toUtf8() + '\n', &error),
-                 qPrintable(error));
+                                QStringLiteral("--address"), address, QStringLiteral("--licence"), licence},
+                     password.toUtf8() + '\n', &error),
+            qPrintable(error));
     }
 
     // The app as a person starts it; with an address stored it opens the dashboard.
@@ -229,9 +235,11 @@ private slots:
                   "(scripts/test does both)");
         QFile ca(certDir + QStringLiteral("/ca.pem"));
         if (!ca.open(QIODevice::ReadOnly) || !QFile::exists(certDir + QStringLiteral("/server.key")))
-            QSKIP(qPrintable(QStringLiteral("no dev certificates in %1 (scripts/make-dev-certs makes them)").arg(certDir)));
+            QSKIP(qPrintable(
+                QStringLiteral("no dev certificates in %1 (scripts/make-dev-certs makes them)").arg(certDir)));
         if (ca.readAll() != QByteArray(build::extraCaPem.data(), qsizetype(build::extraCaPem.size())))
-            QSKIP(qPrintable(QStringLiteral("the build embeds another CA than %1/ca.pem; reconfigure with it").arg(certDir)));
+            QSKIP(qPrintable(
+                QStringLiteral("the build embeds another CA than %1/ca.pem; reconfigure with it").arg(certDir)));
         for (std::string_view base : {build::backendBaseUrl, build::statusServiceBaseUrl})
             if (!urlOf(base).startsWith(QStringLiteral("https://") + listen + QLatin1Char('/')))
                 QSKIP(qPrintable(QStringLiteral("the build's service address %1 is not %2").arg(urlOf(base), listen)));
@@ -255,14 +263,16 @@ private slots:
         QVERIFY(dir_->isValid());
         QVERIFY(QDir().mkpath(config()));
         QVERIFY(QDir().mkpath(path(QStringLiteral("runtime"))));
-        QFile::setPermissions(path(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            path(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // Read each time the settings file is looked up, so it is in force for the app here.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config()));
 
         QString error;
         game_ = startGameServer(&address_, &error);
         QVERIFY2(game_, qPrintable(error));
-        password_ = QStringLiteral("pa ss&w=rd%1é").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        password_
+            = QStringLiteral("pa ss&w=rd%1é").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         addServer(address_, password_, QStringLiteral("BW-E2E-A1"));
         setCounts(address_, 1234, 56);
         addServer(otherServer, QStringLiteral("another password"), QStringLiteral("BW-E2E-B2"));
@@ -405,9 +415,8 @@ private slots:
         QCOMPARE(freshness(), QStringLiteral("fresh"));
         QCOMPARE(text("FreshnessPill"), QStringLiteral("Online"));
         const QList<const char*> labels{"ServerStatusText", "BungeeVersionText", "OnlinePlayersText", "ServerIPText",
-                                        "servblacklistedips", "servwhitelistedips", "servlicencecode",
-                                        "globalblacklistedips", "globalwhitelistedips", "serversusingbrimwall",
-                                        "topblacklistsize", "topwhitelistsize"};
+            "servblacklistedips", "servwhitelistedips", "servlicencecode", "globalblacklistedips",
+            "globalwhitelistedips", "serversusingbrimwall", "topblacklistsize", "topwhitelistsize"};
         QStringList before;
         for (const char* label : labels)
             before << text(label);
@@ -420,7 +429,8 @@ private slots:
         // That refresh has ended: the screen says so already.
         QCOMPARE(freshness(), QStringLiteral("noAnswer"));
         QCOMPARE(text("FreshnessPill"), QStringLiteral("No answer"));
-        QVERIFY2(text("FreshnessLine").startsWith(QStringLiteral("No answer since ")), qPrintable(text("FreshnessLine")));
+        QVERIFY2(
+            text("FreshnessLine").startsWith(QStringLiteral("No answer since ")), qPrintable(text("FreshnessLine")));
         // A refresh that got no answer brings no new time.
         QCOMPARE(text("ServerIPDownBar"), bar);
         QTest::qWait(200);
@@ -434,8 +444,10 @@ private slots:
         bool taken = false;
         if (!startStandinHere(60000, &taken)) {
             if (taken)
-                QSKIP(qPrintable(QStringLiteral("the figures stayed while the stand-in was away, but another program took "
-                                                "%1 meanwhile, so its return could not be checked").arg(listen)));
+                QSKIP(qPrintable(
+                    QStringLiteral("the figures stayed while the stand-in was away, but another program took "
+                                   "%1 meanwhile, so its return could not be checked")
+                        .arg(listen)));
             QFAIL("the stand-in did not start again");
         }
         QTRY_COMPARE_WITH_TIMEOUT(text("servblacklistedips"), QStringLiteral("2000"), 15000);
@@ -449,8 +461,8 @@ private slots:
     void anAppKilledAfterTheVerdictOpensTheDashboardNextTime()
     {
         auto first = autopilot({QStringLiteral("--address"), address_, QStringLiteral("--connect-only"),
-                                QStringLiteral("--timeout"), QStringLiteral("30")},
-                               password_);
+                                   QStringLiteral("--timeout"), QStringLiteral("30")},
+            password_);
         QVERIFY(first);
         QVERIFY2(first->waitForLine(QStringLiteral("verdict stored"), 40000), qPrintable(first->describe()));
         first->killHard();
@@ -458,10 +470,11 @@ private slots:
         QCOMPARE(storedAddress(), address_);
 
         auto second = autopilot({QStringLiteral("--expect-dashboard"), QStringLiteral("--address"), address_,
-                                 QStringLiteral("--timeout"), QStringLiteral("30")});
+            QStringLiteral("--timeout"), QStringLiteral("30")});
         QVERIFY(second);
         QVERIFY2(second->waitForExit(40000), qPrintable(second->describe()));
-        QVERIFY2(second->exitStatus() == QProcess::NormalExit && second->exitCode() == 0, qPrintable(second->describe()));
+        QVERIFY2(
+            second->exitStatus() == QProcess::NormalExit && second->exitCode() == 0, qPrintable(second->describe()));
         checkNotLogged(password_, {first->out(), first->err(), second->out(), second->err()});
     }
 
@@ -472,10 +485,12 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
         QTest::addColumn<int>("screenshots");
-        QTest::newRow("correct password") << "" << "" << 0 << "" << 8;
-        QTest::newRow("wrong password") << "" << "x" << 1 << incorrect << 1;
-        QTest::newRow("nothing stored, dashboard expected") << "--expect-dashboard" << "" << 1
-                                                            << "no server address is stored" << 0;
+        QTest::newRow("correct password") << ""
+                                          << "" << 0 << "" << 8;
+        QTest::newRow("wrong password") << ""
+                                        << "x" << 1 << incorrect << 1;
+        QTest::newRow("nothing stored, dashboard expected") << "--expect-dashboard"
+                                                            << "" << 1 << "no server address is stored" << 0;
     }
     void theAutopilotReportsWhatTheDashboardShowed()
     {
@@ -486,15 +501,16 @@ private slots:
         QFETCH(int, screenshots);
         const QString shots = path(QStringLiteral("shots"));
         const QString log = path(QStringLiteral("app.log"));
-        QStringList arguments{QStringLiteral("--address"),  address_, QStringLiteral("--screenshots"), shots,
-                              QStringLiteral("--app-log"), log,      QStringLiteral("--timeout"),     QStringLiteral("40")};
+        QStringList arguments{QStringLiteral("--address"), address_, QStringLiteral("--screenshots"), shots,
+            QStringLiteral("--app-log"), log, QStringLiteral("--timeout"), QStringLiteral("40")};
         if (!mode.isEmpty())
             arguments << mode;
         const QString typed = passwordPrefix + password_;
         auto pilot = autopilot(arguments, mode.isEmpty() ? typed : QString());
         QVERIFY(pilot);
         QVERIFY2(pilot->waitForExit(60000), qPrintable(pilot->describe()));
-        QVERIFY2(pilot->exitStatus() == QProcess::NormalExit && pilot->exitCode() == exitCode, qPrintable(pilot->describe()));
+        QVERIFY2(pilot->exitStatus() == QProcess::NormalExit && pilot->exitCode() == exitCode,
+            qPrintable(pilot->describe()));
         if (!says.isEmpty())
             QVERIFY2(pilot->err().contains(says), qPrintable(pilot->describe()));
 
@@ -506,19 +522,19 @@ private slots:
         }
         if (exitCode == 0) {
             // The summary gives every figure as the dashboard showed it.
-            const std::vector<std::pair<QString, QString>> lines{
-                {"Server status", "Online"},           {"Proxy version", "Brimwall Proxy 1.21.4"},
-                {"Players", "7 / 50"},                 {"Blacklisted IPs", "1234"},
-                {"Whitelisted IPs", "56"},             {"Licence", "BW-E2E-A1"},
-                {"Global blacklisted IPs", "5555"},    {"Global whitelisted IPs", "63"},
-                {"Servers using Brimwall", "2"},       {"Top blacklist size", "4321"},
+            const std::vector<std::pair<QString, QString>> lines{{"Server status", "Online"},
+                {"Proxy version", "Brimwall Proxy 1.21.4"}, {"Players", "7 / 50"}, {"Blacklisted IPs", "1234"},
+                {"Whitelisted IPs", "56"}, {"Licence", "BW-E2E-A1"}, {"Global blacklisted IPs", "5555"},
+                {"Global whitelisted IPs", "63"}, {"Servers using Brimwall", "2"}, {"Top blacklist size", "4321"},
                 {"Top whitelist size", "56"}};
             const QString out = pilot->out();
             for (const auto& [caption, value] : lines) {
-                const QRegularExpression line(QStringLiteral("^  %1 +%2$").arg(QRegularExpression::escape(caption),
-                                                                             QRegularExpression::escape(value)),
-                                              QRegularExpression::MultilineOption);
-                QVERIFY2(out.contains(line), qPrintable(caption + QStringLiteral(": ") + value + QStringLiteral(" is not in:\n") + out));
+                const QRegularExpression line(
+                    QStringLiteral("^  %1 +%2$")
+                        .arg(QRegularExpression::escape(caption), QRegularExpression::escape(value)),
+                    QRegularExpression::MultilineOption);
+                QVERIFY2(out.contains(line),
+                    qPrintable(caption + QStringLiteral(": ") + value + QStringLiteral(" is not in:\n") + out));
             }
         }
         QFile logFile(log);

@@ -18,7 +18,7 @@ class QQuickItem;
 namespace brimwall::autopilot {
 
 struct Failure : std::runtime_error {
-    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) { }
 };
 
 enum class Mode {
@@ -47,8 +47,7 @@ public:
     void run(const QString& password);
 
 private:
-    void waitFor(const std::function<bool()>& done, const QString& what,
-                 const std::function<QString()>& state = {});
+    void waitFor(const std::function<bool()>& done, const QString& what, const std::function<QString()>& state = {});
     void waitForFirstScreen();
     void fillInConnectionScreen(const QString& password);
     void pressConnect();
