@@ -42,6 +42,9 @@ Item {
             return false
         return true
     }
+    // The keys reach the scene only with the focus, which the previous scene still holds
+    // while this one is made (under a hidden item): taken once the scene is on show.
+    onVisibleChanged: if (visible) forceActiveFocus()
     Keys.onEscapePressed: (event) => { event.accepted = root.closeTopmost() }
     Keys.onBackPressed: (event) => { event.accepted = root.closeTopmost() }
 

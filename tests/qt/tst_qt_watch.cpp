@@ -333,6 +333,12 @@ private slots:
             QCOMPARE(QString::fromStdU16String(app->store.get("alerts.offline")), QStringLiteral("off"));
             QTest::qWait(500); // a connection screen that found an address would be leaving by now
             QVERIFY(app->host->currentScene() == QLatin1String("Connect") && !app->host->isLoading());
+            // The screen that came takes the keys: Escape closes its help sheet.
+            QQuickItem* help = item(*app, "ipportpanel");
+            QVERIFY(press(*app, {QStringLiteral("OnClickIpPortHelp")}));
+            QTRY_VERIFY(help->isVisible());
+            key(*app, Qt::Key_Escape);
+            QTRY_VERIFY(!help->isVisible());
         } else {
             QTRY_VERIFY(!question->isVisible());
             QCOMPARE(QString::fromStdU16String(app->store.get("serverip")), storedAddress);
@@ -348,14 +354,22 @@ private slots:
     void keysCloseWhatIsOnTop_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
-        QTest::newRow("Back") << int(Qt::Key_Back);
+        // The first scene: the dashboard itself, or the connection screen, whose address
+        // field held the focus until it sent the app on to the dashboard.
+        QTest::addColumn<QString>("firstScene");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << "MainMenu";
+        QTest::newRow("Back") << int(Qt::Key_Back) << "MainMenu";
+        QTest::newRow("Escape, after the connection screen") << int(Qt::Key_Escape) << "Connect";
+        QTest::newRow("Back, after the connection screen") << int(Qt::Key_Back) << "Connect";
     }
     void keysCloseWhatIsOnTop()
     {
         QFETCH(int, key);
-        auto app = startApp("MainMenu");
-        QVERIFY(app);
+        QFETCH(QString, firstScene);
+        auto app = std::make_unique<AppStage>(std::make_unique<QtHttpClient>(ca_->caPem()));
+        app->store.set("serverip", storedAddress.toStdU16String());
+        QVERIFY(app->start(firstScene.toLatin1().constData()));
+        QVERIFY(app->waitForScene("MainMenu"));
         QQuickItem* sheet = item(*app, "AlertSettingsPanel");
         openSheet(*app, "OnClickOpenAlertSettings", "AlertSettingsPanel");
         if (QTest::currentTestFailed())
