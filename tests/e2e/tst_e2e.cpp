@@ -541,6 +541,48 @@ private slots:
         QVERIFY(logFile.open(QIODevice::ReadOnly));
         checkNotLogged(typed, {pilot->out(), pilot->err(), QString::fromUtf8(logFile.readAll())});
     }
+
+    // The headless demo's states: the autopilot asks for the game server and then the
+    // stand-in to go and come back, and saves what the dashboard shows meanwhile.
+    void theAutopilotShootsTheStates()
+    {
+        const QString shots = path(QStringLiteral("shots"));
+        auto pilot
+            = autopilot({QStringLiteral("--address"), address_, QStringLiteral("--screenshots"), shots,
+                            QStringLiteral("--app-log"), path(QStringLiteral("app.log")), QStringLiteral("--timeout"),
+                            QStringLiteral("150"), QStringLiteral("--shoot-states")},
+                password_);
+        QVERIFY(pilot);
+        QVERIFY2(pilot->waitForLine(QStringLiteral("stop game-server"), 90000), qPrintable(pilot->describe()));
+        game_->stop();
+        QVERIFY2(pilot->waitForLine(QStringLiteral("start game-server"), 60000), qPrintable(pilot->describe()));
+        restartGameServer();
+        QVERIFY2(pilot->waitForLine(QStringLiteral("stop standin"), 60000), qPrintable(pilot->describe()));
+        standin_->stop();
+        QVERIFY2(pilot->waitForLine(QStringLiteral("start standin"), 60000), qPrintable(pilot->describe()));
+        bool taken = false;
+        if (!startStandinHere(60000, &taken)) {
+            if (taken)
+                QSKIP(qPrintable(QStringLiteral("another program took %1 while the stand-in was away").arg(listen)));
+            QFAIL("the stand-in did not start again");
+        }
+        QVERIFY2(pilot->waitForExit(60000), qPrintable(pilot->describe()));
+        QVERIFY2(pilot->exitStatus() == QProcess::NormalExit && pilot->exitCode() == 0, qPrintable(pilot->describe()));
+
+        const QString out = pilot->out();
+        for (const QString& state : {QStringLiteral("offline: +Offline, \"Offline since "),
+                 QStringLiteral("noAnswer: +No answer, \"No answer since ")}) {
+            QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^") + state, QRegularExpression::MultilineOption)),
+                qPrintable(state + QStringLiteral(" is not in:\n") + out));
+        }
+        const QStringList states{
+            "09-fresh.png", "10-settings.png", "11-disconnect-confirm.png", "12-offline.png", "13-no-answer.png"};
+        const QStringList pngs = QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        QCOMPARE(pngs.size(), 13);
+        QCOMPARE(pngs.mid(8), states);
+        QCOMPARE(storedAddress(), address_); // the disconnect question was only asked
+        checkNotLogged(password_, {out, pilot->err()});
+    }
 };
 
 QTEST_MAIN(TestEndToEnd)
