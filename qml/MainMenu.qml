@@ -1,8 +1,9 @@
 import QtQuick
 
 // The dashboard: title bar with the burger button, six panels behind an animated side menu,
-// and a bottom bar with the last update. What several parts show lives here, as properties
-// of the scene handed down to each part.
+// a bottom bar with the last update, and the sheets of the alert settings and of the
+// disconnect question. What several parts show lives here, as properties of the scene
+// handed down to each part.
 Item {
     id: root
     anchors.fill: parent
@@ -13,6 +14,12 @@ Item {
     readonly property string serverState: serverStateView.state
     readonly property color stateColor: serverState === "online" ? Theme.accent
                                       : serverState === "offline" ? Theme.danger : Theme.textDim
+    // How far the figures can be trusted, as the app sets it (FreshnessState): "unknown"
+    // until the first refresh ends, then "fresh", "offline" or "noAnswer".
+    readonly property string freshness: freshnessView.state
+    readonly property color freshnessColor: freshness === "fresh" ? Theme.accent
+                                          : freshness === "noAnswer" ? Theme.warning
+                                          : freshness === "offline" ? Theme.danger : Theme.textDim
     readonly property bool menuShown: sideMenu.state === "open"
     readonly property int gridColumns: width >= 600 ? 3 : 2
     // Figures one panel shows and another repeats.
@@ -21,8 +28,25 @@ Item {
     readonly property string blacklisted: antibotPanel.blacklisted
     readonly property string whitelisted: antibotPanel.whitelisted
 
-    Keys.onEscapePressed: if (menuShown) topBar.toggleMenu()
-    Keys.onBackPressed: if (menuShown) topBar.toggleMenu()
+    // Back and Escape close what is on top: a sheet (by its own close button), else the
+    // side menu (by the burger's press, so the menu's component follows); with nothing
+    // open the key is left to the platform (on a phone, Back then leaves the app).
+    function closeTopmost() {
+        if (settingsSheet.visible)
+            settingsSheet.requestClose()
+        else if (disconnectSheet.visible)
+            disconnectSheet.requestClose()
+        else if (root.menuShown)
+            topBar.toggleMenu()
+        else
+            return false
+        return true
+    }
+    // The keys reach the scene only with the focus, which the previous scene still holds
+    // while this one is made (under a hidden item): taken once the scene is on show.
+    onVisibleChanged: if (visible) forceActiveFocus()
+    Keys.onEscapePressed: (event) => { event.accepted = root.closeTopmost() }
+    Keys.onBackPressed: (event) => { event.accepted = root.closeTopmost() }
 
     Rectangle {
         anchors.fill: parent
@@ -30,6 +54,18 @@ Item {
             GradientStop { position: 0.0; color: Theme.bgTop }
             GradientStop { position: 1.0; color: Theme.bgBottom }
         }
+    }
+
+    StateGroup {
+        id: freshnessView
+        objectName: "FreshnessState"
+        state: "unknown"
+        states: [
+            State { name: "unknown" },
+            State { name: "fresh" },
+            State { name: "offline" },
+            State { name: "noAnswer" }
+        ]
     }
 
     StateGroup {
@@ -49,8 +85,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        serverState: root.serverState
-        stateColor: root.stateColor
+        freshness: root.freshness
+        freshnessColor: root.freshnessColor
         menuShown: root.menuShown
     }
 
@@ -98,7 +134,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        stateColor: root.stateColor
+        freshness: root.freshness
+        freshnessColor: root.freshnessColor
     }
 
     SideMenu {
@@ -108,6 +145,14 @@ Item {
         anchors.right: parent.right
         anchors.top: topBar.bottom
         anchors.bottom: parent.bottom
+        serverAddress: root.serverAddress
+    }
+
+    SettingsSheet {
+        id: settingsSheet
+    }
+    DisconnectSheet {
+        id: disconnectSheet
         serverAddress: root.serverAddress
     }
 }

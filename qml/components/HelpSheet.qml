@@ -21,6 +21,14 @@ Item {
 
     onVisibleChanged: if (visible) appear.restart()
 
+    // The platform's Back closes the sheet as its cross does, wherever the focus is (the
+    // screen takes Escape itself). Only one sheet shows at a time, so only one is enabled.
+    Shortcut {
+        sequences: ["Back"]
+        enabled: sheetRoot.visible
+        onActivated: sheetRoot.requestClose()
+    }
+
     ParallelAnimation {
         id: appear
         NumberAnimation { target: scrim; property: "opacity"; from: 0; to: 1; duration: 180 }

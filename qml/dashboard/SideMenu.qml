@@ -6,8 +6,9 @@ import Brimwall.Scene
 
 // The side menu: a drawer of the six panel buttons over a scrim. Its states "open" /
 // "closed" are flipped by BurgerMenuAnim; `reveal` drives the drawer and the scrim
-// together, so closing an already closed menu changes nothing. Each button slides in on
-// its own controller's states.
+// together, so closing an already closed menu changes nothing. Each panel button slides in
+// on its own controller's states. Below them, the entries of this server's settings
+// (alerts, disconnect) move with the drawer alone: they have no controller.
 Item {
     id: menuLayer
     required property string serverAddress
@@ -162,6 +163,24 @@ Item {
                     order: 5
                     iconName: "trophy"
                     label: qsTr("Ranking")
+                }
+
+                SectionLabel { Layout.topMargin: 14; Layout.bottomMargin: 2; text: qsTr("THIS SERVER") }
+
+                // Each opens its sheet over the menu, which stays as it is beneath.
+                MenuButton {
+                    property var clickHandlers: ["OnClickOpenAlertSettings"]
+                    Layout.fillWidth: true
+                    state: "shown"
+                    iconName: "bell"
+                    label: qsTr("Alert settings")
+                }
+                MenuButton {
+                    property var clickHandlers: ["OnClickDisconnect"]
+                    Layout.fillWidth: true
+                    state: "shown"
+                    iconName: "power"
+                    label: qsTr("Disconnect")
                 }
 
                 Text {

@@ -3,11 +3,12 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimwall
 
-// The title bar: the burger button, the header the app writes and the server's state.
+// The title bar: the burger button, the header the app writes and the pill that says how
+// far the figures can be trusted (its word the app writes, its colour from the state).
 Rectangle {
     id: topBar
-    required property string serverState
-    required property color stateColor
+    required property string freshness
+    required property color freshnessColor
     required property bool menuShown
 
     // The burger's own press, for the keys that close the menu.
@@ -84,27 +85,32 @@ Rectangle {
         width: badgeRow.implicitWidth + (topBar.width >= 350 ? 20 : 22)
         height: 30
         radius: 15
-        color: Qt.rgba(topBar.stateColor.r, topBar.stateColor.g, topBar.stateColor.b, 0.12)
+        color: Qt.rgba(topBar.freshnessColor.r, topBar.freshnessColor.g, topBar.freshnessColor.b, 0.12)
         border.width: 1
-        border.color: Qt.rgba(topBar.stateColor.r, topBar.stateColor.g, topBar.stateColor.b, 0.35)
+        border.color: Qt.rgba(topBar.freshnessColor.r, topBar.freshnessColor.g, topBar.freshnessColor.b, 0.35)
+        Accessible.role: Accessible.StaticText
+        Accessible.name: freshnessPill.text
         Row {
             id: badgeRow
             anchors.centerIn: parent
             spacing: 7
+            // Still: a dot that pulsed would repaint an idle screen.
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 8; height: 8; radius: 4
-                color: topBar.stateColor
+                color: topBar.freshnessColor
             }
             Text {
+                id: freshnessPill
+                objectName: "FreshnessPill"
                 visible: topBar.width >= 350      // a bare dot on the narrowest phones
                 anchors.verticalCenter: parent.verticalCenter
-                text: topBar.serverState === "online" ? qsTr("Online")
-                    : topBar.serverState === "offline" ? qsTr("Offline") : qsTr("Checking")
+                text: qsTr("Waiting")
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.bold: true
-                color: topBar.serverState === "unknown" ? Theme.textMuted : topBar.stateColor
+                color: topBar.freshness === "unknown" ? Theme.textMuted : topBar.freshnessColor
             }
         }
     }

@@ -50,9 +50,22 @@ private:
 
 // ---- the component ---------------------------------------------------------------------
 
-ServerStatus::ServerStatus(Services& services) : Component(services), freshness_(std::make_unique<Freshness>())
+class ServerStatus::FreshnessFields : public FreshnessListener {
+public:
+    explicit FreshnessFields(ServerStatus& dashboard) : dashboard_(dashboard) { }
+    void freshnessChanged(const FreshnessView& view) override { dashboard_.showFreshness(view); }
+
+private:
+    ServerStatus& dashboard_;
+};
+
+ServerStatus::ServerStatus(Services& services)
+    : Component(services),
+      freshness_(std::make_unique<Freshness>()),
+      freshnessFields_(std::make_unique<FreshnessFields>(*this))
 {
     addRefreshObserver(*freshness_);
+    freshness_->addListener(*freshnessFields_);
 }
 
 // Pending refreshes and the loop go while the fields they refer to still exist.
@@ -73,6 +86,9 @@ void ServerStatus::describe(Binder& binder)
     binder.field(ServerIPDownBar);
     for (Bound<TextLabel>* label : statisticLabels())
         binder.field(*label);
+    binder.field(FreshnessPill);
+    binder.field(FreshnessLine);
+    binder.field(FreshnessState);
 
     for (std::size_t i = 0; i < panels.size(); ++i)
         binder.handler(panels[i].handler, [this, i] { showPanel(i); });
@@ -159,6 +175,13 @@ void ServerStatus::OnClickBurgerHideOrShowPanel() { }
 void ServerStatus::showServerState(std::string_view state)
 {
     ServerState.ifBound([state](StateView& view) { view.setState(state); });
+}
+
+void ServerStatus::showFreshness(const FreshnessView& view)
+{
+    FreshnessPill.ifBound([&view](TextLabel& label) { label.setText(view.pill); });
+    FreshnessLine.ifBound([&view](TextLabel& label) { label.setText(view.line); });
+    FreshnessState.ifBound([&view](StateView& state) { state.setState(stateName(view.state)); });
 }
 
 // ---- refresh ---------------------------------------------------------------------------

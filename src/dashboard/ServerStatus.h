@@ -49,6 +49,7 @@ public:
 };
 
 class Freshness;
+struct FreshnessView;
 
 class ServerStatus : public Component {
 public:
@@ -92,6 +93,13 @@ public:
     Bound<TextLabel> serversusingbrimwall{statistics[5].label};
     Bound<TextLabel> topblacklistsize{statistics[6].label};
     Bound<TextLabel> topwhitelistsize{statistics[7].label};
+    // How far the figures on show can be trusted (freshness()): the pill's word, the line
+    // beside the bottom bar and the state ("unknown", "fresh", "offline", "noAnswer"),
+    // written in that order and only when the view changes, so an idle screen repaints
+    // once a change. The layout lays out the unknown view itself.
+    OptionalBound<TextLabel> FreshnessPill{"FreshnessPill"};
+    OptionalBound<TextLabel> FreshnessLine{"FreshnessLine"};
+    OptionalBound<StateView> FreshnessState{"FreshnessState"};
 
     static constexpr Rgba selectedTint{0x00, 0x4D, 0x00, 0xDA};
     static constexpr Rgba unselectedTint{0x00, 0x00, 0x00, 0xDA};
@@ -122,6 +130,7 @@ public:
 
 private:
     class Loop;
+    class FreshnessFields;
     // Lets the tests look at the records and run the two requests on their own.
     friend struct ServerStatusTestAccess;
 
@@ -129,6 +138,7 @@ private:
     Task<void> observedRefresh();
     Task<void> refresh(RefreshResult& result);
     void showServerState(std::string_view state);
+    void showFreshness(const FreshnessView& view);
     Task<Text> FetchServerInfo();
     Task<Text> FetchProtectionStats();
     // The panel fields and button images in the order of `panels`.
@@ -142,6 +152,7 @@ private:
     Text downBarText;
     std::optional<std::chrono::system_clock::time_point> figuresAt_;
     std::unique_ptr<Freshness> freshness_;
+    std::unique_ptr<FreshnessFields> freshnessFields_;
     std::optional<ServerInfo> serverInfo;
     std::optional<ProtectionStats> protectionStats;
     std::vector<RefreshObserver*> observers_;

@@ -3,6 +3,7 @@
 #include "alerts/ServerAlerts.h"
 #include "charts/HistoryCharts.h"
 #include "connect/RedeemCode.h"
+#include "dashboard/DisconnectServer.h"
 #include "dashboard/ServerStatus.h"
 #include "history/HistoryRecorder.h"
 #include "menu/AnimationsManager.h"
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
         components.push_back(std::move(recorder));
         components.push_back(std::move(trends));
         components.push_back(std::move(alerts));
+        components.push_back(std::make_unique<DisconnectServer>(services));
     }
     return components;
 }

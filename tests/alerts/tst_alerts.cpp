@@ -31,13 +31,25 @@ public:
     std::vector<AttackObserver*> observers;
 };
 
+// A store that keeps nothing: the disk is full, say.
+class FullStore : public FakeStore {
+public:
+    void set(std::string_view, TextView) override { throw std::runtime_error("the settings cannot be written"); }
+};
+
+const char* const switchFields[] = {"OfflineAlertsState", "OnlineAlertsState", "AttackAlertsState"};
+
 // The dashboard's scene as the catalogue makes it, the alerts after the dashboard.
 struct Watched {
-    Watched()
+    // `stored`: "key=value" entries in the store before the scene comes.
+    explicit Watched(const QStringList& stored = {})
     {
+        for (const QString& entry : stored)
+            dashboard.platform.store.values[entry.section('=', 0, 0).toStdString()] = t(entry.section('=', 1));
         dashboard.storeAddress(address);
         alerts = std::make_unique<ServerAlerts>(dashboard.services, dashboard.status());
         alerts->watchAttacks(attacks);
+        alerts->describe(dashboard.layout);
         alerts->created();
     }
     ~Watched() { dashboard.component.reset(); }
@@ -179,6 +191,121 @@ private slots:
         QCOMPARE(settings.isOn(AlertKind::offline), on); // each kind by itself
     }
 
+    // The settings sheet: hidden at first, each switch as stored; a toggle flips the stored
+    // value, then shows it; nothing is written but by a toggle.
+    void settingsSheet_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // "key=value" before the scene comes
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QStringList>("shown");  // the switches at the start, then after the clicks
+        QTest::addColumn<QStringList>("values"); // alerts.offline, .online, .attack at the end
+        QTest::addColumn<bool>("sheetShown");
+
+        const QStringList allOn{"on", "on", "on"};
+        const QStringList none{"<missing>", "<missing>", "<missing>"};
+        QTest::newRow("nothing stored: all on, nothing written")
+            << QStringList{} << QStringList{} << (allOn + allOn) << none << false;
+        QTest::newRow("opened") << QStringList{} << QStringList{"OnClickOpenAlertSettings"} << (allOn + allOn) << none
+                                << true;
+        QTest::newRow("opened and closed")
+            << QStringList{} << QStringList{"OnClickOpenAlertSettings", "OnClickCloseAlertSettings"} << (allOn + allOn)
+            << none << false;
+        QTest::newRow("offline switched off")
+            << QStringList{} << QStringList{"OnClickOpenAlertSettings", "OnClickToggleOfflineAlerts"}
+            << (allOn + QStringList{"off", "on", "on"}) << QStringList{"off", "<missing>", "<missing>"} << true;
+        QTest::newRow("off and on again")
+            << QStringList{} << QStringList{"OnClickToggleOfflineAlerts", "OnClickToggleOfflineAlerts"}
+            << (allOn + allOn) << QStringList{"on", "<missing>", "<missing>"} << false;
+        QTest::newRow("each switch by itself")
+            << QStringList{} << QStringList{"OnClickToggleOnlineAlerts", "OnClickToggleAttackAlerts"}
+            << (allOn + QStringList{"on", "off", "off"}) << QStringList{"<missing>", "off", "off"} << false;
+        QTest::newRow("stored off shows off, and switches on")
+            << QStringList{"alerts.attack=off"} << QStringList{"OnClickToggleAttackAlerts"}
+            << QStringList{"on", "on", "off", "on", "on", "on"} << QStringList{"<missing>", "<missing>", "on"} << false;
+        QTest::newRow("a damaged value shows on, and switches off")
+            << QStringList{"alerts.online=0ff"} << QStringList{"OnClickToggleOnlineAlerts"}
+            << (allOn + QStringList{"on", "off", "on"}) << QStringList{"<missing>", "off", "<missing>"} << false;
+    }
+    void settingsSheet()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, clicks);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, values);
+        QFETCH(bool, sheetShown);
+
+        Watched w(stored);
+        auto& layout = w.dashboard.layout;
+        QStringList atStart;
+        for (const char* field : switchFields)
+            atStart << QString::fromStdString(layout.stateView(field).state);
+        QCOMPARE(layout.panel("AlertSettingsPanel").shown, std::optional<bool>(false));
+
+        for (const QString& click : clicks)
+            layout.click(click.toStdString());
+
+        QStringList atEnd;
+        for (const char* field : switchFields)
+            atEnd << QString::fromStdString(layout.stateView(field).state);
+        QCOMPARE(atStart + atEnd, shown);
+        QStringList kept;
+        for (AlertKind kind : alertKinds) {
+            const auto& v = w.dashboard.platform.store.values;
+            const auto it = v.find(std::string(settingsKey(kind)));
+            kept << (it == v.end() ? QString("<missing>") : q(it->second));
+        }
+        QCOMPARE(kept, values);
+        QCOMPARE(layout.panel("AlertSettingsPanel").shown, std::optional<bool>(sheetShown));
+    }
+
+    // What the sheet switches off is what the alerts leave out, from that refresh on.
+    void aSwitchOnTheSheetSilencesItsAlert()
+    {
+        Watched w;
+        auto& layout = w.dashboard.layout;
+        w.play({"online"});
+        layout.click("OnClickOpenAlertSettings");
+        layout.click("OnClickToggleOfflineAlerts");
+        layout.click("OnClickCloseAlertSettings");
+        w.play({"offline", "online"});
+        QCOMPARE(w.shown(),
+            QStringList{"Server back online|1.2.3.4:25565 came back online at 03:04:12 UTC.|SERVERSTATUSPANEL"});
+    }
+
+    void aStoreThatCannotKeepTheValueLeavesTheSwitch()
+    {
+        TestPlatform platform;
+        FullStore store;
+        Services services{
+            store, platform.http, platform.scenes, platform.log, platform.clock, platform.time, platform.notifier};
+        FakeLayout layout;
+        ServerStatus dashboard(services);
+        ServerAlerts alerts(services, dashboard);
+        dashboard.describe(layout);
+        alerts.describe(layout);
+        alerts.created();
+        layout.click("OnClickOpenAlertSettings");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, layout.click("OnClickToggleOfflineAlerts"));
+        QCOMPARE(layout.stateView("OfflineAlertsState").history, std::vector<std::string>{"on"});
+        QCOMPARE(layout.panel("AlertSettingsPanel").shown, std::optional<bool>(true));
+    }
+
+    // A layout without the sheet still has alerts that open their panel.
+    void withoutTheSheetAClickStillOpensItsPanel()
+    {
+        TestPlatform platform;
+        FakeLayout layout;
+        layout.leaveUnbound = {"AlertSettingsPanel", "OfflineAlertsState", "OnlineAlertsState", "AttackAlertsState"};
+        ServerStatus dashboard(platform.services);
+        ServerAlerts alerts(platform.services, dashboard);
+        dashboard.describe(layout);
+        alerts.describe(layout);
+        QVERIFY_THROWS_EXCEPTION(UnboundFieldError, alerts.created());
+        platform.notifier.notify(u"Attack started", u"b", "ATTACKLOGSPANEL");
+        QVERIFY(platform.notifier.click(0));
+        QCOMPARE(layout.panel("ATTACKLOGSPANEL").shown, std::optional<bool>(true));
+    }
+
     void aClickOpensTheAlertsPanel()
     {
         Watched w;
@@ -211,6 +338,7 @@ private slots:
         auto oldDashboard = std::make_unique<ServerStatus>(platform.services);
         auto oldAlerts = std::make_unique<ServerAlerts>(platform.services, *oldDashboard);
         oldDashboard->describe(oldLayout);
+        oldAlerts->describe(oldLayout);
         oldAlerts->created();
 
         auto newDashboard = std::make_unique<ServerStatus>(platform.services);
@@ -218,6 +346,7 @@ private slots:
         oldDashboard.reset();
         oldAlerts.reset();
         newDashboard->describe(newLayout);
+        newAlerts->describe(newLayout);
         newAlerts->created();
 
         platform.notifier.notify(u"Attack started", u"b", "ATTACKLOGSPANEL");

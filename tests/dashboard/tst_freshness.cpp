@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <set>
+#include <string>
+
 using namespace brimwall;
 using namespace brimwall::testing;
 
@@ -22,6 +25,43 @@ struct Recorder : FreshnessListener {
     QStringList told;
 };
 
+const std::set<std::string> freshnessFields{"FreshnessPill", "FreshnessLine", "FreshnessState"};
+
+bool isFreshnessWrite(const std::string& entry) { return entry.rfind("Freshness", 0) == 0; }
+
+// What the layout's three fields were told, as "state|pill|line" a change, from the journal
+// (so that the three writes of one change are seen together and in their order).
+QStringList shownOnScreen(Dashboard& d)
+{
+    QStringList out;
+    const Journal& journal = d.layout.journal;
+    std::size_t pill = 0, line = 0;
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+        if (!isFreshnessWrite(journal[i]))
+            continue;
+        // The pill, the line, then the state, one after the other.
+        if (journal[i] != "FreshnessPill.text" || i + 2 >= journal.size() || journal[i + 1] != "FreshnessLine.text"
+            || journal[i + 2].rfind("FreshnessState.state=", 0) != 0) {
+            out << QString::fromStdString("out of order at " + journal[i]);
+            return out;
+        }
+        out << QString::fromStdString(journal[i + 2].substr(std::string("FreshnessState.state=").size())) + "|"
+                + q(d.layout.label("FreshnessPill").history.at(pill++)) + "|"
+                + q(d.layout.label("FreshnessLine").history.at(line++));
+        i += 2;
+    }
+    return out;
+}
+
+QStringList withoutFreshness(const Journal& journal)
+{
+    QStringList out;
+    for (const std::string& entry : journal)
+        if (!isFreshnessWrite(entry))
+            out << QString::fromStdString(entry);
+    return out;
+}
+
 } // namespace
 
 class FreshnessTest : public QObject {
@@ -36,6 +76,8 @@ private slots:
         d.start();
         QCOMPARE(describe(d.status().freshness().view()), QString("unknown|Waiting|Waiting for the first figures"));
         QVERIFY(listener.told.isEmpty());
+        // The layout shows its own unknown view: nothing is written before a change.
+        QCOMPARE(shownOnScreen(d), QStringList());
     }
 
     void throughRefreshes_data()
@@ -100,6 +142,34 @@ private slots:
             if (changes.isEmpty() || changes.last() != view)
                 changes << view;
         QCOMPARE(listener.told, changes);
+        // The screen is written once a change, never for a refresh that changed nothing.
+        QCOMPARE(shownOnScreen(d), changes);
+    }
+
+    // A layout without the three fields gets every other write, in the same order, and
+    // no error: the fields are additions beside what the dashboard did before.
+    void aLayoutWithoutTheFieldsIsUntouched_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("fresh, offline, no answer, fresh")
+            << QStringList{"online", "offline", "noReply", "errorPage", "online"};
+        QTest::newRow("no answer first") << QStringList{"statsNoReply", "online"};
+    }
+    void aLayoutWithoutTheFieldsIsUntouched()
+    {
+        QFETCH(QStringList, steps);
+        Dashboard with;
+        Dashboard without(freshnessFields);
+        for (Dashboard* d : {&with, &without}) {
+            d->storeAddress("1.2.3.4:25565");
+            for (int i = 0; i < steps.size(); ++i)
+                playRefresh(*d, i, steps[i]);
+        }
+        QVERIFY(!shownOnScreen(with).isEmpty());
+        QCOMPARE(shownOnScreen(without), QStringList());
+        QCOMPARE(withoutFreshness(without.layout.journal), withoutFreshness(with.layout.journal));
+        QCOMPARE(without.platform.log.qlines(), with.platform.log.qlines());
+        QCOMPARE(describe(without.status().freshness().view()), describe(with.status().freshness().view()));
     }
 
     void listenerRemoved()

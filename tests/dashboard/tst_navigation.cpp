@@ -82,7 +82,7 @@ private slots:
         for (auto& [name, h] : d.layout.handlers)
             handlers << QString::fromStdString(name);
         QStringList expectedLabels = QStringList{"ServerStatusText", "BungeeVersionText", "OnlinePlayersText",
-                                         "ServerIPText", "Header", "ServerIPDownBar"}
+                                         "ServerIPText", "Header", "ServerIPDownBar", "FreshnessPill", "FreshnessLine"}
             + statisticsLabels;
         expectedLabels.sort();
         QCOMPARE(labels, expectedLabels);
@@ -100,7 +100,7 @@ private slots:
         QStringList stateViews;
         for (auto& [name, w] : d.layout.stateViews)
             stateViews << QString::fromStdString(name);
-        QCOMPARE(stateViews, QStringList{"ServerState"});
+        QCOMPARE(stateViews, (QStringList{"FreshnessState", "ServerState"}));
         QVERIFY(d.layout.animators.empty() && d.layout.inputs.empty());
     }
 

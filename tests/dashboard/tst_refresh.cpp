@@ -24,11 +24,13 @@ void reply(RecordedRequest& request, const QString& body)
 }
 
 // The labels written so far, in order, leaving out the start-up's own ServerIPText write.
+// The refresh's own label writes: the freshness fields are the watch's, written as the
+// refresh ends (tst_freshness).
 QStringList labelWrites(const Journal& journal, std::size_t from = 0)
 {
     QStringList out;
     for (const auto& entry : journalSince(journal, from))
-        if (entry.endsWith(".text") && entry != "ServerIPText.text")
+        if (entry.endsWith(".text") && entry != "ServerIPText.text" && !entry.startsWith("Freshness"))
             out << entry.chopped(5);
     return out;
 }

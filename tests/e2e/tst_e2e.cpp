@@ -48,9 +48,14 @@ const QString incorrect = QStringLiteral("The introduced data is incorrect!");
 
 // What the database holds (see init()) and the figures the backend computes from it.
 const std::vector<std::pair<const char*, QString>> expectedStats{
-    {"servblacklistedips", "1234"},   {"servwhitelistedips", "56"},   {"servlicencecode", "BW-E2E-A1"},
-    {"globalblacklistedips", "5555"}, {"globalwhitelistedips", "63"}, {"serversusingbrimwall", "2"},
-    {"topblacklistsize", "4321"},     {"topwhitelistsize", "56"},
+    {"servblacklistedips", "1234"},
+    {"servwhitelistedips", "56"},
+    {"servlicencecode", "BW-E2E-A1"},
+    {"globalblacklistedips", "5555"},
+    {"globalwhitelistedips", "63"},
+    {"serversusingbrimwall", "2"},
+    {"topblacklistsize", "4321"},
+    {"topwhitelistsize", "56"},
 };
 
 QString urlOf(std::string_view url) { return QString::fromUtf8(url.data(), qsizetype(url.size())); }
@@ -103,20 +108,21 @@ class TestEndToEnd : public QObject {
     void setCounts(const QString& address, int blacklisted, int whitelisted)
     {
         QString error;
-        QVERIFY2(runStandin({QStringLiteral("set-counts"), QStringLiteral("--db"), path(QStringLiteral("standin.db")),
-                             QStringLiteral("--address"), address, QStringLiteral("--blacklisted"),
-                             QString::number(blacklisted), QStringLiteral("--whitelisted"), QString::number(whitelisted)},
-                            {}, &error),
-                 qPrintable(error));
+        QVERIFY2(
+            runStandin({QStringLiteral("set-counts"), QStringLiteral("--db"), path(QStringLiteral("standin.db")),
+                           QStringLiteral("--address"), address, QStringLiteral("--blacklisted"),
+                           QString::number(blacklisted), QStringLiteral("--whitelisted"), QString::number(whitelisted)},
+                {}, &error),
+            qPrintable(error));
     }
 
     void addServer(const QString& address, const QString& password, const QString& licence)
     {
         QString error;
         QVERIFY2(runStandin({QStringLiteral("add-server"), QStringLiteral("--db"), path(QStringLiteral("standin.db")),
-                             QStringLiteral("--address"), address, QStringLiteral("--licence"), licence},
-                            password.toUtf8() + '\n', &error),
-                 qPrintable(error));
+                                QStringLiteral("--address"), address, QStringLiteral("--licence"), licence},
+                     password.toUtf8() + '\n', &error),
+            qPrintable(error));
     }
 
     // The app as a person starts it; with an address stored it opens the dashboard.
@@ -187,6 +193,14 @@ class TestEndToEnd : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(text("ServerIPDownBar") != bar, 15000);
     }
 
+    // The state the app set on the freshness pill: "unknown", "fresh", "offline", "noAnswer".
+    QString freshness() const
+    {
+        QQuickItem* root = app_->scenes().currentItem();
+        QObject* view = root ? root->findChild<QObject*>(QStringLiteral("FreshnessState")) : nullptr;
+        return view ? view->property("state").toString() : QStringLiteral("<no FreshnessState>");
+    }
+
     QStringList alertsNotShown() const { return appLog.filter(QStringLiteral("Alerts cannot be shown")); }
 
     void waitForFigures()
@@ -222,9 +236,11 @@ private slots:
                   "(scripts/test does both)");
         QFile ca(certDir + QStringLiteral("/ca.pem"));
         if (!ca.open(QIODevice::ReadOnly) || !QFile::exists(certDir + QStringLiteral("/server.key")))
-            QSKIP(qPrintable(QStringLiteral("no dev certificates in %1 (scripts/make-dev-certs makes them)").arg(certDir)));
+            QSKIP(qPrintable(
+                QStringLiteral("no dev certificates in %1 (scripts/make-dev-certs makes them)").arg(certDir)));
         if (ca.readAll() != QByteArray(build::extraCaPem.data(), qsizetype(build::extraCaPem.size())))
-            QSKIP(qPrintable(QStringLiteral("the build embeds another CA than %1/ca.pem; reconfigure with it").arg(certDir)));
+            QSKIP(qPrintable(
+                QStringLiteral("the build embeds another CA than %1/ca.pem; reconfigure with it").arg(certDir)));
         for (std::string_view base : {build::backendBaseUrl, build::statusServiceBaseUrl})
             if (!urlOf(base).startsWith(QStringLiteral("https://") + listen + QLatin1Char('/')))
                 QSKIP(qPrintable(QStringLiteral("the build's service address %1 is not %2").arg(urlOf(base), listen)));
@@ -248,7 +264,8 @@ private slots:
         QVERIFY(dir_->isValid());
         QVERIFY(QDir().mkpath(config()));
         QVERIFY(QDir().mkpath(path(QStringLiteral("runtime"))));
-        QFile::setPermissions(path(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            path(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // Read each time the settings file is looked up, so it is in force for the app here.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
@@ -256,7 +273,8 @@ private slots:
         QString error;
         game_ = startGameServer(&address_, &error);
         QVERIFY2(game_, qPrintable(error));
-        password_ = QStringLiteral("pa ss&w=rd%1é").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        password_
+            = QStringLiteral("pa ss&w=rd%1é").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         addServer(address_, password_, QStringLiteral("BW-E2E-A1"));
         setCounts(address_, 1234, 56);
         addServer(otherServer, QStringLiteral("another password"), QStringLiteral("BW-E2E-B2"));
@@ -323,6 +341,10 @@ private slots:
         QCOMPARE(text("BungeeVersionText"), QStringLiteral("Server is Offline!"));
         QCOMPARE(text("OnlinePlayersText"), QStringLiteral("Server is Offline!"));
         QCOMPARE(text("servblacklistedips"), QStringLiteral("1234")); // the backend still answers
+        // The services answered: the figures are current, and the server is down (the state
+        // comes as the refresh ends, after the statistics).
+        QTRY_COMPARE(freshness(), QStringLiteral("offline"));
+        QCOMPARE(text("FreshnessPill"), QStringLiteral("Offline"));
     }
 
     // One alert when the game server stops, one when it is back, none for the refreshes
@@ -385,14 +407,18 @@ private slots:
         QCOMPARE(text("servblacklistedips"), QStringLiteral("1234"));
     }
 
+    // The pill says "No answer" from the first refresh that gets none, with the last
+    // figures and the bar's time of the last good refresh still on show; once the stand-in
+    // is back, the next refresh makes it fresh again.
     void aStoppedStandinLeavesTheLastFiguresUntilItIsBack()
     {
         QVERIFY(startApp(true));
         waitForFigures();
+        QCOMPARE(freshness(), QStringLiteral("fresh"));
+        QCOMPARE(text("FreshnessPill"), QStringLiteral("Online"));
         const QList<const char*> labels{"ServerStatusText", "BungeeVersionText", "OnlinePlayersText", "ServerIPText",
-                                        "servblacklistedips", "servwhitelistedips", "servlicencecode",
-                                        "globalblacklistedips", "globalwhitelistedips", "serversusingbrimwall",
-                                        "topblacklistsize", "topwhitelistsize"};
+            "servblacklistedips", "servwhitelistedips", "servlicencecode", "globalblacklistedips",
+            "globalwhitelistedips", "serversusingbrimwall", "topblacklistsize", "topwhitelistsize"};
         QStringList before;
         for (const char* label : labels)
             before << text(label);
@@ -402,6 +428,11 @@ private slots:
         appLog.clear();
         // A refresh without an answer logs the empty status reply, then gives up.
         QTRY_VERIFY_WITH_TIMEOUT(appLog.contains(QStringLiteral("Text is ")), 12000);
+        // That refresh has ended: the screen says so already.
+        QCOMPARE(freshness(), QStringLiteral("noAnswer"));
+        QCOMPARE(text("FreshnessPill"), QStringLiteral("No answer"));
+        QVERIFY2(
+            text("FreshnessLine").startsWith(QStringLiteral("No answer since ")), qPrintable(text("FreshnessLine")));
         // A refresh that got no answer brings no new time.
         QCOMPARE(text("ServerIPDownBar"), bar);
         QTest::qWait(200);
@@ -415,20 +446,25 @@ private slots:
         bool taken = false;
         if (!startStandinHere(60000, &taken)) {
             if (taken)
-                QSKIP(qPrintable(QStringLiteral("the figures stayed while the stand-in was away, but another program took "
-                                                "%1 meanwhile, so its return could not be checked").arg(listen)));
+                QSKIP(qPrintable(
+                    QStringLiteral("the figures stayed while the stand-in was away, but another program took "
+                                   "%1 meanwhile, so its return could not be checked")
+                        .arg(listen)));
             QFAIL("the stand-in did not start again");
         }
         QTRY_COMPARE_WITH_TIMEOUT(text("servblacklistedips"), QStringLiteral("2000"), 15000);
         QCOMPARE(text("globalblacklistedips"), QStringLiteral("6321"));
         QCOMPARE(text("ServerStatusText"), QStringLiteral("Online"));
+        QCOMPARE(freshness(), QStringLiteral("fresh"));
+        QCOMPARE(text("FreshnessPill"), QStringLiteral("Online"));
+        QVERIFY(text("ServerIPDownBar") != bar);
     }
 
     void anAppKilledAfterTheVerdictOpensTheDashboardNextTime()
     {
         auto first = autopilot({QStringLiteral("--address"), address_, QStringLiteral("--connect-only"),
-                                QStringLiteral("--timeout"), QStringLiteral("30")},
-                               password_);
+                                   QStringLiteral("--timeout"), QStringLiteral("30")},
+            password_);
         QVERIFY(first);
         QVERIFY2(first->waitForLine(QStringLiteral("verdict stored"), 40000), qPrintable(first->describe()));
         first->killHard();
@@ -436,10 +472,11 @@ private slots:
         QCOMPARE(storedAddress(), address_);
 
         auto second = autopilot({QStringLiteral("--expect-dashboard"), QStringLiteral("--address"), address_,
-                                 QStringLiteral("--timeout"), QStringLiteral("30")});
+            QStringLiteral("--timeout"), QStringLiteral("30")});
         QVERIFY(second);
         QVERIFY2(second->waitForExit(40000), qPrintable(second->describe()));
-        QVERIFY2(second->exitStatus() == QProcess::NormalExit && second->exitCode() == 0, qPrintable(second->describe()));
+        QVERIFY2(
+            second->exitStatus() == QProcess::NormalExit && second->exitCode() == 0, qPrintable(second->describe()));
         checkNotLogged(password_, {first->out(), first->err(), second->out(), second->err()});
     }
 
@@ -450,10 +487,12 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
         QTest::addColumn<int>("screenshots");
-        QTest::newRow("correct password") << "" << "" << 0 << "" << 8;
-        QTest::newRow("wrong password") << "" << "x" << 1 << incorrect << 1;
-        QTest::newRow("nothing stored, dashboard expected") << "--expect-dashboard" << "" << 1
-                                                            << "no server address is stored" << 0;
+        QTest::newRow("correct password") << ""
+                                          << "" << 0 << "" << 8;
+        QTest::newRow("wrong password") << ""
+                                        << "x" << 1 << incorrect << 1;
+        QTest::newRow("nothing stored, dashboard expected") << "--expect-dashboard"
+                                                            << "" << 1 << "no server address is stored" << 0;
     }
     void theAutopilotReportsWhatTheDashboardShowed()
     {
@@ -464,15 +503,16 @@ private slots:
         QFETCH(int, screenshots);
         const QString shots = path(QStringLiteral("shots"));
         const QString log = path(QStringLiteral("app.log"));
-        QStringList arguments{QStringLiteral("--address"),  address_, QStringLiteral("--screenshots"), shots,
-                              QStringLiteral("--app-log"), log,      QStringLiteral("--timeout"),     QStringLiteral("40")};
+        QStringList arguments{QStringLiteral("--address"), address_, QStringLiteral("--screenshots"), shots,
+            QStringLiteral("--app-log"), log, QStringLiteral("--timeout"), QStringLiteral("40")};
         if (!mode.isEmpty())
             arguments << mode;
         const QString typed = passwordPrefix + password_;
         auto pilot = autopilot(arguments, mode.isEmpty() ? typed : QString());
         QVERIFY(pilot);
         QVERIFY2(pilot->waitForExit(60000), qPrintable(pilot->describe()));
-        QVERIFY2(pilot->exitStatus() == QProcess::NormalExit && pilot->exitCode() == exitCode, qPrintable(pilot->describe()));
+        QVERIFY2(pilot->exitStatus() == QProcess::NormalExit && pilot->exitCode() == exitCode,
+            qPrintable(pilot->describe()));
         if (!says.isEmpty())
             QVERIFY2(pilot->err().contains(says), qPrintable(pilot->describe()));
 
@@ -484,24 +524,66 @@ private slots:
         }
         if (exitCode == 0) {
             // The summary gives every figure as the dashboard showed it.
-            const std::vector<std::pair<QString, QString>> lines{
-                {"Server status", "Online"},           {"Proxy version", "Brimwall Proxy 1.21.4"},
-                {"Players", "7 / 50"},                 {"Blacklisted IPs", "1234"},
-                {"Whitelisted IPs", "56"},             {"Licence", "BW-E2E-A1"},
-                {"Global blacklisted IPs", "5555"},    {"Global whitelisted IPs", "63"},
-                {"Servers using Brimwall", "2"},       {"Top blacklist size", "4321"},
+            const std::vector<std::pair<QString, QString>> lines{{"Server status", "Online"},
+                {"Proxy version", "Brimwall Proxy 1.21.4"}, {"Players", "7 / 50"}, {"Blacklisted IPs", "1234"},
+                {"Whitelisted IPs", "56"}, {"Licence", "BW-E2E-A1"}, {"Global blacklisted IPs", "5555"},
+                {"Global whitelisted IPs", "63"}, {"Servers using Brimwall", "2"}, {"Top blacklist size", "4321"},
                 {"Top whitelist size", "56"}};
             const QString out = pilot->out();
             for (const auto& [caption, value] : lines) {
-                const QRegularExpression line(QStringLiteral("^  %1 +%2$").arg(QRegularExpression::escape(caption),
-                                                                             QRegularExpression::escape(value)),
-                                              QRegularExpression::MultilineOption);
-                QVERIFY2(out.contains(line), qPrintable(caption + QStringLiteral(": ") + value + QStringLiteral(" is not in:\n") + out));
+                const QRegularExpression line(
+                    QStringLiteral("^  %1 +%2$")
+                        .arg(QRegularExpression::escape(caption), QRegularExpression::escape(value)),
+                    QRegularExpression::MultilineOption);
+                QVERIFY2(out.contains(line),
+                    qPrintable(caption + QStringLiteral(": ") + value + QStringLiteral(" is not in:\n") + out));
             }
         }
         QFile logFile(log);
         QVERIFY(logFile.open(QIODevice::ReadOnly));
         checkNotLogged(typed, {pilot->out(), pilot->err(), QString::fromUtf8(logFile.readAll())});
+    }
+
+    // The headless demo's states: the autopilot asks for the game server and then the
+    // stand-in to go and come back, and saves what the dashboard shows meanwhile.
+    void theAutopilotShootsTheStates()
+    {
+        const QString shots = path(QStringLiteral("shots"));
+        auto pilot
+            = autopilot({QStringLiteral("--address"), address_, QStringLiteral("--screenshots"), shots,
+                            QStringLiteral("--app-log"), path(QStringLiteral("app.log")), QStringLiteral("--timeout"),
+                            QStringLiteral("150"), QStringLiteral("--shoot-states")},
+                password_);
+        QVERIFY(pilot);
+        QVERIFY2(pilot->waitForLine(QStringLiteral("stop game-server"), 90000), qPrintable(pilot->describe()));
+        game_->stop();
+        QVERIFY2(pilot->waitForLine(QStringLiteral("start game-server"), 60000), qPrintable(pilot->describe()));
+        restartGameServer();
+        QVERIFY2(pilot->waitForLine(QStringLiteral("stop standin"), 60000), qPrintable(pilot->describe()));
+        standin_->stop();
+        QVERIFY2(pilot->waitForLine(QStringLiteral("start standin"), 60000), qPrintable(pilot->describe()));
+        bool taken = false;
+        if (!startStandinHere(60000, &taken)) {
+            if (taken)
+                QSKIP(qPrintable(QStringLiteral("another program took %1 while the stand-in was away").arg(listen)));
+            QFAIL("the stand-in did not start again");
+        }
+        QVERIFY2(pilot->waitForExit(60000), qPrintable(pilot->describe()));
+        QVERIFY2(pilot->exitStatus() == QProcess::NormalExit && pilot->exitCode() == 0, qPrintable(pilot->describe()));
+
+        const QString out = pilot->out();
+        for (const QString& state : {QStringLiteral("offline: +Offline, \"Offline since "),
+                 QStringLiteral("noAnswer: +No answer, \"No answer since ")}) {
+            QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^") + state, QRegularExpression::MultilineOption)),
+                qPrintable(state + QStringLiteral(" is not in:\n") + out));
+        }
+        const QStringList states{
+            "09-fresh.png", "10-settings.png", "11-disconnect-confirm.png", "12-offline.png", "13-no-answer.png"};
+        const QStringList pngs = QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        QCOMPARE(pngs.size(), 13);
+        QCOMPARE(pngs.mid(8), states);
+        QCOMPARE(storedAddress(), address_); // the disconnect question was only asked
+        checkNotLogged(password_, {out, pilot->err()});
     }
 };
 

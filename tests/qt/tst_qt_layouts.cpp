@@ -54,7 +54,10 @@ private slots:
                    {"AttacksLogsButtonAnim", {"buttonattackslogs_startanim", "buttonattackslogs_exitanim"}},
                    {"GlobalStatsButtonAnim", {"ButtonGlobalStats_startanim", "ButtonGlobalStats_exitanim"}},
                    {"RankingButtonAnim", {"ButtonRanking_startanim", "ButtonRanking_exitanim"}}}
-            << States{{"ServerState", {"unknown", "online", "offline"}}};
+            << States{{"ServerState", {"unknown", "online", "offline"}},
+                   {"FreshnessState", {"unknown", "fresh", "offline", "noAnswer"}},
+                   {"OfflineAlertsState", {"on", "off"}}, {"OnlineAlertsState", {"on", "off"}},
+                   {"AttackAlertsState", {"on", "off"}}};
     }
     void layoutBindsCompletely()
     {

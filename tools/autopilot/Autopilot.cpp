@@ -102,21 +102,23 @@ void Autopilot::run(const QString& password)
         // The app's own store: the report comes as soon as the app has stored the verdict,
         // so a kill that follows finds only what the store wrote through to the disk.
         waitFor([&] { return shell_.store().hasKey("serverip") || !refusal().isEmpty(); },
-                QStringLiteral("the correct verdict to be stored"), [&] { return text("StatusText"); });
+            QStringLiteral("the correct verdict to be stored"), [&] { return text("StatusText"); });
         if (const QString no = refusal(); !no.isEmpty())
             throw Failure(QStringLiteral("the connection screen says: %1").arg(no));
         return;
     }
 
     waitFor([&] { return showing("MainMenu") || !refusal().isEmpty(); }, QStringLiteral("the dashboard"),
-            [&] { return QStringLiteral("the connection screen says: ") + text("StatusText"); });
+        [&] { return QStringLiteral("the connection screen says: ") + text("StatusText"); });
     if (const QString no = refusal(); !no.isEmpty())
         throw Failure(QStringLiteral("the connection screen says: %1").arg(no));
     waitForFigures();
     printSummary();
     visitPanels();
+    if (options_.shootStates)
+        shootStates();
     std::printf("%lld screenshots in %s: %s\n", static_cast<long long>(saved_.size()),
-                qPrintable(QDir::toNativeSeparators(options_.screenshotDir)), qPrintable(saved_.join(QStringLiteral(", "))));
+        qPrintable(QDir::toNativeSeparators(options_.screenshotDir)), qPrintable(saved_.join(QStringLiteral(", "))));
 }
 
 void Autopilot::waitFor(const std::function<bool()>& done, const QString& what, const std::function<QString()>& state)
@@ -139,7 +141,7 @@ void Autopilot::waitForFirstScreen()
     // A stored address makes the connection screen ask for the dashboard as it starts,
     // so a screen that has settled is either one or the other, never both.
     waitFor([this] { return showing("Connect") || showing("MainMenu"); }, QStringLiteral("the first screen"),
-            [this] { return QStringLiteral("showing '%1'").arg(shell_.scenes().currentScene()); });
+        [this] { return QStringLiteral("showing '%1'").arg(shell_.scenes().currentScene()); });
 }
 
 void Autopilot::fillInConnectionScreen(const QString& password)
@@ -154,11 +156,12 @@ void Autopilot::fillInConnectionScreen(const QString& password)
         if (!input)
             throw Failure(QStringLiteral("the connection screen has no %1").arg(QLatin1String(f.what)));
         clickItem(shell_.window(), input);
-        waitFor([input] { return input->hasActiveFocus(); }, QStringLiteral("%1 to take the focus").arg(QLatin1String(f.what)));
+        waitFor([input] { return input->hasActiveFocus(); },
+            QStringLiteral("%1 to take the focus").arg(QLatin1String(f.what)));
         typeText(shell_.window(), f.value);
         // The contents are compared, never shown: one of them is the password.
         waitFor([&] { return input->property("text").toString() == f.value; },
-                QStringLiteral("%1 to hold what was typed").arg(QLatin1String(f.what)));
+            QStringLiteral("%1 to hold what was typed").arg(QLatin1String(f.what)));
     }
     const QString shown = item("input")->property("displayText").toString();
     if (shown.size() != password.size() || (!password.isEmpty() && shown.contains(password)))
@@ -180,37 +183,100 @@ void Autopilot::waitForFigures()
         return labels;
     };
     waitFor([&] { return missing().isEmpty(); }, QStringLiteral("the dashboard's figures"),
-            [&] { return QStringLiteral("still without a figure: ") + missing().join(QStringLiteral(", ")); });
+        [&] { return QStringLiteral("still without a figure: ") + missing().join(QStringLiteral(", ")); });
 }
 
 void Autopilot::openMenu()
 {
     press(burger, QStringLiteral("the menu button"));
     waitFor([this] { return menuState() == QLatin1String("open"); }, QStringLiteral("the side menu to open"),
-            [this] { return QStringLiteral("menu state '%1'").arg(menuState()); });
+        [this] { return QStringLiteral("menu state '%1'").arg(menuState()); });
 }
 
 void Autopilot::visitPanels()
 {
     openMenu();
     // The last entry slides in last.
-    settledButton({panels.back().handler, QStringLiteral("OnClickAnyButton")},
-          QStringLiteral("the side menu's entries"));
+    settledButton(
+        {panels.back().handler, QStringLiteral("OnClickAnyButton")}, QStringLiteral("the side menu's entries"));
     shoot(QStringLiteral("02-menu"));
     bool menuOpen = true;
     for (const PanelVisit& p : panels) {
         if (!menuOpen)
             openMenu();
-        press({p.handler, QStringLiteral("OnClickAnyButton")},
-              QStringLiteral("the menu entry for %1").arg(p.header));
+        press({p.handler, QStringLiteral("OnClickAnyButton")}, QStringLiteral("the menu entry for %1").arg(p.header));
         QQuickItem* panel = item(p.panel);
-        waitFor([&] { return text("Header") == p.header && panel && panel->isVisible()
-                             && menuState() == QLatin1String("closed"); },
-                QStringLiteral("the %1 panel").arg(p.header),
-                [&] { return QStringLiteral("header '%1', menu '%2'").arg(text("Header"), menuState()); });
+        waitFor(
+            [&] {
+                return text("Header") == p.header && panel && panel->isVisible()
+                    && menuState() == QLatin1String("closed");
+            },
+            QStringLiteral("the %1 panel").arg(p.header),
+            [&] { return QStringLiteral("header '%1', menu '%2'").arg(text("Header"), menuState()); });
         menuOpen = false;
         shoot(p.file);
     }
+}
+
+void Autopilot::shootStates()
+{
+    // Home, so that the pill and the line sit over the main figures.
+    openMenu();
+    press({panels.front().handler, QStringLiteral("OnClickAnyButton")}, QStringLiteral("the menu entry for Home"));
+    waitFor([this] { return text("Header") == panels.front().header && menuState() == QLatin1String("closed"); },
+        QStringLiteral("the Home panel"));
+    waitForFreshness(QStringLiteral("fresh"), QStringLiteral("fresh figures"));
+    shoot(QStringLiteral("09-fresh"));
+
+    openMenu();
+    shootSheet(QStringLiteral("OnClickOpenAlertSettings"), "AlertSettingsPanel",
+        QStringLiteral("OnClickCloseAlertSettings"), QStringLiteral("10-settings"));
+    shootSheet(QStringLiteral("OnClickDisconnect"), "DisconnectConfirmPanel", QStringLiteral("OnClickCancelDisconnect"),
+        QStringLiteral("11-disconnect-confirm"));
+    press(burger, QStringLiteral("the menu button"));
+    waitFor([this] { return menuState() == QLatin1String("closed"); }, QStringLiteral("the side menu to close"));
+
+    // The game server away: the status service answers that it is down.
+    ask("stop game-server");
+    waitForFreshness(QStringLiteral("offline"), QStringLiteral("the server to show offline"));
+    shoot(QStringLiteral("12-offline"));
+    ask("start game-server");
+    waitForFreshness(QStringLiteral("fresh"), QStringLiteral("the server to show online again"));
+
+    // The services away: no answer, the last figures stay.
+    ask("stop standin");
+    waitForFreshness(QStringLiteral("noAnswer"), QStringLiteral("the dashboard to show no answer"));
+    shoot(QStringLiteral("13-no-answer"));
+    ask("start standin");
+    waitForFreshness(QStringLiteral("fresh"), QStringLiteral("fresh figures after the services came back"));
+}
+
+void Autopilot::shootSheet(const QString& opener, const char* sheet, const QString& closer, const QString& file)
+{
+    press({opener}, QStringLiteral("the menu entry %1").arg(opener));
+    QQuickItem* shown = item(sheet);
+    waitFor([shown] { return shown && shown->isVisible(); }, QStringLiteral("the sheet %1").arg(QLatin1String(sheet)));
+    shoot(file);
+    press({closer}, QStringLiteral("the sheet's close button"));
+    waitFor([shown] { return !shown->isVisible(); }, QStringLiteral("the sheet %1 to close").arg(QLatin1String(sheet)));
+}
+
+void Autopilot::waitForFreshness(const QString& state, const QString& what)
+{
+    waitFor([&] { return freshness() == state; }, what,
+        [this] {
+            return QStringLiteral("the header says '%1', the bar '%2'")
+                .arg(text("FreshnessPill"), text("FreshnessLine"));
+        });
+    std::printf("%-10s %s, \"%s\"\n", qPrintable(state + QLatin1Char(':')), qPrintable(text("FreshnessPill")),
+        qPrintable(text("FreshnessLine")));
+    std::fflush(stdout);
+}
+
+void Autopilot::ask(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
 }
 
 void Autopilot::press(const QStringList& handlers, const QString& what)
@@ -236,7 +302,8 @@ QQuickItem* Autopilot::settledButton(const QStringList& handlers, const QString&
             const QPoint centre = centreInWindow(button);
             stillFor = centre == last ? stillFor + 1 : 0;
             last = centre;
-            return stillFor >= 6 && QRect(QPoint(), shell_.window()->size()).contains(centre) && button->opacity() > 0.99;
+            return stillFor >= 6 && QRect(QPoint(), shell_.window()->size()).contains(centre)
+                && button->opacity() > 0.99;
         },
         what);
     return button;
@@ -259,7 +326,8 @@ void Autopilot::shoot(const QString& name)
 void Autopilot::printSummary() const
 {
     std::printf("dashboard of %s after %.1f s:\n", qPrintable(text("ServerIPText")), double(clock_.elapsed()) / 1000.0);
-    for (const std::span<const Figure> group : {std::span<const Figure>(status), std::span<const Figure>(statisticFigures)})
+    for (const std::span<const Figure> group :
+        {std::span<const Figure>(status), std::span<const Figure>(statisticFigures)})
         for (const Figure& f : group)
             std::printf("  %-24s %s\n", f.caption, qPrintable(text(f.label)));
     std::fflush(stdout);
@@ -283,6 +351,13 @@ QString Autopilot::menuState() const
     QObject* controller = root ? root->findChild<QObject*>(QStringLiteral("BurgerMenuAnim")) : nullptr;
     auto* target = controller ? controller->property("target").value<QQuickItem*>() : nullptr;
     return target ? target->state() : QString();
+}
+
+QString Autopilot::freshness() const
+{
+    QQuickItem* root = shell_.scenes().currentItem();
+    QObject* view = root ? root->findChild<QObject*>(QStringLiteral("FreshnessState")) : nullptr;
+    return view ? view->property("state").toString() : QString();
 }
 
 bool Autopilot::showing(const char* scene) const

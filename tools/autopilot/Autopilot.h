@@ -18,7 +18,7 @@ class QQuickItem;
 namespace brimwall::autopilot {
 
 struct Failure : std::runtime_error {
-    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) { }
 };
 
 enum class Mode {
@@ -29,6 +29,11 @@ enum class Mode {
 
 struct Options {
     Mode mode = Mode::full;
+    // After the panels (full mode): the alert settings, the disconnect question, then the
+    // freshness states, asking whoever runs it (scripts/demo) on stdout to stop and start
+    // the game server and the stand-in: "stop game-server", "start game-server",
+    // "stop standin", "start standin", one line each.
+    bool shootStates = false;
     QString address;
     QString screenshotDir; // empty: no screenshots
     int timeoutSeconds = 60;
@@ -42,14 +47,17 @@ public:
     void run(const QString& password);
 
 private:
-    void waitFor(const std::function<bool()>& done, const QString& what,
-                 const std::function<QString()>& state = {});
+    void waitFor(const std::function<bool()>& done, const QString& what, const std::function<QString()>& state = {});
     void waitForFirstScreen();
     void fillInConnectionScreen(const QString& password);
     void pressConnect();
     void waitForFigures();
     void openMenu();
     void visitPanels();
+    void shootStates();
+    void shootSheet(const QString& opener, const char* sheet, const QString& closer, const QString& file);
+    void waitForFreshness(const QString& state, const QString& what);
+    void ask(const char* line);
     void press(const QStringList& handlers, const QString& what);
     QQuickItem* settledButton(const QStringList& handlers, const QString& what);
     void shoot(const QString& name);
@@ -58,6 +66,7 @@ private:
     QQuickItem* item(const char* name) const;
     QString text(const char* name) const;
     QString menuState() const;
+    QString freshness() const;
     bool showing(const char* scene) const;
     // A sentence of the connection screen after which no verdict will come.
     QString refusal() const;

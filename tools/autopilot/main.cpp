@@ -1,7 +1,7 @@
 // brimwall-autopilot: runs the real app offscreen and drives it with real input.
 //
 //   brimwall-autopilot --address IP:PORT --screenshots DIR [--timeout S] [--app-log FILE]
-//                      [--connect-only | --expect-dashboard]
+//                      [--connect-only | --expect-dashboard | --shoot-states]
 //
 // The password is read from stdin (one line), never from the command line.
 // Exit status: 0 the dashboard showed the figures (or, with --expect-dashboard, came up
@@ -80,21 +80,23 @@ int main(int argc, char* argv[])
         "password (read from stdin, one line) into the connection screen, presses Connect, waits for the "
         "dashboard's figures and saves a screenshot of each screen."));
     parser.addHelpOption();
-    const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("The server's IP:PORT to type."),
-                                     QStringLiteral("IP:PORT"));
-    const QCommandLineOption screenshots(QStringLiteral("screenshots"), QStringLiteral("Folder for the PNGs."),
-                                         QStringLiteral("DIR"));
+    const QCommandLineOption address(
+        QStringLiteral("address"), QStringLiteral("The server's IP:PORT to type."), QStringLiteral("IP:PORT"));
+    const QCommandLineOption screenshots(
+        QStringLiteral("screenshots"), QStringLiteral("Folder for the PNGs."), QStringLiteral("DIR"));
     const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("Seconds for everything (default 60)."),
-                                     QStringLiteral("S"), QStringLiteral("60"));
-    const QCommandLineOption log(QStringLiteral("app-log"), QStringLiteral("Write the app's log here, not to stderr."),
-                                 QStringLiteral("FILE"));
-    const QCommandLineOption connectOnly(
-        QStringLiteral("connect-only"),
+        QStringLiteral("S"), QStringLiteral("60"));
+    const QCommandLineOption log(
+        QStringLiteral("app-log"), QStringLiteral("Write the app's log here, not to stderr."), QStringLiteral("FILE"));
+    const QCommandLineOption connectOnly(QStringLiteral("connect-only"),
         QStringLiteral("Stop once the correct verdict is stored: print 'verdict stored', then keep running."));
-    const QCommandLineOption expectDashboard(
-        QStringLiteral("expect-dashboard"),
+    const QCommandLineOption expectDashboard(QStringLiteral("expect-dashboard"),
         QStringLiteral("Type nothing; succeed if the app opens the dashboard for its stored address."));
-    parser.addOptions({address, screenshots, timeout, log, connectOnly, expectDashboard});
+    const QCommandLineOption shootStates(QStringLiteral("shoot-states"),
+        QStringLiteral("After the panels, save the alert settings, the disconnect question and the freshness "
+                       "states: prints 'stop game-server', 'start game-server', 'stop standin' and 'start standin' "
+                       "lines for whoever runs it to act on, and waits for the screen to follow each."));
+    parser.addOptions({address, screenshots, timeout, log, connectOnly, expectDashboard, shootStates});
     if (!parser.parse(QGuiApplication::arguments()))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -108,7 +110,11 @@ int main(int argc, char* argv[])
     if (parser.isSet(connectOnly) && parser.isSet(expectDashboard))
         return usage(QStringLiteral("--connect-only and --expect-dashboard exclude each other"));
     options.mode = parser.isSet(connectOnly) ? Mode::connectOnly
-                 : parser.isSet(expectDashboard) ? Mode::expectDashboard : Mode::full;
+        : parser.isSet(expectDashboard)      ? Mode::expectDashboard
+                                             : Mode::full;
+    if (parser.isSet(shootStates) && options.mode != Mode::full)
+        return usage(QStringLiteral("--shoot-states goes with the full run only"));
+    options.shootStates = parser.isSet(shootStates);
     options.address = parser.value(address);
     options.screenshotDir = parser.value(screenshots);
     bool number = false;
