@@ -115,8 +115,10 @@ void Autopilot::run(const QString& password)
     waitForFigures();
     printSummary();
     visitPanels();
-    if (options_.shootStates)
+    if (options_.shootStates) {
+        shootCharts();
         shootStates();
+    }
     std::printf("%lld screenshots in %s: %s\n", static_cast<long long>(saved_.size()),
         qPrintable(QDir::toNativeSeparators(options_.screenshotDir)), qPrintable(saved_.join(QStringLiteral(", "))));
 }
@@ -216,6 +218,28 @@ void Autopilot::visitPanels()
         menuOpen = false;
         shoot(p.file);
     }
+}
+
+void Autopilot::shootCharts()
+{
+    // The players' trend on the Server Status panel, in each range; 24 hours again after.
+    openMenu();
+    const PanelVisit& status = panels[1];
+    press({status.handler, QStringLiteral("OnClickAnyButton")},
+        QStringLiteral("the menu entry for %1").arg(status.header));
+    waitFor([&] { return text("Header") == status.header && menuState() == QLatin1String("closed"); },
+        QStringLiteral("the %1 panel").arg(status.header));
+    int n = 14;
+    for (const char* range : {"1h", "24h", "7d", "30d"}) {
+        const QString key = QLatin1String(range);
+        press({QStringLiteral("OnClickRange") + key}, QStringLiteral("the %1 range button").arg(key));
+        QQuickItem* chart = item("PlayersChart");
+        waitFor(
+            [&] { return chart && chart->property("chart").toMap().value(QStringLiteral("range")).toString() == key; },
+            QStringLiteral("the %1 chart").arg(key));
+        shoot(QStringLiteral("%1-chart-%2").arg(n++).arg(key));
+    }
+    press({QStringLiteral("OnClickRange24h")}, QStringLiteral("the 24h range button"));
 }
 
 void Autopilot::shootStates()

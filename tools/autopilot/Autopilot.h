@@ -18,7 +18,7 @@ class QQuickItem;
 namespace brimwall::autopilot {
 
 struct Failure : std::runtime_error {
-    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) { }
+    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
 enum class Mode {
@@ -55,6 +55,7 @@ private:
     void openMenu();
     void visitPanels();
     void shootStates();
+    void shootCharts();
     void shootSheet(const QString& opener, const char* sheet, const QString& closer, const QString& file);
     void waitForFreshness(const QString& state, const QString& what);
     void ask(const char* line);
