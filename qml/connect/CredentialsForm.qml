@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimwall
 
-// The form card: the server address and the Brimwall password with their help buttons,
-// the submit button and the status line.
+// The form card: the server address with the recent servers under it, the Brimwall
+// password, their help buttons, the submit button and the status line.
 Rectangle {
     id: card
     required property string hint
@@ -64,6 +64,10 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 12
             color: Theme.textDim
+        }
+        RecentServersRow {
+            Layout.fillWidth: true
+            onChosen: passwordField.forceActiveFocus()
         }
 
         RowLayout {

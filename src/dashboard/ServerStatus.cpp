@@ -165,9 +165,11 @@ void ServerStatus::showServerState(std::string_view state)
 
 void ServerStatus::RefreshDashboard() { detach(observedRefresh()); }
 
+void ServerStatus::RefreshDashboard(std::function<void()> ended) { detach(observedRefresh(std::move(ended))); }
+
 void ServerStatus::addRefreshObserver(RefreshObserver& observer) { observers_.push_back(&observer); }
 
-Task<void> ServerStatus::observedRefresh()
+Task<void> ServerStatus::observedRefresh(std::function<void()> ended)
 {
     RefreshResult result;
     result.startedAt = services_.clock.nowUtc();
@@ -184,6 +186,13 @@ Task<void> ServerStatus::observedRefresh()
                 observer->refreshFailed(result.startedAt, result.address, failure);
             else
                 observer->refreshCompleted(result);
+        } catch (...) {
+            reportError(services_.log, std::current_exception());
+        }
+    }
+    if (ended) {
+        try {
+            ended();
         } catch (...) {
             reportError(services_.log, std::current_exception());
         }

@@ -1,7 +1,9 @@
 #include "scenes/SceneCatalog.h"
 
 #include "alerts/ServerAlerts.h"
+#include "connect/RecentServerChips.h"
 #include "connect/RedeemCode.h"
+#include "dashboard/PullRefresh.h"
 #include "dashboard/ServerStatus.h"
 #include "menu/AnimationsManager.h"
 
@@ -12,12 +14,15 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
     std::vector<std::unique_ptr<Component>> components;
     if (sceneName == "Connect") {
         components.push_back(std::make_unique<RedeemCode>(services));
+        components.push_back(std::make_unique<RecentServerChips>(services));
     } else if (sceneName == "MainMenu") {
         auto dashboard = std::make_unique<ServerStatus>(services);
         auto alerts = std::make_unique<ServerAlerts>(services, *dashboard);
+        auto pull = std::make_unique<PullRefresh>(services, *dashboard);
         components.push_back(std::move(dashboard));
         components.push_back(std::make_unique<AnimationsManager>(services));
         components.push_back(std::move(alerts));
+        components.push_back(std::move(pull));
     }
     return components;
 }

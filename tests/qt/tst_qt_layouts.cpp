@@ -54,7 +54,7 @@ private slots:
                    {"AttacksLogsButtonAnim", {"buttonattackslogs_startanim", "buttonattackslogs_exitanim"}},
                    {"GlobalStatsButtonAnim", {"ButtonGlobalStats_startanim", "ButtonGlobalStats_exitanim"}},
                    {"RankingButtonAnim", {"ButtonRanking_startanim", "ButtonRanking_exitanim"}}}
-            << States{{"ServerState", {"unknown", "online", "offline"}}};
+            << States{{"ServerState", {"unknown", "online", "offline"}}, {"PullRefreshState", {"idle", "refreshing"}}};
     }
     void layoutBindsCompletely()
     {
