@@ -31,8 +31,10 @@ Item {
 
     Flickable {
         id: flick
-        // How far the current drag has gone above the top.
+        // How far the current drag has gone above the top; only a drag that starts at the
+        // top pulls (one that scrolls back up to it does not).
         property real pull: 0
+        property bool pulling: false
 
         anchors.fill: parent
         contentWidth: width
@@ -44,15 +46,13 @@ Item {
         ScrollIndicator.vertical: ScrollIndicator { }
 
         onDraggingChanged: {
-            if (dragging) {
-                pull = 0
-                return
-            }
-            if (pull >= page.pullDistance)
-                pullRefresh.clicked()
+            const pulled = pull >= page.pullDistance
             pull = 0
+            pulling = dragging && atYBeginning
+            if (!dragging && pulled)
+                pullRefresh.clicked()
         }
-        onVerticalOvershootChanged: if (dragging) pull = Math.max(pull, -verticalOvershoot)
+        onVerticalOvershootChanged: if (pulling) pull = Math.max(pull, -verticalOvershoot)
 
         ColumnLayout {
             id: column

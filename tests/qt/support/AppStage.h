@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "scenes/SceneCatalog.h"
 #include "qt/scene/QmlSceneHost.h"
 #include "qt/services/QtClock.h"
 #include "qt/services/QtDebugLog.h"
 #include "qt/services/QtHttpClient.h"
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
+#include "scenes/SceneCatalog.h"
 
 #include <memory>
 
@@ -43,12 +43,15 @@ struct AppStage {
     std::unique_ptr<HttpClient> http;
     qt::QtClock clock;
     qt::QtSequenceRunnerFactory sequences{log};
+    // What runs the components' step sequences; a test may set another before start(),
+    // e.g. one on virtual time, so that no tick of the refresh loop comes unasked.
+    SequenceRunnerFactory* runners = &sequences;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     std::unique_ptr<qt::QmlSceneHost> host;
     std::unique_ptr<Services> services;
 
-    explicit AppStage(std::unique_ptr<HttpClient> client) : http(std::move(client)) {}
+    explicit AppStage(std::unique_ptr<HttpClient> client) : http(std::move(client)) { }
     ~AppStage() { host.reset(); } // the components go while all they use is there
 
     // Opens the window and asks for the first scene; false if the window cannot be made.
@@ -62,7 +65,7 @@ struct AppStage {
         if (!container)
             return false;
         host = std::make_unique<qt::QmlSceneHost>(engine, *container, log);
-        services = std::make_unique<Services>(Services{store, *http, *host, log, clock, sequences});
+        services = std::make_unique<Services>(Services{store, *http, *host, log, clock, *runners});
         host->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services); });
         host->loadScene(scene);
         return QTest::qWaitForWindowExposed(window);
