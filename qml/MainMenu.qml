@@ -110,5 +110,5 @@ Item {
         anchors.bottom: parent.bottom
         serverAddress: root.serverAddress
     }
-    Gestures { anchors.fill: parent; z: 4; menuShown: root.menuShown; menuReveal: sideMenu.reveal; topInset: topBar.height }
+    Gestures { anchors.fill: parent; z: 1; menuShown: root.menuShown; menuReveal: sideMenu.reveal; topInset: topBar.height }
 }

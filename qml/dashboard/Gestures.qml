@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Shapes
 import Brimwall
 
-// The dashboard's touch gestures, laid over the whole scene. Their drag handlers only
-// watch until a drag along their axis is theirs, so taps and vertical scrolls still reach
-// what lies beneath.
+// The dashboard's touch gestures. The scene lays this over the panels and under the side
+// menu and the title bar: the menu's and the bar's buttons get a press first and this only
+// watches it, taking it over once a drag along its axis is its own, so taps and vertical
+// scrolls still reach what lies beneath.
 // - A swipe to the right from the left edge opens the side menu, a swipe to the left on the
 //   open menu or its scrim closes it: both press the burger button's two handlers, so the
 //   menu's triggers and flags are those of a burger press. While the menu moves, a swipe
@@ -18,8 +19,11 @@ Item {
     // The title bar's height: the menu and the panels lie below it.
     required property real topInset
 
-    // How far from the left edge an opening swipe may start, and how far a swipe must go.
-    readonly property int edgeWidth: 20
+    // How far from the left edge an opening swipe may start (a finger's is wider: a mouse
+    // press there goes to the swipe alone, and the panels' content begins 16 px in), and
+    // how far a swipe must go.
+    readonly property int touchEdge: 24
+    readonly property int mouseEdge: 16
     readonly property int swipeDistance: 48
     readonly property bool menuClosed: !menuShown && menuReveal === 0
     readonly property bool menuOpen: menuShown && menuReveal === 1
@@ -55,10 +59,10 @@ Item {
     }
 
     Item {
-        objectName: "menuEdge"
-        width: gestures.edgeWidth
+        width: gestures.touchEdge
         height: parent.height
         Swipe {
+            acceptedDevices: PointerDevice.TouchScreen
             direction: 1
             distance: gestures.swipeDistance
             allowed: gestures.menuClosed
@@ -66,7 +70,17 @@ Item {
         }
     }
     Item {
-        objectName: "openMenu"
+        width: gestures.mouseEdge
+        height: parent.height
+        Swipe {
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            direction: 1
+            distance: gestures.swipeDistance
+            allowed: gestures.menuClosed
+            onSwiped: burger.clicked()
+        }
+    }
+    Item {
         anchors.fill: parent
         anchors.topMargin: gestures.topInset
         Swipe {
