@@ -39,6 +39,8 @@ Rectangle {
             HelpButton {
                 property var clickHandlers: ["OnClickIpPortHelp"]
                 Layout.rightMargin: -8
+                Layout.topMargin: -4
+                Layout.bottomMargin: -4
                 Accessible.name: qsTr("Help: server address")
             }
         }
@@ -85,6 +87,8 @@ Rectangle {
             HelpButton {
                 property var clickHandlers: ["OnClickPasswordHelp"]
                 Layout.rightMargin: -8
+                Layout.topMargin: -4
+                Layout.bottomMargin: -4
                 Accessible.name: qsTr("Help: Brimwall password")
             }
         }

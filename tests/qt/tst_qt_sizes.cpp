@@ -1,8 +1,8 @@
 // Every screen at the smallest window the app allows, 320 x 560, and, run again with
 // QT_SCALE_FACTOR=2, at 390 x 844: what a person reads or presses lies within the window
 // (content that scrolls, within its page's width), no text is cut off or elided with the
-// figures of a real server, and every button is at least 44 x 44. Each screen is saved
-// as a PNG.
+// figures of a real server, every button is at least 44 x 44 and every icon is drawn.
+// Each screen is saved as a PNG.
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -21,10 +21,10 @@ namespace {
 // Long but real: the widest addresses there are, nine-digit figures.
 const QStringList longAddresses{"255.255.255.255:65535", "203.113.200.100:25565", "198.51.100.201:19132",
     "192.168.100.100:25577", "10.200.200.200:30000"};
-const QString bigStats = QStringLiteral(
-    R"({"servBlacklistedIps":123456789,"servWhitelistedIps":98765,"servLicenceCode":"BW-7F3A-22C9",)"
-    R"("globalBlacklistedIps":987654321,"globalWhitelistedIps":4321098,"serversUsingBrimwall":32109,)"
-    R"("topBlacklistSize":500000000,"topWhitelistSize":2000000})");
+const QString bigStats
+    = QStringLiteral(R"({"servBlacklistedIps":123456789,"servWhitelistedIps":98765,"servLicenceCode":"BW-7F3A-22C9",)"
+                     R"("globalBlacklistedIps":987654321,"globalWhitelistedIps":4321098,"serversUsingBrimwall":32109,)"
+                     R"("topBlacklistSize":500000000,"topWhitelistSize":2000000})");
 
 bool declaredByTheLayout(const QObject* o)
 {
@@ -61,12 +61,61 @@ QString describe(const QQuickItem* item)
     return name;
 }
 
+// Whether the part of `image` under `rect` (in the window's coordinates) shows anything
+// but one colour: a drawn icon does, a shape that failed to render does not.
+bool drawsSomething(const QImage& image, QRectF rect, qreal scale)
+{
+    const QRect pixels = QRectF(rect.topLeft() * scale, rect.size() * scale).toAlignedRect() & image.rect();
+    if (pixels.width() < 2 || pixels.height() < 2)
+        return true; // nothing of it on screen to look at
+    const QRgb first = image.pixel(pixels.topLeft());
+    int other = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            other += image.pixel(x, y) != first;
+    return other * 100 >= pixels.width() * pixels.height(); // 1 %
+}
+
+// The last item painted at `at` (a scene point) among those that paint something, in
+// Qt Quick's order: children by z, those below zero under their parent.
+const QQuickItem* topmostAt(const QQuickItem* item, QPointF at)
+{
+    if (!item->isVisible() || item->opacity() < 0.01)
+        return nullptr;
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->z() < b->z(); });
+    const QQuickItem* top = nullptr;
+    bool self = false;
+    for (const QQuickItem* child : children) {
+        if (!self && child->z() >= 0) {
+            self = true;
+            if (item->flags().testFlag(QQuickItem::ItemHasContents) && item->contains(item->mapFromScene(at)))
+                top = item;
+        }
+        if (const QQuickItem* found = topmostAt(child, at))
+            top = found;
+    }
+    if (!self && item->flags().testFlag(QQuickItem::ItemHasContents) && item->contains(item->mapFromScene(at)))
+        top = item;
+    return top;
+}
+
+// Whether `top` is `item` itself or the layer it is drawn into.
+bool paintsAsItself(const QQuickItem* top, const QQuickItem* item)
+{
+    return top == item
+        || (top && top->inherits("QQuickShaderEffectSource")
+            && top->property("sourceItem").value<QQuickItem*>() == item);
+}
+
 // What is wrong with what the screen shows: items out of the window, texts cut off, tap
-// targets too small.
+// targets too small, shapes (icons, the logo) that draw nothing.
 QStringList problems(QQuickItem* root, QQuickWindow* window)
 {
     QStringList out;
     const QRectF windowRect(QPointF(), QSizeF(window->size()));
+    const QImage shown = window->grabWindow();
+    const qreal scale = shown.width() / qreal(window->width());
     std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
         if (!item->isVisible() || effectiveOpacity(item) < 0.01)
             return;
@@ -76,8 +125,9 @@ QStringList problems(QQuickItem* root, QQuickWindow* window)
             const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             if (isText || isButton || !item->objectName().isEmpty()) {
                 const QQuickItem* scroller = scrollingAncestor(item);
-                const QRectF within
-                    = scroller ? scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height())) : windowRect;
+                const QRectF within = scroller
+                    ? scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()))
+                    : windowRect;
                 const bool fits = rect.left() >= within.left() - 0.5 && rect.right() <= within.right() + 0.5
                     && (scroller || (rect.top() >= within.top() - 0.5 && rect.bottom() <= within.bottom() + 0.5));
                 if (!fits && rect.width() > 0 && rect.height() > 0)
@@ -95,10 +145,25 @@ QStringList problems(QQuickItem* root, QQuickWindow* window)
                 const bool free = item->property("wrapMode").toInt() == 0 && item->property("elide").toInt() == 0
                     && item->property("fontSizeMode").toInt() == 0;
                 if (free && item->implicitWidth() > item->width() + 0.5)
-                    out << QStringLiteral("%1 needs %2 px, has %3").arg(describe(item)).arg(item->implicitWidth()).arg(item->width());
+                    out << QStringLiteral("%1 needs %2 px, has %3")
+                               .arg(describe(item))
+                               .arg(item->implicitWidth())
+                               .arg(item->width());
             }
+            // Only where it shows whole, above everything else.
+            if (item->inherits("QQuickShape") && effectiveOpacity(item) > 0.5 && windowRect.contains(rect)
+                && paintsAsItself(topmostAt(window->contentItem(), rect.center()), item)
+                && !drawsSomething(shown, rect, scale))
+                out << QStringLiteral("a shape at %1,%2 %3x%4 draws nothing")
+                           .arg(rect.x())
+                           .arg(rect.y())
+                           .arg(rect.width())
+                           .arg(rect.height());
             if (isButton && item->isEnabled() && (item->width() < 44 || item->height() < 44))
-                out << QStringLiteral("%1 is a %2x%3 tap target").arg(describe(item)).arg(item->width()).arg(item->height());
+                out << QStringLiteral("%1 is a %2x%3 tap target")
+                           .arg(describe(item))
+                           .arg(item->width())
+                           .arg(item->height());
         }
         for (QQuickItem* child : item->childItems())
             visit(child);
@@ -235,7 +300,9 @@ private slots:
             QVERIFY(phone.menuSettled());
         } else {
             QQuickItem* last = nullptr;
-            QVERIFY(QTest::qWaitFor([&] { return (last = phone.button({"OnClickRankingButton", "OnClickAnyButton"})); }));
+            QVERIFY(QTest::qWaitFor([&] {
+                return (last = phone.button({"OnClickRankingButton", "OnClickAnyButton"}));
+            }));
             QVERIFY(waitUntilSettled(window, last));
         }
         QTest::qWait(400); // the page's own fade
