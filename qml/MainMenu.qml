@@ -147,6 +147,7 @@ Item {
         anchors.bottom: parent.bottom
         serverAddress: root.serverAddress
     }
+    Gestures { anchors.fill: parent; z: 1; menuShown: root.menuShown; menuReveal: sideMenu.reveal; topInset: topBar.height }
 
     SettingsSheet {
         id: settingsSheet

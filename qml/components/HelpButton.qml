@@ -6,8 +6,9 @@ import Brimwall
 AbstractButton {
     id: control
 
-    implicitWidth: 44          // generous touch target around the 28 px disc
-    implicitHeight: 36
+    // a 44 px touch target around the 28 px disc
+    implicitWidth: 44
+    implicitHeight: 44
     focusPolicy: Qt.NoFocus
     Accessible.name: qsTr("Help")
 

@@ -100,11 +100,14 @@ Item {
                 AbstractButton {
                     id: cross
                     property var clickHandlers: ["OnClickCloseCross"]
-                    implicitWidth: 40
-                    implicitHeight: 40
+                    implicitWidth: 44
+                    implicitHeight: 44
                     focusPolicy: Qt.NoFocus
                     Accessible.name: qsTr("Close")
+                    // the 40 px disc inside a 44 px touch target
                     background: Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 2
                         radius: 20
                         color: cross.pressed ? Theme.strokeStrong : Theme.surfaceRaised
                     }

@@ -44,7 +44,7 @@ Item {
     Shape {
         anchors.fill: parent
         // Multisampled layer: the GL path renderer of Qt 6.4 does not antialias on its own.
-        layer.enabled: true
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
         layer.smooth: true
 

@@ -19,14 +19,40 @@ Item {
     }
     transform: Translate { id: shift }
 
+    // A pull down from the top of the page, this far, asks for a refresh now (OnPullRefresh)
+    // when it is let go. The content stays put; the arrow shows how far the pull has gone.
+    readonly property int pullDistance: 56
+
+    QtObject {
+        id: pullRefresh
+        property var clickHandlers: ["OnPullRefresh"]
+        signal clicked()
+    }
+
     Flickable {
         id: flick
+        // How far the current drag has gone above the top; only a drag that starts at the
+        // top pulls (one that scrolls back up to it does not).
+        property real pull: 0
+        property bool pulling: false
+
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.implicitHeight + 36
-        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragOverBounds
+        boundsMovement: Flickable.StopAtBounds
         clip: true
         ScrollIndicator.vertical: ScrollIndicator { }
+
+        onDraggingChanged: {
+            const pulled = pull >= page.pullDistance
+            pull = 0
+            pulling = dragging && atYBeginning
+            if (!dragging && pulled)
+                pullRefresh.clicked()
+        }
+        onVerticalOvershootChanged: if (pulling) pull = Math.max(pull, -verticalOvershoot)
 
         ColumnLayout {
             id: column
@@ -46,6 +72,27 @@ Item {
                 lineHeight: 1.2
                 color: Theme.textMuted
             }
+        }
+    }
+
+    Rectangle {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 8
+        width: 34
+        height: 34
+        radius: 17
+        color: Theme.surfaceRaised
+        border.width: 1
+        border.color: flick.pull >= page.pullDistance ? Theme.accent : Theme.strokeStrong
+        opacity: Math.min(1, flick.pull / page.pullDistance)
+        visible: flick.pull > 0
+        Icon {
+            anchors.centerIn: parent
+            name: "arrow"
+            size: 18
+            // down while pulling, up once letting go refreshes
+            rotation: flick.pull >= page.pullDistance ? -90 : 90
+            color: flick.pull >= page.pullDistance ? Theme.accent : Theme.textMuted
         }
     }
 }

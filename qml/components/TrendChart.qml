@@ -17,6 +17,21 @@ Rectangle {
     property int plotHeight: 150
     readonly property bool empty: !chart || chart.empty
 
+    // Wide enough for the longest value label: large counts must not be cut off.
+    readonly property int axisWidth: Math.max(52, Math.ceil(axisMetrics.advanceWidth) + 12)
+    TextMetrics {
+        id: axisMetrics
+        font.family: Theme.fontFamily
+        font.pixelSize: 10
+        text: {
+            let longest = ""
+            for (const label of (card.chart ? card.chart.valueLabels : []))
+                if (label.text.length > longest.length)
+                    longest = label.text
+            return longest
+        }
+    }
+
     // The entries of one of the chart's lists, each with the plot's size and colours.
     function withPlot(list) {
         const extras = { plotWidth: plot.width, plotHeight: plot.height, axisWidth: frame.axisWidth,
@@ -25,7 +40,7 @@ Rectangle {
     }
 
     Layout.fillWidth: true
-    implicitWidth: 320
+    implicitWidth: 240
     implicitHeight: column.implicitHeight + 32
     radius: Theme.radius
     color: Theme.surface
@@ -66,8 +81,10 @@ Rectangle {
             }
         }
 
-        // Of the whole range: the latest value, the lowest and the highest.
-        Row {
+        // Of the whole range: the latest value, the lowest and the highest; they wrap where
+        // long figures meet a narrow screen.
+        Flow {
+            Layout.fillWidth: true
             spacing: 28
             Repeater {
                 model: [
@@ -100,7 +117,7 @@ Rectangle {
 
         Item {
             id: frame
-            readonly property int axisWidth: 52
+            readonly property int axisWidth: card.axisWidth
             readonly property int timeHeight: 18
             Layout.fillWidth: true
             implicitHeight: card.plotHeight + timeHeight

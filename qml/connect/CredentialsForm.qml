@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimwall
 
-// The form card: the server address and the Brimwall password with their help buttons,
-// the submit button and the status line.
+// The form card: the server address with the recent servers under it, the Brimwall
+// password, their help buttons, the submit button and the status line.
 Rectangle {
     id: card
     required property string hint
@@ -39,6 +39,8 @@ Rectangle {
             HelpButton {
                 property var clickHandlers: ["OnClickIpPortHelp"]
                 Layout.rightMargin: -8
+                Layout.topMargin: -4
+                Layout.bottomMargin: -4
                 Accessible.name: qsTr("Help: server address")
             }
         }
@@ -65,6 +67,10 @@ Rectangle {
             font.pixelSize: 12
             color: Theme.textDim
         }
+        RecentServersRow {
+            Layout.fillWidth: true
+            onChosen: passwordField.forceActiveFocus()
+        }
 
         RowLayout {
             Layout.fillWidth: true
@@ -81,6 +87,8 @@ Rectangle {
             HelpButton {
                 property var clickHandlers: ["OnClickPasswordHelp"]
                 Layout.rightMargin: -8
+                Layout.topMargin: -4
+                Layout.bottomMargin: -4
                 Accessible.name: qsTr("Help: Brimwall password")
             }
         }

@@ -44,7 +44,7 @@ PanelPage {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 12
+            minimumPixelSize: 10 // nine digits in a third of a 320 px screen
             font.family: Theme.fontFamily
             font.pixelSize: 19
             font.bold: true

@@ -22,12 +22,22 @@ void RecentServerChips::describe(Binder& binder)
         binder.field(*label);
     for (Bound<Panel>* chip : chips())
         binder.field(*chip);
-    for (std::size_t chip = 1; chip <= RecentServers::capacity; ++chip)
+    binder.field(ipinput);
+    for (std::size_t chip = 1; chip <= RecentServers::capacity; ++chip) {
+        binder.handler("OnClickRecentServer" + std::to_string(chip), [this, chip] { OnClickRecentServer(chip); });
         binder.handler(
             "OnClickRemoveRecentServer" + std::to_string(chip), [this, chip] { OnClickRemoveRecentServer(chip); });
+    }
 }
 
 void RecentServerChips::created() { showChips(); }
+
+void RecentServerChips::OnClickRecentServer(std::size_t chip)
+{
+    // From the store, not from the chip's caption: a label may show a shortened text.
+    if (const OptText address = addressOf(chip))
+        ipinput->setText(*address);
+}
 
 void RecentServerChips::OnClickRemoveRecentServer(std::size_t chip)
 {

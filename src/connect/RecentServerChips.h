@@ -2,7 +2,8 @@
 // The connection screen's chips of recent servers: up to five, newest first, each showing
 // an address and a cross that forgets it. A chip's click fills the address field `ipinput`
 // with the chip's address (RecentServers::list() in the same order); the check itself
-// still runs from the submit button as typed.
+// still runs from the submit button as typed. The field is the one RedeemCode reads: this
+// component only writes it.
 #include "connect/RecentServers.h"
 #include "device/Bound.h"
 #include "device/Component.h"
@@ -27,11 +28,16 @@ public:
     Bound<Panel> recentserverchip3{"recentserverchip3"};
     Bound<Panel> recentserverchip4{"recentserverchip4"};
     Bound<Panel> recentserverchip5{"recentserverchip5"};
+    Bound<InputField> ipinput{"ipinput"};
 
     void describe(Binder& binder) override;
     void created() override;
 
-    // The cross of chip N: forgets that address and shows the chips again.
+    // Chip N itself (OnClickRecentServer1..5): its address into `ipinput`, whatever was
+    // typed there; a hidden chip writes nothing.
+    void OnClickRecentServer(std::size_t chip);
+    // The cross of chip N (OnClickRemoveRecentServer1..5): forgets that address and shows
+    // the chips again.
     void OnClickRemoveRecentServer(std::size_t chip);
 
     // The address that chip N (from 1) fills in, or none for a hidden chip.

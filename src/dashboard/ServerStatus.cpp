@@ -188,9 +188,11 @@ void ServerStatus::showFreshness(const FreshnessView& view)
 
 void ServerStatus::RefreshDashboard() { detach(observedRefresh()); }
 
+void ServerStatus::RefreshDashboard(std::function<void()> ended) { detach(observedRefresh(std::move(ended))); }
+
 void ServerStatus::addRefreshObserver(RefreshObserver& observer) { observers_.push_back(&observer); }
 
-Task<void> ServerStatus::observedRefresh()
+Task<void> ServerStatus::observedRefresh(std::function<void()> ended)
 {
     RefreshResult result;
     result.startedAt = services_.clock.nowUtc();
@@ -207,6 +209,13 @@ Task<void> ServerStatus::observedRefresh()
                 observer->refreshFailed(result.startedAt, result.address, failure);
             else
                 observer->refreshCompleted(result);
+        } catch (...) {
+            reportError(services_.log, std::current_exception());
+        }
+    }
+    if (ended) {
+        try {
+            ended();
         } catch (...) {
             reportError(services_.log, std::current_exception());
         }

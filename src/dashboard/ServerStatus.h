@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -114,6 +115,9 @@ public:
 
     // Starts one refresh and returns at its first wait; its errors go to the log.
     void RefreshDashboard();
+    // The same refresh, and `ended` once it has ended, completed or failed, after its
+    // observers were told. Never run if the dashboard goes first.
+    void RefreshDashboard(std::function<void()> ended);
     // A new, not yet started 5-second loop bound to this dashboard.
     std::unique_ptr<StepSequence> RefreshLoop();
 
@@ -135,7 +139,7 @@ private:
     friend struct ServerStatusTestAccess;
 
     std::array<Bound<TextLabel>*, 8> statisticLabels();
-    Task<void> observedRefresh();
+    Task<void> observedRefresh(std::function<void()> ended = {});
     Task<void> refresh(RefreshResult& result);
     void showServerState(std::string_view state);
     void showFreshness(const FreshnessView& view);

@@ -44,6 +44,8 @@ public:
     virtual ~InputField() = default;
     // The current text exactly as typed: no trimming, no masking characters.
     virtual Text text() const = 0;
+    // Replaces the whole text, as if the operator had typed it.
+    virtual void setText(const Text& text) = 0;
 };
 
 class AnimationController {

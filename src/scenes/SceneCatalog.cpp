@@ -2,8 +2,10 @@
 
 #include "alerts/ServerAlerts.h"
 #include "charts/HistoryCharts.h"
+#include "connect/RecentServerChips.h"
 #include "connect/RedeemCode.h"
 #include "dashboard/DisconnectServer.h"
+#include "dashboard/PullRefresh.h"
 #include "dashboard/ServerStatus.h"
 #include "history/HistoryRecorder.h"
 #include "menu/AnimationsManager.h"
@@ -15,6 +17,7 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
     std::vector<std::unique_ptr<Component>> components;
     if (sceneName == "Connect") {
         components.push_back(std::make_unique<RedeemCode>(services));
+        components.push_back(std::make_unique<RecentServerChips>(services));
     } else if (sceneName == "MainMenu") {
         auto dashboard = std::make_unique<ServerStatus>(services);
         auto recorder = std::make_unique<history::HistoryRecorder>(services);
@@ -24,12 +27,14 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
         dashboard->addRefreshObserver(*trends);
         auto alerts = std::make_unique<ServerAlerts>(services, *dashboard);
         alerts->watchAttacks(*recorder);
+        auto pull = std::make_unique<PullRefresh>(services, *dashboard);
         components.push_back(std::move(dashboard));
         components.push_back(std::make_unique<AnimationsManager>(services));
         components.push_back(std::move(recorder));
         components.push_back(std::move(trends));
         components.push_back(std::move(alerts));
         components.push_back(std::make_unique<DisconnectServer>(services));
+        components.push_back(std::move(pull));
     }
     return components;
 }

@@ -212,6 +212,64 @@ private slots:
         // A hidden chip's caption is empty, so nothing stale can be copied from it.
         QCOMPARE(q(layout.label("recentserver3").text), QString());
     }
+
+    // A tap on a chip replaces whatever the address field holds with that chip's address,
+    // as the list has it now; a hidden chip writes nothing.
+    void aChipFillsTheAddressField_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("the newest") << QStringList{"OnClickRecentServer1"} << "3:3" << 1;
+        QTest::newRow("the oldest") << QStringList{"OnClickRecentServer3"} << "1:1" << 1;
+        QTest::newRow("a hidden chip") << QStringList{"OnClickRecentServer4"} << "typed" << 0;
+        QTest::newRow("one after another") << QStringList{"OnClickRecentServer3", "OnClickRecentServer2"} << "2:2" << 2;
+        QTest::newRow("the chip that moved up after a removal")
+            << QStringList{"OnClickRemoveRecentServer1", "OnClickRecentServer1"} << "2:2" << 1;
+        QTest::newRow("the chip that went with a removal")
+            << QStringList{"OnClickRemoveRecentServer1", "OnClickRecentServer3"} << "typed" << 0;
+    }
+    void aChipFillsTheAddressField()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, field);
+        QFETCH(int, writes);
+        TestPlatform platform;
+        RecentServers recent(platform.store);
+        for (const char16_t* address : {u"1:1", u"2:2", u"3:3"})
+            recent.remember(address);
+        FakeLayout layout;
+        RecentServerChips component(platform.services);
+        component.describe(layout);
+        component.created();
+        layout.input("ipinput").value = u"typed";
+        for (const QString& click : clicks)
+            layout.click(click.toStdString());
+        QCOMPARE(q(layout.input("ipinput").value), field);
+        QCOMPARE(layout.input("ipinput").writes, writes);
+    }
+
+    // On the connection screen a chip's address is what the submit button then checks,
+    // with the password as typed; the chip touches nothing else of the form.
+    void aFilledAddressIsChecked()
+    {
+        ConnectScreen screen;
+        RecentServerChips chips(screen.platform.services);
+        chips.describe(screen.layout);
+        RecentServers(screen.platform.store).remember(u"10.0.0.7:25565");
+        screen.open();
+        chips.created();
+        screen.type(u"pw", u"1.2.3");
+        const auto mark = screen.layout.journal.size();
+        screen.layout.click("OnClickRecentServer1");
+        QCOMPARE(screen.layout.journal.size(), mark); // no label, panel or state written
+        QCOMPARE(q(screen.layout.input("input").value), QStringLiteral("pw"));
+        QCOMPARE(screen.layout.input("input").writes, 0);
+        screen.press();
+        QCOMPARE(screen.platform.http.count(), std::size_t(1));
+        const std::string& body = screen.platform.http.last().body;
+        QVERIFY2(body.find("ip=10.0.0.7%3a25565&") != std::string::npos, body.c_str());
+    }
 };
 
 QTEST_APPLESS_MAIN(RecentServersTest)

@@ -577,10 +577,10 @@ private slots:
             QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^") + state, QRegularExpression::MultilineOption)),
                 qPrintable(state + QStringLiteral(" is not in:\n") + out));
         }
-        const QStringList states{
-            "09-fresh.png", "10-settings.png", "11-disconnect-confirm.png", "12-offline.png", "13-no-answer.png"};
+        const QStringList states{"09-fresh.png", "10-settings.png", "11-disconnect-confirm.png", "12-offline.png",
+            "13-no-answer.png", "14-chart-1h.png", "15-chart-24h.png", "16-chart-7d.png", "17-chart-30d.png"};
         const QStringList pngs = QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-        QCOMPARE(pngs.size(), 13);
+        QCOMPARE(pngs.size(), 17);
         QCOMPARE(pngs.mid(8), states);
         QCOMPARE(storedAddress(), address_); // the disconnect question was only asked
         checkNotLogged(password_, {out, pilot->err()});

@@ -57,7 +57,7 @@ private slots:
             << States{{"ServerState", {"unknown", "online", "offline"}},
                    {"FreshnessState", {"unknown", "fresh", "offline", "noAnswer"}},
                    {"OfflineAlertsState", {"on", "off"}}, {"OnlineAlertsState", {"on", "off"}},
-                   {"AttackAlertsState", {"on", "off"}}};
+                   {"AttackAlertsState", {"on", "off"}}, {"PullRefreshState", {"idle", "refreshing"}}};
     }
     void layoutBindsCompletely()
     {

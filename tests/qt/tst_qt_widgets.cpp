@@ -205,6 +205,25 @@ private slots:
         QCOMPARE(q(input->text()), typed);
     }
 
+    // A text the app writes replaces the whole field and reads back as it was written; the
+    // operator types on after it, not before it.
+    void inputTakesAWrittenText()
+    {
+        Layout layout;
+        QVERIFY2(layout.load(widgetsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<InputField> input("field");
+        binder.field(input);
+        auto* item = layout.get<QQuickItem>("field");
+        clickItem(&layout.window, item);
+        QTRY_VERIFY(item->hasActiveFocus());
+        typeText(&layout.window, QStringLiteral("9.9"));
+        input->setText(u"1.2.3.4:80");
+        QCOMPARE(item->property("text").toString(), QStringLiteral("1.2.3.4:80"));
+        typeText(&layout.window, QStringLiteral("0"));
+        QCOMPARE(q(input->text()), QStringLiteral("1.2.3.4:800"));
+    }
+
     void controllerSetsTheMappedState()
     {
         Layout layout;
@@ -273,6 +292,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, label->setText(Text(u"x")));
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, image->setTint(Rgba{1, 2, 3, 4}));
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, (void)input->text());
+        QVERIFY_THROWS_EXCEPTION(WidgetGoneError, input->setText(u"1.2.3.4:80"));
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, animator->trigger("startfloat"));
         QVERIFY_THROWS_EXCEPTION(WidgetGoneError, state->setState("online"));
     }

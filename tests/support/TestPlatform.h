@@ -89,7 +89,13 @@ private:
 class FakeInput : public InputField {
 public:
     Text text() const override { return value; }
+    void setText(const Text& text) override
+    {
+        value = text;
+        ++writes;
+    }
     Text value;
+    int writes = 0; // by the app, not by typing
 };
 
 class FakeAnimator : public AnimationController {

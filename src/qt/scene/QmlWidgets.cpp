@@ -70,6 +70,15 @@ QmlInputField::QmlInputField(std::string field, QObject* input) : field_(std::mo
 
 Text QmlInputField::text() const { return live(input_, field_)->property("text").toString().toStdU16String(); }
 
+void QmlInputField::setText(const Text& text)
+{
+    QObject* input = live(input_, field_);
+    const QString shown = QString::fromStdU16String(text);
+    input->setProperty("text", shown);
+    // The operator goes on typing after what was filled in, not before it.
+    input->setProperty("cursorPosition", shown.size());
+}
+
 QmlAnimator::QmlAnimator(std::string field, QmlAnimationController* controller)
     : field_(std::move(field)), controller_(controller)
 {

@@ -66,11 +66,13 @@ private:
     QPointer<QObject> item_;
 };
 
-// TextField.text, as typed (for a masked field too).
+// TextField.text, as typed (for a masked field too); a written text leaves the cursor at
+// its end.
 class QmlInputField : public InputField {
 public:
     QmlInputField(std::string field, QObject* input);
     Text text() const override;
+    void setText(const Text& text) override;
 
 private:
     std::string field_;

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "scenes/SceneCatalog.h"
 #include "qt/scene/QmlSceneHost.h"
 #include "qt/services/QtClock.h"
 #include "qt/services/QtDebugLog.h"
@@ -15,6 +14,7 @@
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
 #include "storage/SqliteHistoryStore.h"
+#include "scenes/SceneCatalog.h"
 
 #include <memory>
 
@@ -46,12 +46,15 @@ struct AppStage {
     qt::QtSequenceRunnerFactory sequences{log};
     storage::SqliteHistoryStore history{QFile::encodeName(dir.filePath(QStringLiteral("history.sqlite"))).toStdString(),
         log, clock};
+    // What runs the components' step sequences; a test may set another before start(),
+    // e.g. one on virtual time, so that no tick of the refresh loop comes unasked.
+    SequenceRunnerFactory* runners = &sequences;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     std::unique_ptr<qt::QmlSceneHost> host;
     std::unique_ptr<Services> services;
 
-    explicit AppStage(std::unique_ptr<HttpClient> client) : http(std::move(client)) {}
+    explicit AppStage(std::unique_ptr<HttpClient> client) : http(std::move(client)) { }
     ~AppStage() { host.reset(); } // the components go while all they use is there
 
     // Opens the window and asks for the first scene; false if the window cannot be made.
@@ -65,7 +68,7 @@ struct AppStage {
         if (!container)
             return false;
         host = std::make_unique<qt::QmlSceneHost>(engine, *container, log);
-        services = std::make_unique<Services>(Services{store, *http, *host, log, clock, sequences, history});
+        services = std::make_unique<Services>(Services{store, *http, *host, log, clock, *runners, history});
         host->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services); });
         host->loadScene(scene);
         return QTest::qWaitForWindowExposed(window);

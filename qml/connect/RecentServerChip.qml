@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brimwall
+
+// One recent server: its address, which a tap puts into the address field, and a cross
+// that forgets it. The app shows the chip (recentserverchipN) and writes its caption
+// (recentserverN); the address only, never a password. The two buttons are bare 44 px tap
+// targets over the drawn pill.
+Item {
+    id: chip
+    required property int number
+    // The widest the chip may grow; a longer address is shortened on screen only (the
+    // field gets it whole from the app).
+    required property real maxWidth
+    signal chosen()
+
+    objectName: "recentserverchip" + number
+    visible: false
+    implicitWidth: Math.min(maxWidth, 14 + caption.implicitWidth + forget.width)
+    implicitHeight: 44
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.topMargin: 4
+        anchors.bottomMargin: 4
+        radius: height / 2
+        color: use.pressed ? Theme.surfaceRaised : Theme.surfaceSunken
+        border.width: 1
+        border.color: use.pressed ? Theme.accent : Theme.strokeStrong
+    }
+    Text {
+        id: caption
+        objectName: "recentserver" + chip.number
+        x: 14
+        width: forget.x - x
+        anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.family: Theme.monoFamily
+        font.pixelSize: 13
+        color: use.pressed ? Theme.accentSoft : Theme.text
+    }
+    Rectangle {
+        anchors.centerIn: forget
+        width: 24
+        height: 24
+        radius: 12
+        color: forget.pressed ? Theme.dangerSoft : "transparent"
+        Icon {
+            anchors.centerIn: parent
+            name: "close"
+            size: 14
+            weight: 2.4
+            color: forget.pressed ? Theme.danger : Theme.textMuted
+        }
+    }
+
+    AbstractButton {
+        id: use
+        property var clickHandlers: ["OnClickRecentServer" + chip.number]
+        anchors.left: parent.left
+        anchors.right: forget.left
+        height: parent.height
+        focusPolicy: Qt.NoFocus
+        Accessible.name: qsTr("Use %1").arg(caption.text)
+        onClicked: chip.chosen()
+        background: null
+        contentItem: null
+    }
+    AbstractButton {
+        id: forget
+        property var clickHandlers: ["OnClickRemoveRecentServer" + chip.number]
+        anchors.right: parent.right
+        width: 44
+        height: 44
+        focusPolicy: Qt.NoFocus
+        Accessible.name: qsTr("Forget %1").arg(caption.text)
+        background: null
+        contentItem: null
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The app as on a phone, for the screen tests of touch, gestures and sizes: requests go to
+// the test platform's HTTP double, which the test answers, and the step sequences run on
+// virtual time, so that no tick of the refresh loop comes unasked. Every trigger that the
+// side menu's controllers get is kept, in order.
+#include "TestPlatform.h"
+#include "connect/RecentServers.h"
+#include "qt/scene/QmlAnimationController.h"
+#include "support/AppStage.h"
+#include "support/QuickInput.h"
+
+#include <memory>
+
+namespace brimwall::testing {
+
+inline const QString storedAddress = QStringLiteral("127.0.0.1:25565");
+inline const QString onlineReply = QStringLiteral(
+    R"({"online":true,"version":"Brimwall Proxy 1.20","onlinePlayers":12,"maxPlayers":100,"players":{"online":12}})");
+inline const QString statsReply
+    = QStringLiteral(R"({"servBlacklistedIps":1234,"servWhitelistedIps":56,"servLicenceCode":"BW-7F3A-22",)"
+                     R"("globalBlacklistedIps":987654,"globalWhitelistedIps":4321,"serversUsingBrimwall":321,)"
+                     R"("topBlacklistSize":50000,"topWhitelistSize":2000})");
+
+inline const QStringList burgerHandlers{"BurgerMenuClick", "OnClickBurgerHideOrShowPanel"};
+inline const QStringList controllers{"BurgerMenuAnim", "HomeButtonAnim", "ServerStatusButtonAnim",
+    "AntiBotStatusButtonAnim", "AttacksLogsButtonAnim", "GlobalStatsButtonAnim", "RankingButtonAnim"};
+inline const QStringList openingTriggers{"buttonburgermenu_startanim", "buttonhome_startanim",
+    "buttonserverstatus_startanim", "buttonantibotstatus_startanim", "buttonattackslogs_startanim",
+    "ButtonGlobalStats_startanim", "ButtonRanking_startanim"};
+inline const QStringList closingTriggers{"buttonburgermenu_exitanim", "buttonhome_exitanim",
+    "buttonserverstatus_exitanim", "buttonantibotstatus_exitanim", "buttonattackslogs_exitanim",
+    "ButtonGlobalStats_exitanim", "ButtonRanking_exitanim"};
+
+// The app on the HTTP double and virtual time, each trigger the menu's controllers get
+// kept in order.
+struct Phone {
+    RecordingLog timeLog;
+    VirtualTime time{timeLog};
+    FakeHttp* http = nullptr;
+    std::unique_ptr<AppStage> app;
+    QStringList triggers;
+    // What answerAll() gives the statistics request.
+    QString stats = statsReply;
+
+    bool open(const char* scene, bool withStoredAddress, const QStringList& recent = {})
+    {
+        auto client = std::make_unique<FakeHttp>();
+        http = client.get();
+        app = std::make_unique<AppStage>(std::move(client));
+        app->runners = &time;
+        if (withStoredAddress)
+            app->store.set("serverip", storedAddress.toStdU16String());
+        RecentServers servers(app->store);
+        for (auto it = recent.crbegin(); it != recent.crend(); ++it)
+            servers.remember(it->toStdU16String());
+        if (!app->start(scene) || !app->waitForScene(scene))
+            return false;
+        for (const QString& name : controllers)
+            if (auto* c = qobject_cast<qt::QmlAnimationController*>(app->find(name.toLatin1().constData())))
+                QObject::connect(
+                    c, &qt::QmlAnimationController::triggered, c, [this](const QString& t) { triggers << t; });
+        return true;
+    }
+
+    QQuickWindow* window() const { return app->window; }
+    QQuickItem* item(const char* name) const { return qobject_cast<QQuickItem*>(app->find(name)); }
+    QQuickItem* button(const QStringList& handlers) const { return buttonFor(app->host->currentItem(), handlers); }
+    QString menuState() const
+    {
+        QObject* c = app->find("BurgerMenuAnim");
+        auto* target = c ? c->property("target").value<QQuickItem*>() : nullptr;
+        return target ? target->state() : QStringLiteral("<no menu>");
+    }
+    qreal menuReveal() const
+    {
+        QObject* c = app->find("BurgerMenuAnim");
+        auto* target = c ? c->property("target").value<QQuickItem*>() : nullptr;
+        return target ? target->property("reveal").toReal() : -1;
+    }
+    bool menuSettled() const
+    {
+        return QTest::qWaitFor([&] { return menuReveal() == 0 || menuReveal() == 1; });
+    }
+
+    // Answers every request still waiting: the status online, the statistics with figures.
+    void answerAll()
+    {
+        for (bool answered = true; answered;) {
+            answered = false;
+            for (RecordedRequest& r : http->requests)
+                if (!r.reply.isCompleted() && !r.reply.isAbandoned()) {
+                    r.respond((r.method == "GET" ? onlineReply : stats).toStdU16String());
+                    answered = true;
+                    break; // answering may add a request
+                }
+        }
+    }
+    std::size_t statusRequests() const
+    {
+        std::size_t n = 0;
+        for (const RecordedRequest& r : http->requests)
+            n += r.method == "GET";
+        return n;
+    }
+};
+
+inline void shoot(QQuickWindow* window, const QString& name)
+{
+    QTest::qWait(400); // let transitions settle for the picture
+    const QString path = saveScreenshot(window, name);
+    QVERIFY2(!path.isEmpty(), qPrintable(name));
+    qInfo().noquote() << "screenshot:" << path;
+}
+
+} // namespace brimwall::testing

@@ -1,0 +1,316 @@
+// Every screen at the smallest window the app allows, 320 x 560, and, run again with
+// QT_SCALE_FACTOR=2, at 390 x 844: what a person reads or presses lies within the window
+// (content that scrolls, within its page's width), no text is cut off or elided with the
+// figures of a real server, every button is at least 44 x 44 and every icon is drawn.
+// Each screen is saved as a PNG.
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QtTest>
+
+#include "support/PhoneStage.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace brimwall;
+using namespace brimwall::testing;
+
+namespace {
+
+// Long but real: the widest addresses there are, nine-digit figures.
+const QStringList longAddresses{"255.255.255.255:65535", "203.113.200.100:25565", "198.51.100.201:19132",
+    "192.168.100.100:25577", "10.200.200.200:30000"};
+const QString bigStats
+    = QStringLiteral(R"({"servBlacklistedIps":123456789,"servWhitelistedIps":98765,"servLicenceCode":"BW-7F3A-22C9",)"
+                     R"("globalBlacklistedIps":987654321,"globalWhitelistedIps":4321098,"serversUsingBrimwall":32109,)"
+                     R"("topBlacklistSize":500000000,"topWhitelistSize":2000000})");
+
+bool declaredByTheLayout(const QObject* o)
+{
+    const QQmlContext* context = qmlContext(o);
+    return context && !context->baseUrl().toString().startsWith(QLatin1String("qrc:/qt-project.org/"));
+}
+
+qreal effectiveOpacity(const QQuickItem* item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+// The scrolling view an item's content lies in, if any.
+const QQuickItem* scrollingAncestor(const QQuickItem* item)
+{
+    for (const QQuickItem* p = item->parentItem(); p; p = p->parentItem())
+        if (p->inherits("QQuickFlickable"))
+            return p;
+    return nullptr;
+}
+
+QString describe(const QQuickItem* item)
+{
+    QString name = item->objectName();
+    if (name.isEmpty())
+        name = clickHandlersOf(item).join('+');
+    if (name.isEmpty() && item->inherits("QQuickText"))
+        name = QLatin1Char('"') + item->property("text").toString().left(40) + QLatin1Char('"');
+    if (name.isEmpty())
+        name = QString::fromLatin1(item->metaObject()->className());
+    return name;
+}
+
+// Whether the part of `image` under `rect` (in the window's coordinates) shows anything
+// but one colour: a drawn icon does, a shape that failed to render does not.
+bool drawsSomething(const QImage& image, QRectF rect, qreal scale)
+{
+    const QRect pixels = QRectF(rect.topLeft() * scale, rect.size() * scale).toAlignedRect() & image.rect();
+    if (pixels.width() < 2 || pixels.height() < 2)
+        return true; // nothing of it on screen to look at
+    const QRgb first = image.pixel(pixels.topLeft());
+    int other = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            other += image.pixel(x, y) != first;
+    return other * 100 >= pixels.width() * pixels.height(); // 1 %
+}
+
+// The last item painted at `at` (a scene point) among those that paint something, in
+// Qt Quick's order: children by z, those below zero under their parent.
+const QQuickItem* topmostAt(const QQuickItem* item, QPointF at)
+{
+    if (!item->isVisible() || item->opacity() < 0.01)
+        return nullptr;
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->z() < b->z(); });
+    const QQuickItem* top = nullptr;
+    bool self = false;
+    for (const QQuickItem* child : children) {
+        if (!self && child->z() >= 0) {
+            self = true;
+            if (item->flags().testFlag(QQuickItem::ItemHasContents) && item->contains(item->mapFromScene(at)))
+                top = item;
+        }
+        if (const QQuickItem* found = topmostAt(child, at))
+            top = found;
+    }
+    if (!self && item->flags().testFlag(QQuickItem::ItemHasContents) && item->contains(item->mapFromScene(at)))
+        top = item;
+    return top;
+}
+
+// Whether `top` is `item` itself or the layer it is drawn into.
+bool paintsAsItself(const QQuickItem* top, const QQuickItem* item)
+{
+    return top == item
+        || (top && top->inherits("QQuickShaderEffectSource")
+            && top->property("sourceItem").value<QQuickItem*>() == item);
+}
+
+// What is wrong with what the screen shows: items out of the window, texts cut off, tap
+// targets too small, shapes (icons, the logo) that draw nothing.
+QStringList problems(QQuickItem* root, QQuickWindow* window)
+{
+    QStringList out;
+    const QRectF windowRect(QPointF(), QSizeF(window->size()));
+    const QImage shown = window->grabWindow();
+    const qreal scale = shown.width() / qreal(window->width());
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible() || effectiveOpacity(item) < 0.01)
+            return;
+        if (declaredByTheLayout(item)) {
+            const bool isText = item->inherits("QQuickText") && !item->property("text").toString().isEmpty();
+            const bool isButton = !clickHandlersOf(item).isEmpty() || item->inherits("QQuickAbstractButton");
+            const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (isText || isButton || !item->objectName().isEmpty()) {
+                const QQuickItem* scroller = scrollingAncestor(item);
+                const QRectF within = scroller
+                    ? scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()))
+                    : windowRect;
+                const bool fits = rect.left() >= within.left() - 0.5 && rect.right() <= within.right() + 0.5
+                    && (scroller || (rect.top() >= within.top() - 0.5 && rect.bottom() <= within.bottom() + 0.5));
+                if (!fits && rect.width() > 0 && rect.height() > 0)
+                    out << QStringLiteral("%1 lies at %2,%3 %4x%5, beyond %6")
+                               .arg(describe(item))
+                               .arg(rect.x())
+                               .arg(rect.y())
+                               .arg(rect.width())
+                               .arg(rect.height())
+                               .arg(scroller ? QStringLiteral("its page") : QStringLiteral("the window"));
+            }
+            if (isText) {
+                if (item->property("truncated").toBool())
+                    out << describe(item) + QStringLiteral(" is cut off");
+                const bool free = item->property("wrapMode").toInt() == 0 && item->property("elide").toInt() == 0
+                    && item->property("fontSizeMode").toInt() == 0;
+                if (free && item->implicitWidth() > item->width() + 0.5)
+                    out << QStringLiteral("%1 needs %2 px, has %3")
+                               .arg(describe(item))
+                               .arg(item->implicitWidth())
+                               .arg(item->width());
+            }
+            // Only where it shows whole, above everything else.
+            if (item->inherits("QQuickShape") && effectiveOpacity(item) > 0.5 && windowRect.contains(rect)
+                && paintsAsItself(topmostAt(window->contentItem(), rect.center()), item)
+                && !drawsSomething(shown, rect, scale))
+                out << QStringLiteral("a shape at %1,%2 %3x%4 draws nothing")
+                           .arg(rect.x())
+                           .arg(rect.y())
+                           .arg(rect.width())
+                           .arg(rect.height());
+            if (isButton && item->isEnabled() && (item->width() < 44 || item->height() < 44))
+                out << QStringLiteral("%1 is a %2x%3 tap target")
+                           .arg(describe(item))
+                           .arg(item->width())
+                           .arg(item->height());
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(root);
+    return out;
+}
+
+} // namespace
+
+class TestQtSizes : public QObject {
+    Q_OBJECT
+
+    QSize size_;
+    QString tag_;
+
+    // The window at the size of the run, once the scene has been laid out anew.
+    void resize(Phone& phone)
+    {
+        phone.window()->resize(size_);
+        QTRY_COMPARE(phone.app->host->currentItem()->size(), QSizeF(size_));
+        QTest::qWait(50); // layouts polish before the next frame
+    }
+
+    // A person scrolls what they press into view first.
+    static void press(QQuickWindow* window, QQuickItem* item)
+    {
+        QVERIFY(item);
+        for (QQuickItem* p = item->parentItem(); p; p = p->parentItem())
+            if (p->inherits("QQuickFlickable")) {
+                const QRectF r = item->mapRectToItem(p, QRectF(0, 0, item->width(), item->height()));
+                const qreal last = std::max(0.0, p->property("contentHeight").toReal() - p->height());
+                const qreal contentY = p->property("contentY").toReal() + r.center().y() - p->height() / 2;
+                if (r.top() < 0 || r.bottom() > p->height())
+                    p->setProperty("contentY", std::clamp(contentY, 0.0, last));
+                break;
+            }
+        QVERIFY(waitUntilSettled(window, item));
+        clickItem(window, item);
+    }
+
+    static void openMenu(Phone& phone)
+    {
+        QQuickItem* burger = phone.button(burgerHandlers);
+        QVERIFY(burger);
+        clickItem(phone.window(), burger);
+        QTRY_COMPARE(phone.menuState(), QStringLiteral("open"));
+        QVERIFY(phone.menuSettled());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        // Scale 2 (QT_SCALE_FACTOR=2) on a common phone's window; scale 1 on the smallest.
+        const bool scaled = QGuiApplication::primaryScreen()->devicePixelRatio() >= 2;
+        size_ = scaled ? QSize(390, 844) : QSize(320, 560);
+        tag_ = scaled ? QStringLiteral("scale2") : QStringLiteral("320");
+        qInfo().noquote() << "window" << size_.width() << "x" << size_.height() << "at scale"
+                          << QGuiApplication::primaryScreen()->devicePixelRatio();
+    }
+
+    void connectionScreen_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("form") << "form";
+        QTest::newRow("message") << "message";
+        QTest::newRow("address help") << "ipportpanel";
+        QTest::newRow("password help") << "passwordpanel";
+    }
+    void connectionScreen()
+    {
+        QFETCH(QString, shown);
+        Phone phone;
+        QVERIFY(phone.open("Connect", false, longAddresses));
+        QQuickWindow* window = phone.window();
+        resize(phone);
+        if (shown == "message") {
+            // The longest message, with a field typed full.
+            press(window, phone.item("ipinput"));
+            typeText(window, QStringLiteral("1.2.3.4:80:1"));
+            press(window, phone.item("input"));
+            typeText(window, QStringLiteral("a password long enough to fill the field"));
+            press(window, phone.button({"OnClickRedeem"}));
+            QTRY_COMPARE(phone.app->text("StatusText"), QStringLiteral("The IP you introduced has incorrect format!"));
+        } else if (shown != "form") {
+            QQuickItem* help = phone.button({shown == "ipportpanel" ? "OnClickIpPortHelp" : "OnClickPasswordHelp"});
+            press(window, help);
+            QTRY_VERIFY(phone.item(shown.toLatin1().constData())->isVisible());
+        }
+        QTest::qWait(400); // transitions settle
+        const QStringList found = problems(phone.app->host->currentItem(), window);
+        shoot(window, QStringLiteral("size-%1-connect-%2").arg(tag_, shown));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    void dashboard_data()
+    {
+        QTest::addColumn<QString>("handler"); // the menu button pressed, or "" for the open menu
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("home") << "OnClickHomeButton"
+                              << "HOMEPANEL";
+        QTest::newRow("server status") << "OnClickServerStatusButton"
+                                       << "SERVERSTATUSPANEL";
+        QTest::newRow("antibot status") << "OnClickAntiBotStatusButton"
+                                        << "ANTIBOTSTATUSPANEL";
+        QTest::newRow("attack logs") << "OnClickAttackLogsButton"
+                                     << "ATTACKLOGSPANEL";
+        QTest::newRow("global stats") << "OnClickGlobalStatsButton"
+                                      << "GLOBALSTATSPANEL";
+        QTest::newRow("ranking") << "OnClickRankingButton"
+                                 << "RANKINGPANEL";
+        QTest::newRow("menu") << ""
+                              << "menu";
+    }
+    void dashboard()
+    {
+        QFETCH(QString, handler);
+        QFETCH(QString, panel);
+        Phone phone;
+        phone.stats = bigStats;
+        QVERIFY(phone.open("MainMenu", true));
+        phone.answerAll();
+        QQuickWindow* window = phone.window();
+        resize(phone);
+        openMenu(phone);
+        if (!handler.isEmpty()) {
+            QQuickItem* button = nullptr;
+            QVERIFY(QTest::qWaitFor([&] { return (button = phone.button({handler, "OnClickAnyButton"})); }));
+            QVERIFY(waitUntilSettled(window, button));
+            clickItem(window, button);
+            QTRY_VERIFY(phone.item(panel.toLatin1().constData())->isVisible());
+            QTRY_COMPARE(phone.menuState(), QStringLiteral("closed"));
+            QVERIFY(phone.menuSettled());
+        } else {
+            QQuickItem* last = nullptr;
+            QVERIFY(QTest::qWaitFor([&] {
+                return (last = phone.button({"OnClickRankingButton", "OnClickAnyButton"}));
+            }));
+            QVERIFY(waitUntilSettled(window, last));
+        }
+        QTest::qWait(400); // the page's own fade
+        const QStringList found = problems(phone.app->host->currentItem(), window);
+        shoot(window, QStringLiteral("size-%1-dashboard-%2").arg(tag_, panel.toLower()));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestQtSizes)
+#include "tst_qt_sizes.moc"
