@@ -49,8 +49,8 @@ private slots:
                 QCOMPARE(phone.app->text(qPrintable(QStringLiteral("recentserver%1").arg(chip))), recent[chip - 1]);
         }
         shoot(phone.window(), QStringLiteral("connect-recent-servers"));
-        // No password anywhere on the screen's chips.
-        QVERIFY(!phone.app->store.get(RecentServers::key).empty());
+        // The address field stays as it was until a chip is tapped.
+        QCOMPARE(phone.item("ipinput")->property("text").toString(), QString());
     }
 
     // Taps by touch: a chip fills the address field and hands the focus to the password, its
