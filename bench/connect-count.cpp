@@ -23,7 +23,7 @@ std::atomic<ino_t> pending[slots];
 
 ino_t inodeOf(int fd)
 {
-    struct stat st{};
+    struct stat st {};
     return fstat(fd, &st) == 0 ? st.st_ino : 0;
 }
 
@@ -71,9 +71,9 @@ extern "C" int connect(int fd, const struct sockaddr* addr, socklen_t len)
             inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
             port = ntohs(in6->sin6_port);
         }
-        const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count();
+        const long long ns
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
         char line[128];
         const int n = std::snprintf(line, sizeof line, "timing connect %s:%u %lld\n", host, port, ns);
         if (n > 0)

@@ -21,8 +21,7 @@ const Text statusReply = u"{\"online\":true,\"host\":\"127.0.0.1\",\"port\":2556
                          u"\"onlinePlayers\":12,\"maxPlayers\":500,\"players\":{\"online\":12,\"max\":500},"
                          u"\"motd\":\"A Brimwall test server\",\"retrievedAt\":\"2024-05-01T13:05:00Z\"}";
 
-template <class Record>
-double medianNanoseconds(const Text& body, int reads, int rounds)
+template <class Record> double medianNanoseconds(const Text& body, int reads, int rounds)
 {
     std::vector<double> perRead;
     std::size_t sink = 0;
@@ -46,7 +45,7 @@ int main(int argc, char** argv)
     const int reads = argc > 1 ? std::atoi(argv[1]) : 200'000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
     std::printf("statistics reply (8 members): %.0f ns per read\n",
-                medianNanoseconds<ProtectionStats>(statsReply, reads, rounds));
-    std::printf("status reply (3 of 9 members): %.0f ns per read\n",
-                medianNanoseconds<ServerInfo>(statusReply, reads, rounds));
+        medianNanoseconds<ProtectionStats>(statsReply, reads, rounds));
+    std::printf(
+        "status reply (3 of 9 members): %.0f ns per read\n", medianNanoseconds<ServerInfo>(statusReply, reads, rounds));
 }

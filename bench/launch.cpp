@@ -23,9 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -136,7 +136,7 @@ long long bytesUnder(const std::string& dir)
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
         const std::string path = dir + "/" + e->d_name;
-        struct stat st{};
+        struct stat st {};
         if (lstat(path.c_str(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode))
@@ -260,7 +260,7 @@ void usage()
     std::fputs("usage: brimwall-bench-launch [--scene NAME] [--refreshes N] [--settle-ms MS] [--cpu-window-ms MS]\n"
                "       [--timeout-ms MS] [--log FILE] [--preload LIB] [--refresh-starts N] [--sample-every N]\n"
                "       [--data-dir DIR] [--port PORT] -- PROGRAM [ARG...]\n",
-               stderr);
+        stderr);
     std::exit(2);
 }
 
@@ -406,7 +406,8 @@ int main(int argc, char* argv[])
                     ++refreshesDone;
                 // A refresh writes the bar as it starts and, when it completes, once more
                 // right after its last statistic, in the same step: that write starts nothing.
-                const bool starts = m->what == "text" && m->detail == "ServerIPDownBar" && lastText != "topwhitelistsize";
+                const bool starts
+                    = m->what == "text" && m->detail == "ServerIPDownBar" && lastText != "topwhitelistsize";
                 if (m->what == "text")
                     lastText = m->detail;
                 if (starts)
@@ -417,9 +418,9 @@ int main(int argc, char* argv[])
                     const Handles h = handlesOf(pid, port);
                     char row[256];
                     std::snprintf(row, sizeof row, "%d,%.0f,%lld,%d,%d,%d,%lld,%d,%d,%lld,%lld", refreshStarts,
-                                  double(nowNs() - t0) / 1e6, statusKb(proc + "/status", "VmRSS:"), h.fds, h.socketFds,
-                                  h.threads, dataDir.empty() ? 0 : bytesUnder(dataDir), h.tcpOpen, h.tcpOther,
-                                  (refreshStarts - 1) - getsDone, getsAnswered - postsDone);
+                        double(nowNs() - t0) / 1e6, statusKb(proc + "/status", "VmRSS:"), h.fds, h.socketFds, h.threads,
+                        dataDir.empty() ? 0 : bytesUnder(dataDir), h.tcpOpen, h.tcpOther,
+                        (refreshStarts - 1) - getsDone, getsAnswered - postsDone);
                     samples.emplace_back(row);
                     threadsLast = threadNames(pid);
                     if (threadsFirst.empty())
@@ -464,7 +465,7 @@ int main(int argc, char* argv[])
             refreshes += m.what == "text" && m.detail == "topwhitelistsize";
         }
         std::printf("cpu_ms=%.0f\nwindow_ms=%.0f\nframes_in_window=%d\nrefreshes_in_window=%d\n",
-                    double(ticksEnd - ticksStart) * tick, double(windowEnd - windowStart) / 1e6, frames, refreshes);
+            double(ticksEnd - ticksStart) * tick, double(windowEnd - windowStart) / 1e6, frames, refreshes);
         // Threads that ended within the window are missing here, so the parts may not add up.
         std::string parts;
         for (const auto& [name, ticks] : threadsEnd) {
@@ -510,7 +511,7 @@ int main(int argc, char* argv[])
         for (const std::string& row : samples)
             std::printf("sample=%s\n", row.c_str());
         std::printf("refresh_starts=%d\nrefreshes_done=%d\nlongest_exchange_ms=%lld\n", refreshStarts, refreshesDone,
-                    longestMs);
+            longestMs);
         std::printf("threads_first=%s\nthreads_last=%s\n", threadsFirst.c_str(), threadsLast.c_str());
     }
     std::printf("exited_early=%d\ntimed_out=%d\n", exited ? 1 : 0, timedOut ? 1 : 0);

@@ -10,9 +10,8 @@ using namespace brimwall;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto parts = fuzz::split(data, size, 3);
-    auto units = [](std::string_view s) {
-        return fuzz::unitsOf(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
-    };
+    auto units
+        = [](std::string_view s) { return fuzz::unitsOf(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
     const Text text = units(parts[0]);
     const Text start = units(parts[1]);
     const Text end = units(parts[2]);

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (quoted.find(platform.store.get("serverip")) == Text::npos)
                 std::abort();
         } else {
-            const Text expected = incorrect ? u"The introduced data is incorrect!" : u"Checking if the data is correct...";
+            const Text expected
+                = incorrect ? u"The introduced data is incorrect!" : u"Checking if the data is correct...";
             if (status != expected || platform.store.hasKey("serverip") || !platform.scenes.requested.empty())
                 std::abort();
         }

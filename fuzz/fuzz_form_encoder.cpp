@@ -1,8 +1,8 @@
 // The app's form encoder against the stand-in's decoder: every text must arrive as its
 // own UTF-8, and the encoded form may only hold the bytes that travel as they are.
 #include "FuzzText.h"
-#include "protocol/RequestForm.h"
 #include "form.hpp"
+#include "protocol/RequestForm.h"
 
 #include <cstdlib>
 #include <string_view>

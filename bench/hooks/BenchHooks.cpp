@@ -22,7 +22,8 @@ void installBenchHooks(QQuickWindow* window, QmlSceneHost& scenes)
     if (!timingOn())
         return;
     watchFrames(window);
-    QObject::connect(&scenes, &QmlSceneHost::sceneShown, &scenes, [](const QString& name) { timingMark("scene", name); });
+    QObject::connect(
+        &scenes, &QmlSceneHost::sceneShown, &scenes, [](const QString& name) { timingMark("scene", name); });
     QmlTextLabel::setWriteObserver(markRefreshBounds);
 }
 

@@ -4,8 +4,8 @@
 #include <QSGRendererInterface>
 
 #include <atomic>
-#include <memory>
 #include <chrono>
+#include <memory>
 
 namespace brimwall::qt {
 
@@ -41,8 +41,8 @@ void timingMark(const char* what, QStringView detail)
     if (!timingOn())
         return;
     const long long now = monotonicNs();
-    qCDebug(lcTiming).noquote().nospace() << "timing " << what << ' ' << (detail.isEmpty() ? QStringView(u"-") : detail)
-                                          << ' ' << now;
+    qCDebug(lcTiming).noquote().nospace()
+        << "timing " << what << ' ' << (detail.isEmpty() ? QStringView(u"-") : detail) << ' ' << now;
 }
 
 void watchFrames(QQuickWindow* window)

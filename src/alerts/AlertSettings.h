@@ -18,7 +18,7 @@ std::string_view settingsKey(AlertKind kind);
 
 class AlertSettings {
 public:
-    explicit AlertSettings(SettingsStore& store) : store_(store) { }
+    explicit AlertSettings(SettingsStore& store) : store_(store) {}
 
     // Anything stored but "off" counts as on, so a damaged value never silences alerts.
     bool isOn(AlertKind kind) const;

@@ -12,7 +12,7 @@ Text at(std::chrono::system_clock::time_point moment) { return utcTimeOfDay(mome
 
 } // namespace
 
-Alerts::Alerts(Notifier& notifier, SettingsStore& store) : notifier_(notifier), settings_(store) { }
+Alerts::Alerts(Notifier& notifier, SettingsStore& store) : notifier_(notifier), settings_(store) {}
 
 void Alerts::refreshCompleted(const RefreshResult& result)
 {

@@ -4,7 +4,7 @@
 
 namespace brimwall::charts {
 
-HistoryCharts::HistoryCharts(Services& services) : Component(services) { }
+HistoryCharts::HistoryCharts(Services& services) : Component(services) {}
 
 HistoryCharts::~HistoryCharts() { shutdown(); }
 

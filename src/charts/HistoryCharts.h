@@ -34,7 +34,7 @@ public:
 
     void refreshCompleted(const RefreshResult& result) override;
     // A failed refresh stored nothing: there is nothing new to draw.
-    void refreshFailed(HistoryTime, const Text&, std::exception_ptr) override { }
+    void refreshFailed(HistoryTime, const Text&, std::exception_ptr) override {}
 
     Bound<ChartView> PlayersChart{"PlayersChart"};
     Bound<ChartView> PlayersSparkline{"PlayersSparkline"};

@@ -4,7 +4,7 @@
 
 namespace brimwall {
 
-RecentServerChips::RecentServerChips(Services& services) : Component(services), recent_(services.store) { }
+RecentServerChips::RecentServerChips(Services& services) : Component(services), recent_(services.store) {}
 
 std::array<Bound<TextLabel>*, RecentServers::capacity> RecentServerChips::labels()
 {

@@ -17,7 +17,7 @@ public:
     static constexpr std::size_t capacity = 5;
     static constexpr const char* key = "recentservers";
 
-    explicit RecentServers(SettingsStore& store) : store_(store) { }
+    explicit RecentServers(SettingsStore& store) : store_(store) {}
 
     // Newest first. A stored value that does not read as the list reads as an empty list.
     std::vector<Text> list() const;

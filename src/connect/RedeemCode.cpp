@@ -9,7 +9,7 @@
 
 namespace brimwall {
 
-RedeemCode::RedeemCode(Services& services) : Component(services) { }
+RedeemCode::RedeemCode(Services& services) : Component(services) {}
 
 // Pending checks and the logo loop use the fields: stop them before the fields go,
 // not later in the base destructor.

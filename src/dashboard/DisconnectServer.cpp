@@ -4,7 +4,7 @@
 
 namespace brimwall {
 
-DisconnectServer::DisconnectServer(Services& services) : Component(services) { }
+DisconnectServer::DisconnectServer(Services& services) : Component(services) {}
 
 void DisconnectServer::describe(Binder& binder)
 {

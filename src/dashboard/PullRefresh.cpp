@@ -2,7 +2,7 @@
 
 namespace brimwall {
 
-PullRefresh::PullRefresh(Services& services, ServerStatus& dashboard) : Component(services), dashboard_(dashboard) { }
+PullRefresh::PullRefresh(Services& services, ServerStatus& dashboard) : Component(services), dashboard_(dashboard) {}
 
 void PullRefresh::describe(Binder& binder)
 {

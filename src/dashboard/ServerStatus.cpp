@@ -23,7 +23,7 @@ constexpr double tickSeconds = build::refreshMs / 1000.0;
 
 class ServerStatus::Loop : public StepSequence {
 public:
-    explicit Loop(ServerStatus& dashboard) : dashboard_(dashboard) { }
+    explicit Loop(ServerStatus& dashboard) : dashboard_(dashboard) {}
 
     bool moveNext() override
     {
@@ -52,7 +52,7 @@ private:
 
 class ServerStatus::FreshnessFields : public FreshnessListener {
 public:
-    explicit FreshnessFields(ServerStatus& dashboard) : dashboard_(dashboard) { }
+    explicit FreshnessFields(ServerStatus& dashboard) : dashboard_(dashboard) {}
     void freshnessChanged(const FreshnessView& view) override { dashboard_.showFreshness(view); }
 
 private:
@@ -170,7 +170,7 @@ bool ServerStatus::openPanel(std::string_view panelName)
 }
 
 // The burger button's visible effect belongs to the side-menu component.
-void ServerStatus::OnClickBurgerHideOrShowPanel() { }
+void ServerStatus::OnClickBurgerHideOrShowPanel() {}
 
 void ServerStatus::showServerState(std::string_view state)
 {

@@ -18,7 +18,7 @@ public:
 
 template <class Widget> class Bound {
 public:
-    explicit Bound(const char* name) : name_(name) { }
+    explicit Bound(const char* name) : name_(name) {}
     Bound(const Bound&) = delete;
     Bound& operator=(const Bound&) = delete;
 

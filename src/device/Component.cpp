@@ -5,11 +5,9 @@
 namespace brimwall {
 
 Component::Component(Services& services)
-    : services_(services)
-    , runner_(services.sequences.makeRunner())
-    , tasks_(std::make_unique<TaskScope>([&log = services.log](std::exception_ptr error) {
-        reportError(log, error);
-    }))
+    : services_(services),
+      runner_(services.sequences.makeRunner()),
+      tasks_(std::make_unique<TaskScope>([&log = services.log](std::exception_ptr error) { reportError(log, error); }))
 {
 }
 

@@ -36,9 +36,9 @@ public:
 
     virtual void describe(Binder& binder) = 0;
     // Creation hook: runs once the layout is bound.
-    virtual void created() { }
+    virtual void created() {}
     // Start hook: runs after every component of the screen was created.
-    virtual void started() { }
+    virtual void started() {}
 
     // Stops the component's step sequences and destroys its pending operations where
     // they wait, so that nothing of it runs afterwards. The screen calls it before it

@@ -21,7 +21,7 @@ namespace {
 
 class NoNotifier : public Notifier {
 public:
-    void notify(const Text&, const Text&, std::string_view) override { }
+    void notify(const Text&, const Text&, std::string_view) override {}
 };
 
 } // namespace

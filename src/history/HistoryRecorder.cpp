@@ -6,7 +6,7 @@
 
 namespace brimwall::history {
 
-HistoryRecorder::HistoryRecorder(Services& services) : Component(services) { }
+HistoryRecorder::HistoryRecorder(Services& services) : Component(services) {}
 
 void HistoryRecorder::started() { detectorFor(services_.store.get(keys::serverIp), services_.clock.nowUtc()); }
 
@@ -23,7 +23,7 @@ void HistoryRecorder::refreshCompleted(const RefreshResult& result)
 }
 
 // Nothing to record: the gap it leaves is what the history shows.
-void HistoryRecorder::refreshFailed(HistoryTime, const Text&, std::exception_ptr) { }
+void HistoryRecorder::refreshFailed(HistoryTime, const Text&, std::exception_ptr) {}
 
 AttackDetector& HistoryRecorder::detectorFor(const Text& address, HistoryTime now)
 {
@@ -53,7 +53,7 @@ void HistoryRecorder::apply(const Text& address, AttackDetector& detector, Attac
     const AttackRecord& attack = detector.attack();
     const bool started = event == AttackDetector::Event::started;
     const AttackEvent told{address, started ? attack.start : attack.end.value_or(attack.lastSample),
-                           u"+" + fromUtf8(std::to_string(attack.blocked)) + u" blacklisted IPs", attack};
+        u"+" + fromUtf8(std::to_string(attack.blocked)) + u" blacklisted IPs", attack};
     for (AttackObserver* observer : observers_) {
         try {
             if (started)

@@ -17,7 +17,7 @@ class HistoryRecorder : public Component, public RefreshObserver, public AttackE
 public:
     explicit HistoryRecorder(Services& services);
 
-    void describe(Binder&) override { }
+    void describe(Binder&) override {}
     // Resumes the stored address's detector from the store, ending an attack that a
     // previous run left open if its last sample is older than a gap.
     void started() override;

@@ -13,10 +13,7 @@ namespace brimwall::json {
 
 namespace {
 
-bool isJsonSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
+bool isJsonSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 bool isHigh(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLow(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -176,13 +173,11 @@ Text decodeString(std::string_view bytes)
             *p++ = static_cast<char16_t>(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
             i += 2;
         } else if (b >= 0xE0 && b < 0xF0 && continuation(i + 1) && continuation(i + 2)) {
-            *p++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6)
-                                         | (s[i + 2] & 0x3F));
+            *p++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
             i += 3;
-        } else if (b >= 0xF0 && b < 0xF5 && continuation(i + 1) && continuation(i + 2)
-                   && continuation(i + 3)) {
-            const std::uint32_t c = (((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12)
-                                     | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F))
+        } else if (b >= 0xF0 && b < 0xF5 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+            const std::uint32_t c
+                = (((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F))
                 - 0x10000;
             *p++ = static_cast<char16_t>(0xD800 + (c >> 10));
             *p++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
@@ -196,15 +191,9 @@ Text decodeString(std::string_view bytes)
     return out;
 }
 
-Text widenAscii(std::string_view a)
-{
-    return Text(a.begin(), a.end());
-}
+Text widenAscii(std::string_view a) { return Text(a.begin(), a.end()); }
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
@@ -230,10 +219,10 @@ public:
     }
 
     yajl_handle parser = nullptr;
-    std::string failure;        // set when the handler stopped the parse
-    std::exception_ptr error;   // thrown inside a callback, kept from crossing the C parser
-    bool complete = false;      // the top-level value has ended: the parse stops there
-    std::size_t end = 0;        // byte offset just after that value
+    std::string failure;      // set when the handler stopped the parse
+    std::exception_ptr error; // thrown inside a callback, kept from crossing the C parser
+    bool complete = false;    // the top-level value has ended: the parse stops there
+    std::size_t end = 0;      // byte offset just after that value
     bool noRecord = false;
 
     std::vector<OptText>& values() { return values_; }
@@ -331,9 +320,7 @@ private:
         endMember();
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const std::string_view field = fields_[i].name;
-            const Match match = field == name                        ? exact
-                                : equalsIgnoringAsciiCase(field, name) ? ignoringCase
-                                                                       : noMatch;
+            const Match match = field == name ? exact : equalsIgnoringAsciiCase(field, name) ? ignoringCase : noMatch;
             if (match == noMatch)
                 continue;
             if (!wanted_) {
@@ -381,8 +368,7 @@ private:
 
 // Runs one event on the handler; 0 stops the parse. Nothing may be thrown through the
 // C parser, so an exception waits in the handler until the parse has returned.
-template <class Event>
-int handle(void* context, Event&& event) noexcept
+template <class Event> int handle(void* context, Event&& event) noexcept
 {
     Handler& handler = *static_cast<Handler*>(context);
     try {
@@ -393,10 +379,7 @@ int handle(void* context, Event&& event) noexcept
     }
 }
 
-std::string_view bytesOf(const unsigned char* s, std::size_t n)
-{
-    return {reinterpret_cast<const char*>(s), n};
-}
+std::string_view bytesOf(const unsigned char* s, std::size_t n) { return {reinterpret_cast<const char*>(s), n}; }
 
 // Every number goes to the number callback as its text, so none is ever converted.
 const yajl_callbacks callbacks = {
@@ -404,7 +387,9 @@ const yajl_callbacks callbacks = {
     [](void* c, int b) { return handle(c, [b](Handler& h) { return h.onBoolean(b != 0); }); },
     nullptr,
     nullptr,
-    [](void* c, const char* s, std::size_t n) { return handle(c, [=](Handler& h) { return h.onNumber({s, n}); }); },
+    [](void* c, const char* s, std::size_t n) { return handle(c, [=](Handler& h) {
+                                                    return h.onNumber({s, n});
+                                                }); },
     [](void* c, const unsigned char* s, std::size_t n) {
         return handle(c, [=](Handler& h) { return h.onString(bytesOf(s, n)); });
     },
@@ -417,10 +402,7 @@ const yajl_callbacks callbacks = {
     [](void* c) { return handle(c, [](Handler& h) { return h.onEnd(); }); },
 };
 
-[[noreturn]] void raise(const std::string& what)
-{
-    throw JsonError("JSON: " + what);
-}
+[[noreturn]] void raise(const std::string& what) { throw JsonError("JSON: " + what); }
 
 } // namespace
 
@@ -443,8 +425,7 @@ bool readObject(TextView json, std::span<const Field> fields)
     // construction.
     yajl_config(parser.get(), yajl_dont_validate_strings, 1);
 
-    yajl_status status =
-        yajl_parse(parser.get(), reinterpret_cast<const unsigned char*>(input.data()), input.size());
+    yajl_status status = yajl_parse(parser.get(), reinterpret_cast<const unsigned char*>(input.data()), input.size());
     // All of the text went in without the value ending: it is cut off, or a number that
     // ends only with the text.
     const bool atEnd = status == yajl_status_ok;

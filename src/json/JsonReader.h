@@ -40,8 +40,7 @@ struct Field {
 bool readObject(TextView json, std::span<const Field> fields);
 
 // Convenience for records that list their fields with `jsonFields(Record&)`.
-template <class Record>
-std::optional<Record> read(TextView json)
+template <class Record> std::optional<Record> read(TextView json)
 {
     Record record;
     auto fields = jsonFields(record);

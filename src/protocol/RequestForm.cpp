@@ -39,10 +39,7 @@ std::string encodeFormComponent(TextView text)
     return out;
 }
 
-void RequestForm::addField(TextView name, TextView value)
-{
-    fields_.emplace_back(Text(name), Text(value));
-}
+void RequestForm::addField(TextView name, TextView value) { fields_.emplace_back(Text(name), Text(value)); }
 
 void RequestForm::addField(TextView name, std::int32_t value)
 {
@@ -70,9 +67,6 @@ std::string RequestForm::encode() const
     return out;
 }
 
-RequestBody RequestForm::body() const
-{
-    return RequestBody{"application/x-www-form-urlencoded", encode()};
-}
+RequestBody RequestForm::body() const { return RequestBody{"application/x-www-form-urlencoded", encode()}; }
 
 } // namespace brimwall

@@ -117,7 +117,7 @@ Statement::Statement(Database& db, std::string_view sql, bool persistent) : db_(
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) { }
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
 
 Statement& Statement::check(int rc, const char* what)
 {
@@ -166,7 +166,7 @@ bool Statement::step()
 
 void Statement::run()
 {
-    while (step()) { }
+    while (step()) {}
 }
 
 void Statement::reset()

@@ -17,7 +17,7 @@ namespace brimwall::sqlite {
 
 class Error : public std::runtime_error {
 public:
-    Error(int code, const std::string& message) : std::runtime_error(message), code_(code) { }
+    Error(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
     // SQLite's extended result code, e.g. SQLITE_BUSY_SNAPSHOT.
     int code() const { return code_; }
     // The file is not a database or its content is damaged.

@@ -202,7 +202,7 @@ std::string utcStamp(HistoryTime now)
 // ---- the connection and its statements ---------------------------------------------------
 
 struct SqliteHistoryStore::Connection {
-    Connection(sqlite::Database database, std::string file) : db(std::move(database)), path(std::move(file)) { }
+    Connection(sqlite::Database database, std::string file) : db(std::move(database)), path(std::move(file)) {}
 
     // `sql` is a text or a function that makes it: made only the first time.
     template <class Sql> sqlite::Statement& prepared(std::unique_ptr<sqlite::Statement>& slot, Sql&& sql)

@@ -15,8 +15,7 @@
 namespace brimwall {
 
 namespace detail {
-template <class T>
-struct FutureState {
+template <class T> struct FutureState {
     std::optional<T> value;
     std::exception_ptr error;
     std::coroutine_handle<> waiter;
@@ -32,11 +31,9 @@ struct FutureState {
 };
 } // namespace detail
 
-template <class T>
-class Promise;
+template <class T> class Promise;
 
-template <class T>
-class [[nodiscard]] Future {
+template <class T> class [[nodiscard]] Future {
 public:
     Future(Future&&) noexcept = default;
     Future& operator=(Future&&) noexcept = default;
@@ -82,8 +79,7 @@ private:
     std::shared_ptr<detail::FutureState<T>> state_;
 };
 
-template <class T>
-class Promise {
+template <class T> class Promise {
 public:
     Promise() : state_(std::make_shared<detail::FutureState<T>>()) {}
     Promise(Promise&&) noexcept = default;
@@ -100,8 +96,7 @@ public:
 
     // Completes the future and resumes its awaiter, if any, within this call.
     // A second completion is ignored.
-    template <class U>
-    void setValue(U&& value)
+    template <class U> void setValue(U&& value)
     {
         if (state_->ready())
             return;

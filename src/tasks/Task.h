@@ -23,8 +23,7 @@ struct PromiseBase {
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        template <class P>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> self) noexcept
+        template <class P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> self) noexcept
         {
             if (auto next = self.promise().continuation)
                 return next;
@@ -43,11 +42,9 @@ struct PromiseBase {
     }
 };
 
-template <class T>
-struct ResultPromise : PromiseBase {
+template <class T> struct ResultPromise : PromiseBase {
     std::optional<T> value;
-    template <class U>
-    void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
+    template <class U> void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
     T take()
     {
         rethrowError();
@@ -55,16 +52,14 @@ struct ResultPromise : PromiseBase {
     }
 };
 
-template <>
-struct ResultPromise<void> : PromiseBase {
+template <> struct ResultPromise<void> : PromiseBase {
     void return_void() const noexcept {}
     void take() const { rethrowError(); }
 };
 
 } // namespace detail
 
-template <class T = void>
-class [[nodiscard]] Task {
+template <class T = void> class [[nodiscard]] Task {
 public:
     struct promise_type : detail::ResultPromise<T> {
         Task get_return_object() { return Task(Handle::from_promise(*this)); }

@@ -38,8 +38,8 @@ UCollator* collatorForDefaultLocale()
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<UCollator, CollatorCloser> opened(ucol_open(locale, &status));
         if (U_FAILURE(status) || !opened)
-            throw std::runtime_error(std::string("ICU: no collator for locale '") + locale
-                                     + "': " + u_errorName(status));
+            throw std::runtime_error(
+                std::string("ICU: no collator for locale '") + locale + "': " + u_errorName(status));
         cache.collator = std::move(opened);
         cache.locale = locale;
     }
@@ -63,15 +63,14 @@ std::optional<std::size_t> find(TextView text, TextView marker, Direction direct
     const std::int32_t markerLength = icuLength(marker);
 
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UStringSearch, SearchCloser> search(usearch_openFromCollator(
-        reinterpret_cast<const UChar*>(marker.data()), markerLength,
-        reinterpret_cast<const UChar*>(text.data()), textLength,
-        collatorForDefaultLocale(), nullptr, &status));
+    std::unique_ptr<UStringSearch, SearchCloser> search(
+        usearch_openFromCollator(reinterpret_cast<const UChar*>(marker.data()), markerLength,
+            reinterpret_cast<const UChar*>(text.data()), textLength, collatorForDefaultLocale(), nullptr, &status));
     if (U_FAILURE(status))
         throw std::runtime_error(std::string("ICU: cannot search: ") + u_errorName(status));
 
-    const std::int32_t at = direction == Direction::first ? usearch_first(search.get(), &status)
-                                                          : usearch_last(search.get(), &status);
+    const std::int32_t at
+        = direction == Direction::first ? usearch_first(search.get(), &status) : usearch_last(search.get(), &status);
     if (U_FAILURE(status))
         throw std::runtime_error(std::string("ICU: search failed: ") + u_errorName(status));
     if (at == USEARCH_DONE)
@@ -81,15 +80,9 @@ std::optional<std::size_t> find(TextView text, TextView marker, Direction direct
 
 } // namespace
 
-std::optional<std::size_t> findFirst(TextView text, TextView marker)
-{
-    return find(text, marker, Direction::first);
-}
+std::optional<std::size_t> findFirst(TextView text, TextView marker) { return find(text, marker, Direction::first); }
 
-std::optional<std::size_t> findLast(TextView text, TextView marker)
-{
-    return find(text, marker, Direction::last);
-}
+std::optional<std::size_t> findLast(TextView text, TextView marker) { return find(text, marker, Direction::last); }
 
 Text replaceAll(TextView text, char16_t from, char16_t to)
 {
@@ -100,9 +93,6 @@ Text replaceAll(TextView text, char16_t from, char16_t to)
     return out;
 }
 
-bool isDecimalDigit(char16_t unit)
-{
-    return u_charType(unit) == U_DECIMAL_DIGIT_NUMBER;
-}
+bool isDecimalDigit(char16_t unit) { return u_charType(unit) == U_DECIMAL_DIGIT_NUMBER; }
 
 } // namespace brimwall::text

@@ -74,7 +74,7 @@ std::optional<asio::ip::address> numericAddress(std::string_view host)
 {
     std::string lowered(host);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lowered == "localhost")
         return asio::ip::address(asio::ip::address_v4::loopback());
     // Literal characters only. This also refuses IPv6 scope suffixes
@@ -90,7 +90,7 @@ std::optional<asio::ip::address> numericAddress(std::string_view host)
     return address;
 }
 
-bool isLoopback(const asio::ip::address &address)
+bool isLoopback(const asio::ip::address& address)
 {
     // address_v4::is_loopback covers all of 127.0.0.0/8; v4-mapped v6 forms
     // are deliberately not loopback here.
@@ -112,7 +112,7 @@ std::optional<asio::ip::tcp::endpoint> parseListenAddress(std::string_view text)
     return asio::ip::tcp::endpoint(address, static_cast<std::uint16_t>(*port));
 }
 
-std::string formatEndpoint(const asio::ip::tcp::endpoint &endpoint)
+std::string formatEndpoint(const asio::ip::tcp::endpoint& endpoint)
 {
     const auto address = endpoint.address();
     const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
@@ -150,8 +150,8 @@ bool isValidUtf8(std::string_view text)
             cp = (cp << 6) | (cc & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF.
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += extra + 1;
     }

@@ -22,11 +22,11 @@ std::optional<HostPort> parseHostPort(std::string_view text);
 // 127.0.0.1 without a lookup because people type it.
 std::optional<boost::asio::ip::address> numericAddress(std::string_view host);
 
-bool isLoopback(const boost::asio::ip::address &address);
+bool isLoopback(const boost::asio::ip::address& address);
 
 // Listening address for our servers: numeric IP and port 0-65535.
 std::optional<boost::asio::ip::tcp::endpoint> parseListenAddress(std::string_view text);
-std::string formatEndpoint(const boost::asio::ip::tcp::endpoint &endpoint);
+std::string formatEndpoint(const boost::asio::ip::tcp::endpoint& endpoint);
 
 bool isValidUtf8(std::string_view text);
 

@@ -30,14 +30,8 @@ enum Stream : std::uint32_t { kAttackStream = 1, kMinuteStream = 2, kServerStrea
 constexpr std::size_t kWindow = 1024;
 constexpr ScheduleTime kMinute = 1min;
 
-std::uint32_t low(std::uint64_t v)
-{
-    return static_cast<std::uint32_t>(v);
-}
-std::uint32_t high(std::uint64_t v)
-{
-    return static_cast<std::uint32_t>(v >> 32);
-}
+std::uint32_t low(std::uint64_t v) { return static_cast<std::uint32_t>(v); }
+std::uint32_t high(std::uint64_t v) { return static_cast<std::uint32_t>(v >> 32); }
 
 std::mt19937_64 engine(std::initializer_list<std::uint32_t> words)
 {
@@ -46,8 +40,7 @@ std::mt19937_64 engine(std::initializer_list<std::uint32_t> words)
 }
 
 // Mixes the words into one 64-bit value.
-template <class It>
-std::uint64_t mix(It begin, It end)
+template <class It> std::uint64_t mix(It begin, It end)
 {
     std::seed_seq seq(begin, end);
     std::array<std::uint32_t, 2> out{};
@@ -55,7 +48,7 @@ std::uint64_t mix(It begin, It end)
     return (std::uint64_t(out[1]) << 32) | out[0];
 }
 
-std::int64_t drawSeconds(std::mt19937_64 &rng, std::chrono::seconds min, std::chrono::seconds max)
+std::int64_t drawSeconds(std::mt19937_64& rng, std::chrono::seconds min, std::chrono::seconds max)
 {
     return IntDraw(min.count(), max.count())(rng);
 }
@@ -66,7 +59,7 @@ std::int64_t drawSeconds(std::mt19937_64 &rng, std::chrono::seconds min, std::ch
 // the curve; unlike a switch between the three formulas it cannot step back
 // by a rounding error where they meet, and so no interval ever gets a
 // negative count.
-double sentShare(const AttackEpisode &a, double u)
+double sentShare(const AttackEpisode& a, double u)
 {
     if (u <= 0)
         return 0;
@@ -82,14 +75,14 @@ double sentShare(const AttackEpisode &a, double u)
     return std::max({rising, peak, falling});
 }
 
-std::int64_t sentBy(const AttackEpisode &a, ScheduleTime t)
+std::int64_t sentBy(const AttackEpisode& a, ScheduleTime t)
 {
     const double u = static_cast<double>((t - a.start).count()) / static_cast<double>(a.duration.count());
     return static_cast<std::int64_t>(std::floor(static_cast<double>(a.blacklisted) * sentShare(a, u)));
 }
 
 // 0 at the start and the end of the attack, 1 on its peak.
-double intensity(const AttackEpisode &a, ScheduleTime t)
+double intensity(const AttackEpisode& a, ScheduleTime t)
 {
     const double u = static_cast<double>((t - a.start).count()) / static_cast<double>(a.duration.count());
     return std::clamp(std::min({u / a.rampUp, 1.0, (1 - u) / a.tail}), 0.0, 1.0);
@@ -126,17 +119,14 @@ QuietMinute quietMinute(std::uint64_t seed, std::int64_t minute)
 
 } // namespace
 
-Additions &Additions::operator+=(const Additions &other)
+Additions& Additions::operator+=(const Additions& other)
 {
     blacklisted += other.blacklisted;
     whitelisted += other.whitelisted;
     return *this;
 }
 
-AttackSchedule::AttackSchedule(std::uint64_t seed) : seed_(seed)
-{
-    restart();
-}
+AttackSchedule::AttackSchedule(std::uint64_t seed) : seed_(seed) { restart(); }
 
 void AttackSchedule::restart() const
 {
@@ -152,8 +142,9 @@ void AttackSchedule::drawNext() const
     const ScheduleTime previousEnd = window_.empty() ? ScheduleTime(0) : window_.back().end();
     AttackEpisode a;
     a.number = static_cast<int>(windowStart_ + window_.size() + 1);
-    a.start = previousEnd + std::chrono::seconds(first ? drawSeconds(rng_, attacks::kFirstGapMin, attacks::kFirstGapMax)
-                                                       : drawSeconds(rng_, attacks::kGapMin, attacks::kGapMax));
+    a.start = previousEnd
+        + std::chrono::seconds(first ? drawSeconds(rng_, attacks::kFirstGapMin, attacks::kFirstGapMax)
+                                     : drawSeconds(rng_, attacks::kGapMin, attacks::kGapMax));
     a.duration = std::chrono::seconds(drawSeconds(rng_, attacks::kDurationMin, attacks::kDurationMax));
     a.blacklisted = IntDraw(attacks::kIpsMin, attacks::kIpsMax)(rng_);
     a.rampUp = RealDraw(attacks::kRampUpMin, attacks::kRampUpMax)(rng_);
@@ -183,8 +174,8 @@ std::size_t AttackSchedule::nextIndex(ScheduleTime t) const
         restart();
     while (window_.back().end() <= t)
         drawNext();
-    const auto it = std::partition_point(window_.begin(), window_.end(),
-                                         [t](const AttackEpisode &a) { return a.end() <= t; });
+    const auto it
+        = std::partition_point(window_.begin(), window_.end(), [t](const AttackEpisode& a) { return a.end() <= t; });
     return windowStart_ + static_cast<std::size_t>(it - window_.begin());
 }
 
@@ -238,7 +229,7 @@ std::uint64_t serverSeed(std::uint64_t seed, std::string_view address)
     return mix(words.begin(), words.end());
 }
 
-ScheduleTime scheduleTime(const AttackOptions &options, std::chrono::system_clock::time_point now)
+ScheduleTime scheduleTime(const AttackOptions& options, std::chrono::system_clock::time_point now)
 {
     const std::chrono::duration<double, std::milli> since = now - options.epoch;
     return ScheduleTime(static_cast<std::int64_t>(std::floor(since.count() * options.speed)));
@@ -255,7 +246,7 @@ std::optional<std::string> ServerTimeline::opening() const
     return a ? std::optional(describeAttack(*a, address_, AttackPhase::inProgress)) : std::nullopt;
 }
 
-Additions ServerTimeline::advance(ScheduleTime to, std::vector<std::string> &lines)
+Additions ServerTimeline::advance(ScheduleTime to, std::vector<std::string>& lines)
 {
     if (to <= at_)
         return {};
@@ -274,15 +265,15 @@ Additions ServerTimeline::advance(ScheduleTime to, std::vector<std::string> &lin
     return added;
 }
 
-std::string describeAttack(const AttackEpisode &attack, std::string_view address, AttackPhase phase)
+std::string describeAttack(const AttackEpisode& attack, std::string_view address, AttackPhase phase)
 {
     std::string line = "attack " + std::to_string(attack.number) + " on " + logSafe(address);
     if (phase == AttackPhase::ended)
         return line + " ended";
     line += phase == AttackPhase::started ? " started: " : " in progress: ";
-    line += std::to_string(attack.blacklisted) + " new blacklisted IPs over " +
-            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(attack.duration).count()) +
-            " s, players down by " + std::to_string(std::lround(attack.playerDip * 100)) + " % at the peak";
+    line += std::to_string(attack.blacklisted) + " new blacklisted IPs over "
+        + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(attack.duration).count())
+        + " s, players down by " + std::to_string(std::lround(attack.playerDip * 100)) + " % at the peak";
     return line;
 }
 

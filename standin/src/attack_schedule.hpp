@@ -50,7 +50,7 @@ struct AttackEpisode {
 
     ScheduleTime end() const { return start + duration; }
     bool contains(ScheduleTime t) const { return t >= start && t < end(); }
-    bool operator==(const AttackEpisode &) const = default;
+    bool operator==(const AttackEpisode&) const = default;
 };
 
 struct Additions {
@@ -58,8 +58,8 @@ struct Additions {
     std::int64_t whitelisted = 0;
 
     bool empty() const { return blacklisted == 0 && whitelisted == 0; }
-    Additions &operator+=(const Additions &other);
-    bool operator==(const Additions &) const = default;
+    Additions& operator+=(const Additions& other);
+    bool operator==(const Additions&) const = default;
 };
 
 // Attacks are drawn one after the other and kept in a window; looking far back
@@ -101,7 +101,7 @@ struct AttackOptions {
     std::chrono::system_clock::time_point epoch{};
     double speed = 1.0;
 };
-ScheduleTime scheduleTime(const AttackOptions &options, std::chrono::system_clock::time_point now);
+ScheduleTime scheduleTime(const AttackOptions& options, std::chrono::system_clock::time_point now);
 
 // One server's timeline followed step by step, with a log line when one of its
 // attacks starts (or is found in progress at the first step) and when it ends.
@@ -109,13 +109,13 @@ class ServerTimeline {
 public:
     ServerTimeline(std::string address, std::uint64_t seed, ScheduleTime from);
 
-    const std::string &address() const { return address_; }
-    const AttackSchedule &schedule() const { return schedule_; }
+    const std::string& address() const { return address_; }
+    const AttackSchedule& schedule() const { return schedule_; }
     // The line for an attack in progress where the timeline begins.
     std::optional<std::string> opening() const;
     // Moves on to `to`: what was added meanwhile, and the lines of attacks
     // that started or ended in (then, to].
-    Additions advance(ScheduleTime to, std::vector<std::string> &lines);
+    Additions advance(ScheduleTime to, std::vector<std::string>& lines);
 
 private:
     std::string address_;
@@ -124,6 +124,6 @@ private:
 };
 
 enum class AttackPhase { started, inProgress, ended };
-std::string describeAttack(const AttackEpisode &attack, std::string_view address, AttackPhase phase);
+std::string describeAttack(const AttackEpisode& attack, std::string_view address, AttackPhase phase);
 
 } // namespace brimwall::standin

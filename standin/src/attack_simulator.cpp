@@ -9,22 +9,27 @@ namespace brimwall::standin {
 
 using namespace std::chrono_literals;
 
-AttackSimulator::AttackSimulator(asio::any_io_executor executor, const Clock &clock, AttackOptions options,
-                                 Store &store, LogSink log)
+AttackSimulator::AttackSimulator(
+    asio::any_io_executor executor, const Clock& clock, AttackOptions options, Store& store, LogSink log)
     : AttackSimulator(std::move(executor), clock, options, &store, {}, std::move(log))
 {
 }
 
-AttackSimulator::AttackSimulator(asio::any_io_executor executor, const Clock &clock, AttackOptions options,
-                                 std::string address, LogSink log)
+AttackSimulator::AttackSimulator(
+    asio::any_io_executor executor, const Clock& clock, AttackOptions options, std::string address, LogSink log)
     : AttackSimulator(std::move(executor), clock, options, nullptr, {std::move(address)}, std::move(log))
 {
 }
 
-AttackSimulator::AttackSimulator(asio::any_io_executor executor, const Clock &clock, AttackOptions options,
-                                 Store *store, std::vector<std::string> fixed, LogSink log)
-    : timer_(std::move(executor)), clock_(clock), options_(options), store_(store), fixed_(std::move(fixed)),
-      log_(std::move(log)), at_(scheduleTime(options, clock.now()))
+AttackSimulator::AttackSimulator(asio::any_io_executor executor, const Clock& clock, AttackOptions options,
+    Store* store, std::vector<std::string> fixed, LogSink log)
+    : timer_(std::move(executor)),
+      clock_(clock),
+      options_(options),
+      store_(store),
+      fixed_(std::move(fixed)),
+      log_(std::move(log)),
+      at_(scheduleTime(options, clock.now()))
 {
     // Enough to tell whether two processes play the same timeline.
     std::ostringstream line;
@@ -34,10 +39,7 @@ AttackSimulator::AttackSimulator(asio::any_io_executor executor, const Clock &cl
     log_(line.str());
 }
 
-void AttackSimulator::start()
-{
-    asio::co_spawn(timer_.get_executor(), run(), asio::detached);
-}
+void AttackSimulator::start() { asio::co_spawn(timer_.get_executor(), run(), asio::detached); }
 
 void AttackSimulator::stop()
 {
@@ -56,10 +58,10 @@ void AttackSimulator::step()
     // A wall clock set back waits here until it has caught up.
     const auto now = std::max(at_, scheduleTime(options_, clock_.now()));
     const auto addresses = store_ ? store_->addresses() : fixed_;
-    std::erase_if(timelines_, [&](const auto &entry) {
+    std::erase_if(timelines_, [&](const auto& entry) {
         return std::find(addresses.begin(), addresses.end(), entry.first) == addresses.end();
     });
-    for (const auto &address : addresses) {
+    for (const auto& address : addresses) {
         auto it = timelines_.find(address);
         std::vector<std::string> lines;
         if (it == timelines_.end()) {
@@ -73,7 +75,7 @@ void AttackSimulator::step()
         // removed meanwhile just takes no change.
         if (store_ && !added.empty())
             store_->addToCounts(address, added.blacklisted, added.whitelisted);
-        for (const auto &line : lines)
+        for (const auto& line : lines)
             log_(line);
     }
     at_ = now;
@@ -88,7 +90,7 @@ asio::awaitable<void> AttackSimulator::run()
             co_return;
         try {
             step();
-        } catch (const std::exception &e) {
+        } catch (const std::exception& e) {
             log_(std::string("attack simulation failed: ") + logSafe(e.what()));
         }
     }

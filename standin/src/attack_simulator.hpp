@@ -22,11 +22,11 @@ using LogSink = std::function<void(std::string_view)>;
 class AttackSimulator {
 public:
     // The counts in store follow the timelines of the servers in it.
-    AttackSimulator(asio::any_io_executor executor, const Clock &clock, AttackOptions options, Store &store,
-                    LogSink log = logLine);
+    AttackSimulator(
+        asio::any_io_executor executor, const Clock& clock, AttackOptions options, Store& store, LogSink log = logLine);
     // Follows the one timeline of address, for its log lines only.
-    AttackSimulator(asio::any_io_executor executor, const Clock &clock, AttackOptions options, std::string address,
-                    LogSink log = logLine);
+    AttackSimulator(asio::any_io_executor executor, const Clock& clock, AttackOptions options, std::string address,
+        LogSink log = logLine);
 
     void start();
     void stop();
@@ -36,14 +36,14 @@ public:
     std::chrono::milliseconds tick() const;
 
 private:
-    AttackSimulator(asio::any_io_executor executor, const Clock &clock, AttackOptions options, Store *store,
-                    std::vector<std::string> fixed, LogSink log);
+    AttackSimulator(asio::any_io_executor executor, const Clock& clock, AttackOptions options, Store* store,
+        std::vector<std::string> fixed, LogSink log);
     asio::awaitable<void> run();
 
     asio::steady_timer timer_;
-    const Clock &clock_;
+    const Clock& clock_;
     AttackOptions options_;
-    Store *store_;
+    Store* store_;
     std::vector<std::string> fixed_; // the address when there is no store
     LogSink log_;
     ScheduleTime at_;

@@ -9,15 +9,12 @@
 namespace brimwall::standin {
 
 namespace {
-Reply error(unsigned status, std::string_view message)
-{
-    return {status, backendErrorReply(message), {}};
-}
+Reply error(unsigned status, std::string_view message) { return {status, backendErrorReply(message), {}}; }
 
 // Parses the body and checks the request code, which both endpoints share.
 // On failure the reply to send is put in *failure.
-std::optional<Form> admit(const Request &request, const RequestCodeChecker &codes,
-                          std::initializer_list<std::string_view> required, Reply *failure)
+std::optional<Form> admit(const Request& request, const RequestCodeChecker& codes,
+    std::initializer_list<std::string_view> required, Reply* failure)
 {
     if (!isFormContentType(request.contentType)) {
         *failure = error(415, "expected an application/x-www-form-urlencoded body");
@@ -42,8 +39,8 @@ std::optional<Form> admit(const Request &request, const RequestCodeChecker &code
 }
 } // namespace
 
-Backend::Backend(Store &store, const Clock &clock, FailureRateLimiter &limiter, std::int64_t codeMultiplier,
-                 HashCost decoyCost)
+Backend::Backend(
+    Store& store, const Clock& clock, FailureRateLimiter& limiter, std::int64_t codeMultiplier, HashCost decoyCost)
     : store_(store), codes_(clock, codeMultiplier), limiter_(limiter), decoyCost_(decoyCost)
 {
 }
@@ -56,14 +53,14 @@ void Backend::burnVerification(std::string_view password)
     (void)verifyPassword(decoyHash_, password);
 }
 
-Reply Backend::checkPassword(const Request &request)
+Reply Backend::checkPassword(const Request& request)
 {
     Reply failure;
     const auto form = admit(request, codes_, {"password", "ip", "code"}, &failure);
     if (!form)
         return failure;
-    const auto &address = form->find("ip")->second;
-    const auto &password = form->find("password")->second;
+    const auto& address = form->find("ip")->second;
+    const auto& password = form->find("password")->second;
 
     if (!limiter_.admit(request.clientAddress, address))
         return error(429, "too many failed attempts; try again later");
@@ -81,7 +78,7 @@ Reply Backend::checkPassword(const Request &request)
     return {200, checkCorrectReply(address), {}};
 }
 
-Reply Backend::allData(const Request &request)
+Reply Backend::allData(const Request& request)
 {
     Reply failure;
     const auto form = admit(request, codes_, {"serverip", "code"}, &failure);

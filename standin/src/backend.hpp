@@ -16,20 +16,20 @@ namespace brimwall::standin {
 
 class Backend {
 public:
-    Backend(Store &store, const Clock &clock, FailureRateLimiter &limiter,
-            std::int64_t codeMultiplier = kRequestCodeMultiplier, HashCost decoyCost = HashCost::interactive());
+    Backend(Store& store, const Clock& clock, FailureRateLimiter& limiter,
+        std::int64_t codeMultiplier = kRequestCodeMultiplier, HashCost decoyCost = HashCost::interactive());
 
     // POST checkIfPasswordCorrect.php: fields password, ip, code.
-    Reply checkPassword(const Request &request);
+    Reply checkPassword(const Request& request);
     // POST getalldata.php: fields serverip, code.
-    Reply allData(const Request &request);
+    Reply allData(const Request& request);
 
 private:
     void burnVerification(std::string_view password);
 
-    Store &store_;
+    Store& store_;
     RequestCodeChecker codes_;
-    FailureRateLimiter &limiter_;
+    FailureRateLimiter& limiter_;
     HashCost decoyCost_;
     std::once_flag decoyOnce_;
     std::string decoyHash_;

@@ -32,7 +32,7 @@ namespace brimwall::standin {
 
 namespace {
 
-constexpr const char *kUsage = R"(usage: brimwall-standin <command> [options]
+constexpr const char* kUsage = R"(usage: brimwall-standin <command> [options]
 
 commands:
   serve --db FILE --listen IP:PORT --cert PEM --key PEM
@@ -69,7 +69,7 @@ struct UsageError : std::runtime_error {
 
 class Options {
 public:
-    Options(int argc, char **argv, int first, std::set<std::string> valued, std::set<std::string> flags)
+    Options(int argc, char** argv, int first, std::set<std::string> valued, std::set<std::string> flags)
     {
         for (int i = first; i < argc; ++i) {
             std::string arg = argv[i];
@@ -100,36 +100,36 @@ public:
         }
     }
 
-    const std::string &required(const std::string &name) const
+    const std::string& required(const std::string& name) const
     {
         const auto it = values_.find(name);
         if (it == values_.end())
             throw UsageError("missing --" + name);
         return it->second;
     }
-    std::optional<std::string> optional(const std::string &name) const
+    std::optional<std::string> optional(const std::string& name) const
     {
         const auto it = values_.find(name);
         return it == values_.end() ? std::nullopt : std::optional(it->second);
     }
-    bool flag(const std::string &name) const { return flags_.contains(name); }
+    bool flag(const std::string& name) const { return flags_.contains(name); }
 
 private:
     std::map<std::string, std::string> values_;
     std::set<std::string> flags_;
 };
 
-std::int64_t parseCount(const std::string &name, const std::string &text, std::int64_t max)
+std::int64_t parseCount(const std::string& name, const std::string& text, std::int64_t max)
 {
     std::int64_t value = -1;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || text.front() == '-' || ec != std::errc{} || end != text.data() + text.size() || value < 0 ||
-        value > max)
+    if (text.empty() || text.front() == '-' || ec != std::errc{} || end != text.data() + text.size() || value < 0
+        || value > max)
         throw UsageError("--" + name + " must be a whole number from 0 to " + std::to_string(max));
     return value;
 }
 
-std::uint64_t parseSeed(const std::string &text)
+std::uint64_t parseSeed(const std::string& text)
 {
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -138,20 +138,20 @@ std::uint64_t parseSeed(const std::string &text)
     return value;
 }
 
-Clock::time_point parseEpoch(const std::string &text, Clock::time_point now)
+Clock::time_point parseEpoch(const std::string& text, Clock::time_point now)
 {
     constexpr std::int64_t kWeek = 7 * 24 * 3600;
     const auto nowSeconds = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     // Far from now, the timelines would have to be drawn through years.
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < nowSeconds - kWeek ||
-        value > nowSeconds + kWeek)
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < nowSeconds - kWeek
+        || value > nowSeconds + kWeek)
         throw UsageError("--attack-epoch must be a UNIX time in seconds within a week of now");
     return Clock::time_point(std::chrono::seconds(value));
 }
 
-double parseSpeed(const std::string &text)
+double parseSpeed(const std::string& text)
 {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -169,11 +169,11 @@ std::set<std::string> withAttackValues(std::set<std::string> valued)
 }
 
 // Nothing unless --simulate-attacks or one of the attack options is given.
-std::optional<AttackOptions> attackOptions(const Options &o, Clock::time_point now)
+std::optional<AttackOptions> attackOptions(const Options& o, Clock::time_point now)
 {
-    const bool any = o.flag("simulate-attacks") ||
-                     std::any_of(kAttackValues.begin(), kAttackValues.end(),
-                                 [&](const std::string &name) { return o.optional(name).has_value(); });
+    const bool any = o.flag("simulate-attacks")
+        || std::any_of(kAttackValues.begin(), kAttackValues.end(),
+            [&](const std::string& name) { return o.optional(name).has_value(); });
     if (!any)
         return std::nullopt;
     AttackOptions options;
@@ -188,7 +188,7 @@ std::optional<AttackOptions> attackOptions(const Options &o, Clock::time_point n
     return options;
 }
 
-tcp::endpoint parseListen(const std::string &text)
+tcp::endpoint parseListen(const std::string& text)
 {
     const auto endpoint = parseListenAddress(text);
     if (!endpoint)
@@ -196,7 +196,7 @@ tcp::endpoint parseListen(const std::string &text)
     return *endpoint;
 }
 
-void announce(const tcp::endpoint &endpoint)
+void announce(const tcp::endpoint& endpoint)
 {
     std::printf("listening on %s\n", formatEndpoint(endpoint).c_str());
     std::fflush(stdout);
@@ -204,40 +204,40 @@ void announce(const tcp::endpoint &endpoint)
 
 // Stops on SIGINT/SIGTERM: stop() first, then the loop once everything it
 // started has drained or a grace period is over. A second signal stops at once.
-void stopOnSignals(asio::io_context &io, asio::signal_set &signals, std::function<void()> stop,
-                   std::function<std::size_t()> busy)
+void stopOnSignals(
+    asio::io_context& io, asio::signal_set& signals, std::function<void()> stop, std::function<std::size_t()> busy)
 {
-    signals.async_wait([&io, &signals, stop = std::move(stop), busy = std::move(busy)](
-                           const boost::system::error_code &ec, int) {
-        if (ec)
-            return;
-        logLine("stopping");
-        stop();
-        signals.async_wait([&io](const boost::system::error_code &e, int) {
-            if (!e)
-                io.stop();
+    signals.async_wait(
+        [&io, &signals, stop = std::move(stop), busy = std::move(busy)](const boost::system::error_code& ec, int) {
+            if (ec)
+                return;
+            logLine("stopping");
+            stop();
+            signals.async_wait([&io](const boost::system::error_code& e, int) {
+                if (!e)
+                    io.stop();
+            });
+            asio::co_spawn(
+                io,
+                [&io, &signals, busy]() -> asio::awaitable<void> {
+                    asio::steady_timer timer(io);
+                    for (int i = 0; i < 50 && busy() > 0; ++i) {
+                        timer.expires_after(std::chrono::milliseconds(100));
+                        co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+                    }
+                    signals.cancel();
+                    io.stop();
+                },
+                asio::detached);
         });
-        asio::co_spawn(
-            io,
-            [&io, &signals, busy]() -> asio::awaitable<void> {
-                asio::steady_timer timer(io);
-                for (int i = 0; i < 50 && busy() > 0; ++i) {
-                    timer.expires_after(std::chrono::milliseconds(100));
-                    co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
-                }
-                signals.cancel();
-                io.stop();
-            },
-            asio::detached);
-    });
 }
 
-int serve(const Options &o)
+int serve(const Options& o)
 {
-    const auto &dbPath = o.required("db");
+    const auto& dbPath = o.required("db");
     const auto listen = parseListen(o.required("listen"));
-    const auto &cert = o.required("cert");
-    const auto &key = o.required("key");
+    const auto& cert = o.required("cert");
+    const auto& key = o.required("key");
     HttpsServerOptions serverOptions;
     if (const auto idle = o.optional("idle-timeout"))
         serverOptions.idleTimeout = std::chrono::seconds(parseCount("idle-timeout", *idle, 3600));
@@ -287,7 +287,7 @@ int serve(const Options &o)
     return 0;
 }
 
-int gameServer(const Options &o)
+int gameServer(const Options& o)
 {
     const auto listen = parseListen(o.required("listen"));
     GameServerOptions options;
@@ -329,17 +329,17 @@ int gameServer(const Options &o)
     return 0;
 }
 
-void checkAddress(const std::string &address)
+void checkAddress(const std::string& address)
 {
     if (!isAcceptableLabel(address) || !parseHostPort(address))
         throw UsageError("--address must look like IP:PORT (port 1-65535), printable UTF-8");
 }
 
-int addServer(const Options &o)
+int addServer(const Options& o)
 {
-    const auto &dbPath = o.required("db");
-    const auto &address = o.required("address");
-    const auto &licence = o.required("licence");
+    const auto& dbPath = o.required("db");
+    const auto& address = o.required("address");
+    const auto& licence = o.required("licence");
     checkAddress(address);
     if (!isAcceptableLabel(licence))
         throw UsageError("--licence must be printable UTF-8, 1 to 255 bytes");
@@ -368,10 +368,10 @@ int addServer(const Options &o)
     return 0;
 }
 
-int setCounts(const Options &o)
+int setCounts(const Options& o)
 {
-    const auto &dbPath = o.required("db");
-    const auto &address = o.required("address");
+    const auto& dbPath = o.required("db");
+    const auto& address = o.required("address");
     const auto black = o.optional("blacklisted");
     const auto white = o.optional("whitelisted");
     if (!black && !white)
@@ -381,35 +381,36 @@ int setCounts(const Options &o)
 
     Store store(dbPath);
     const auto current = store.snapshot(address).server;
-    if (!current || !store.setCounts(address, newBlack.value_or(current->blacklisted),
-                                     newWhite.value_or(current->whitelisted))) {
+    if (!current
+        || !store.setCounts(
+            address, newBlack.value_or(current->blacklisted), newWhite.value_or(current->whitelisted))) {
         std::fprintf(stderr, "brimwall-standin: no server %s\n", address.c_str());
         return 1;
     }
     return 0;
 }
 
-int list(const Options &o)
+int list(const Options& o)
 {
     Store store(o.required("db"));
     const auto servers = store.servers();
     std::printf("%-28s %-24s %14s %14s\n", "ADDRESS", "LICENCE", "BLACKLISTED", "WHITELISTED");
     std::int64_t black = 0;
     std::int64_t white = 0;
-    for (const auto &s : servers) {
+    for (const auto& s : servers) {
         std::printf("%-28s %-24s %14lld %14lld\n", s.address.c_str(), s.licence.c_str(),
-                    static_cast<long long>(s.blacklisted), static_cast<long long>(s.whitelisted));
+            static_cast<long long>(s.blacklisted), static_cast<long long>(s.whitelisted));
         black += s.blacklisted;
         white += s.whitelisted;
     }
     std::printf("%zu server(s), %lld blacklisted, %lld whitelisted in all\n", servers.size(),
-                static_cast<long long>(black), static_cast<long long>(white));
+        static_cast<long long>(black), static_cast<long long>(white));
     return 0;
 }
 
 } // namespace
 
-int runCli(int argc, char **argv)
+int runCli(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     if (argc < 2) {
@@ -424,7 +425,7 @@ int runCli(int argc, char **argv)
         }
         if (command == "serve")
             return serve(Options(argc, argv, 2, withAttackValues({"db", "listen", "cert", "key", "idle-timeout"}),
-                                 {"simulate-attacks", "allow-ping-any"}));
+                {"simulate-attacks", "allow-ping-any"}));
         if (command == "add-server")
             return addServer(Options(argc, argv, 2, {"db", "address", "licence"}, {}));
         if (command == "set-counts")
@@ -432,14 +433,13 @@ int runCli(int argc, char **argv)
         if (command == "list")
             return list(Options(argc, argv, 2, {"db"}, {}));
         if (command == "game-server")
-            return gameServer(Options(argc, argv, 2,
-                                      withAttackValues({"listen", "version", "max", "players", "motd"}),
-                                      {"simulate-attacks"}));
+            return gameServer(Options(argc, argv, 2, withAttackValues({"listen", "version", "max", "players", "motd"}),
+                {"simulate-attacks"}));
         throw UsageError("unknown command " + command);
-    } catch (const UsageError &e) {
+    } catch (const UsageError& e) {
         std::fprintf(stderr, "brimwall-standin: %s\n\n%s", e.what(), kUsage);
         return 2;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "brimwall-standin: %s\n", e.what());
         return 1;
     }

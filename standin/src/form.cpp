@@ -72,9 +72,8 @@ bool isFormContentType(std::string_view contentType)
     if (mediaType.empty())
         return contentType.find_first_not_of(" \t") == std::string_view::npos;
     constexpr std::string_view expected = "application/x-www-form-urlencoded";
-    return std::equal(mediaType.begin(), mediaType.end(), expected.begin(), expected.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    return std::equal(mediaType.begin(), mediaType.end(), expected.begin(), expected.end(),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 } // namespace brimwall::standin

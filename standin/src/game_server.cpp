@@ -14,7 +14,7 @@ constexpr std::size_t kMaxLaterPacket = 64;
 constexpr std::int32_t kStatusState = 1;
 } // namespace
 
-GameServer::GameServer(asio::any_io_executor executor, const tcp::endpoint &listen, GameServerOptions options)
+GameServer::GameServer(asio::any_io_executor executor, const tcp::endpoint& listen, GameServerOptions options)
     : acceptor_(executor), options_(std::move(options))
 {
     acceptor_.open(listen.protocol());
@@ -23,15 +23,9 @@ GameServer::GameServer(asio::any_io_executor executor, const tcp::endpoint &list
     acceptor_.listen();
 }
 
-tcp::endpoint GameServer::localEndpoint() const
-{
-    return acceptor_.local_endpoint();
-}
+tcp::endpoint GameServer::localEndpoint() const { return acceptor_.local_endpoint(); }
 
-void GameServer::start()
-{
-    asio::co_spawn(acceptor_.get_executor(), acceptLoop(), asio::detached);
-}
+void GameServer::start() { asio::co_spawn(acceptor_.get_executor(), acceptLoop(), asio::detached); }
 
 void GameServer::stop()
 {
@@ -59,7 +53,7 @@ asio::awaitable<void> GameServer::session(tcp::socket socket)
     try {
         asio::steady_timer deadline(socket.get_executor(), options_.idleTimeout);
         co_await (converse(socket) || deadline.async_wait(asio::use_awaitable));
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
     }
     boost::system::error_code ignored;
     socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -67,7 +61,7 @@ asio::awaitable<void> GameServer::session(tcp::socket socket)
     --sessions_;
 }
 
-asio::awaitable<void> GameServer::converse(tcp::socket &socket)
+asio::awaitable<void> GameServer::converse(tcp::socket& socket)
 {
     boost::system::error_code ec;
     socket.set_option(tcp::no_delay(true), ec);
@@ -77,8 +71,8 @@ asio::awaitable<void> GameServer::converse(tcp::socket &socket)
     // The old-style ping starts with 0xFE, which would otherwise read as the
     // first byte of a long length; it gets no answer.
     char head = 0;
-    const auto [headError, headBytes] =
-        co_await socket.async_read_some(asio::buffer(&head, 1), asio::as_tuple(asio::use_awaitable));
+    const auto [headError, headBytes]
+        = co_await socket.async_read_some(asio::buffer(&head, 1), asio::as_tuple(asio::use_awaitable));
     if (headError || headBytes != 1 || static_cast<unsigned char>(head) == 0xFE)
         co_return;
     buffer.push_back(head);

@@ -18,7 +18,7 @@ struct GameServerOptions {
 
 class GameServer {
 public:
-    GameServer(asio::any_io_executor executor, const tcp::endpoint &listen, GameServerOptions options);
+    GameServer(asio::any_io_executor executor, const tcp::endpoint& listen, GameServerOptions options);
 
     tcp::endpoint localEndpoint() const;
     // The share of the configured players reported as online, asked at each
@@ -31,7 +31,7 @@ public:
 private:
     asio::awaitable<void> acceptLoop();
     asio::awaitable<void> session(tcp::socket socket);
-    asio::awaitable<void> converse(tcp::socket &socket);
+    asio::awaitable<void> converse(tcp::socket& socket);
 
     tcp::acceptor acceptor_;
     GameServerOptions options_;

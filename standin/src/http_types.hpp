@@ -14,7 +14,7 @@ struct Request {
 
 struct Reply {
     unsigned status = 200;
-    std::string body; // always JSON
+    std::string body;  // always JSON
     std::string allow; // set on 405
 };
 

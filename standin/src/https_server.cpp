@@ -17,12 +17,12 @@ namespace http = beast::http;
 using Stream = beast::ssl_stream<beast::tcp_stream>;
 
 struct HttpsServer::SessionState {
-    Stream *stream = nullptr;
+    Stream* stream = nullptr;
     bool idle = true; // in the handshake or waiting for a request
 };
 
-HttpsServer::HttpsServer(asio::io_context &io, asio::ssl::context &tls, Router &router, const tcp::endpoint &listen,
-                         HttpsServerOptions options)
+HttpsServer::HttpsServer(asio::io_context& io, asio::ssl::context& tls, Router& router, const tcp::endpoint& listen,
+    HttpsServerOptions options)
     : io_(io), tls_(tls), router_(router), acceptor_(io), options_(options)
 {
     acceptor_.open(listen.protocol());
@@ -31,22 +31,16 @@ HttpsServer::HttpsServer(asio::io_context &io, asio::ssl::context &tls, Router &
     acceptor_.listen();
 }
 
-tcp::endpoint HttpsServer::localEndpoint() const
-{
-    return acceptor_.local_endpoint();
-}
+tcp::endpoint HttpsServer::localEndpoint() const { return acceptor_.local_endpoint(); }
 
-void HttpsServer::start()
-{
-    asio::co_spawn(io_, acceptLoop(), asio::detached);
-}
+void HttpsServer::start() { asio::co_spawn(io_, acceptLoop(), asio::detached); }
 
 void HttpsServer::stop()
 {
     stopping_ = true;
     boost::system::error_code ignored;
     acceptor_.close(ignored);
-    for (auto *state : sessions_)
+    for (auto* state : sessions_)
         if (state->idle)
             beast::get_lowest_layer(*state->stream).cancel();
 }
@@ -70,19 +64,18 @@ asio::awaitable<void> HttpsServer::acceptLoop()
 }
 
 namespace {
-void logRequest(const std::string &client, std::string_view method, std::string_view target, unsigned status,
-                std::chrono::steady_clock::time_point started)
+void logRequest(const std::string& client, std::string_view method, std::string_view target, unsigned status,
+    std::chrono::steady_clock::time_point started)
 {
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     char duration[32];
     std::snprintf(duration, sizeof duration, "%.1f ms", ms);
     // The path only: query strings and bodies may carry secrets.
-    logLine(client + " " + logSafe(method, 16) + " " + logSafe(pathOf(target)) + " " + std::to_string(status) +
-            " " + duration);
+    logLine(client + " " + logSafe(method, 16) + " " + logSafe(pathOf(target)) + " " + std::to_string(status) + " "
+        + duration);
 }
 
-http::response<http::string_body> makeResponse(const Reply &reply, unsigned version, bool keepAlive)
+http::response<http::string_body> makeResponse(const Reply& reply, unsigned version, bool keepAlive)
 {
     http::response<http::string_body> res{static_cast<http::status>(reply.status), version};
     res.set(http::field::server, "brimwall-standin");
@@ -98,14 +91,14 @@ http::response<http::string_body> makeResponse(const Reply &reply, unsigned vers
 
 // Status and message for a request that could not be read, if it deserves
 // an answer at all (not for time-outs or closed connections).
-std::optional<std::pair<unsigned, const char *>> readFailureReply(const boost::system::error_code &ec)
+std::optional<std::pair<unsigned, const char*>> readFailureReply(const boost::system::error_code& ec)
 {
     if (ec == http::error::header_limit)
         return std::pair{431u, "request header too large"};
     if (ec == http::error::body_limit)
         return std::pair{413u, "request body too large"};
-    if (ec.category() == http::make_error_code(http::error::end_of_stream).category() &&
-        ec != http::error::end_of_stream && ec != http::error::partial_message)
+    if (ec.category() == http::make_error_code(http::error::end_of_stream).category()
+        && ec != http::error::end_of_stream && ec != http::error::partial_message)
         return std::pair{400u, "malformed request"};
     return std::nullopt;
 }
@@ -125,8 +118,8 @@ asio::awaitable<void> HttpsServer::session(tcp::socket socket)
 
     try {
         beast::get_lowest_layer(stream).expires_after(options_.handshakeTimeout);
-        auto [handshakeError] =
-            co_await stream.async_handshake(asio::ssl::stream_base::server, asio::as_tuple(asio::use_awaitable));
+        auto [handshakeError]
+            = co_await stream.async_handshake(asio::ssl::stream_base::server, asio::as_tuple(asio::use_awaitable));
         bool open = !handshakeError;
 
         beast::flat_buffer buffer;
@@ -137,8 +130,8 @@ asio::awaitable<void> HttpsServer::session(tcp::socket socket)
 
             state.idle = true;
             beast::get_lowest_layer(stream).expires_after(options_.idleTimeout);
-            auto [readError, readBytes] =
-                co_await http::async_read(stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
+            auto [readError, readBytes]
+                = co_await http::async_read(stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
             state.idle = false;
             const auto started = std::chrono::steady_clock::now();
 
@@ -153,9 +146,9 @@ asio::awaitable<void> HttpsServer::session(tcp::socket socket)
                 break;
             }
 
-            auto &req = parser.get();
+            auto& req = parser.get();
             Request request{std::string(req.method_string()), std::string(req.target()),
-                            std::string(req[http::field::content_type]), std::move(req.body()), client};
+                std::string(req[http::field::content_type]), std::move(req.body()), client};
             const Reply reply = co_await router_.handle(request);
 
             const bool keepAlive = req.keep_alive() && !stopping_;
@@ -172,7 +165,7 @@ asio::awaitable<void> HttpsServer::session(tcp::socket socket)
             beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(1));
             co_await stream.async_shutdown(asio::as_tuple(asio::use_awaitable));
         }
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         logLine(std::string("connection from ") + client + " failed: " + logSafe(e.what()));
     }
     beast::get_lowest_layer(stream).close();

@@ -24,8 +24,8 @@ struct HttpsServerOptions {
 // io_context: the session list and counters are not locked.
 class HttpsServer {
 public:
-    HttpsServer(asio::io_context &io, asio::ssl::context &tls, Router &router, const tcp::endpoint &listen,
-                HttpsServerOptions options);
+    HttpsServer(asio::io_context& io, asio::ssl::context& tls, Router& router, const tcp::endpoint& listen,
+        HttpsServerOptions options);
 
     tcp::endpoint localEndpoint() const;
     void start();
@@ -39,13 +39,13 @@ private:
     asio::awaitable<void> acceptLoop();
     asio::awaitable<void> session(tcp::socket socket);
 
-    asio::io_context &io_;
-    asio::ssl::context &tls_;
-    Router &router_;
+    asio::io_context& io_;
+    asio::ssl::context& tls_;
+    Router& router_;
     tcp::acceptor acceptor_;
     HttpsServerOptions options_;
     bool stopping_ = false;
-    std::list<SessionState *> sessions_;
+    std::list<SessionState*> sessions_;
 };
 
 } // namespace brimwall::standin

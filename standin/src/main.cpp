@@ -1,6 +1,3 @@
 #include "cli.hpp"
 
-int main(int argc, char **argv)
-{
-    return brimwall::standin::runCli(argc, argv);
-}
+int main(int argc, char** argv) { return brimwall::standin::runCli(argc, argv); }

@@ -15,10 +15,7 @@ HashCost HashCost::interactive()
     return {crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE};
 }
 
-HashCost HashCost::minimum()
-{
-    return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
-}
+HashCost HashCost::minimum() { return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN}; }
 
 void ensureSodium()
 {
@@ -31,8 +28,9 @@ std::string hashPassword(std::string_view password, HashCost cost)
 {
     ensureSodium();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, password.data(), password.size(), cost.opsLimit, cost.memLimit,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(
+            out, password.data(), password.size(), cost.opsLimit, cost.memLimit, crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
         throw std::runtime_error("password hashing ran out of memory");
     return std::string(out);
 }
@@ -49,7 +47,7 @@ bool verifyPassword(std::string_view storedHash, std::string_view password)
 }
 
 namespace {
-std::optional<std::string> readLine(std::FILE *in)
+std::optional<std::string> readLine(std::FILE* in)
 {
     std::string line;
     for (;;) {
@@ -71,7 +69,7 @@ std::optional<std::string> readLine(std::FILE *in)
 }
 } // namespace
 
-std::optional<std::string> readPasswordFromStdin(const char *prompt)
+std::optional<std::string> readPasswordFromStdin(const char* prompt)
 {
     if (!isatty(STDIN_FILENO))
         return readLine(stdin);

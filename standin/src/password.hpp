@@ -27,6 +27,6 @@ bool verifyPassword(std::string_view storedHash, std::string_view password);
 // Reads one password line. From a terminal it prompts on the given stream
 // with echo switched off; otherwise it takes the first line of stdin. The
 // trailing newline (and a CR before it) is dropped.
-std::optional<std::string> readPasswordFromStdin(const char *prompt);
+std::optional<std::string> readPasswordFromStdin(const char* prompt);
 
 } // namespace brimwall::standin

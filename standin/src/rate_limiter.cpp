@@ -8,12 +8,12 @@ namespace {
 constexpr std::size_t kSweepThreshold = 4096;
 } // namespace
 
-FailureRateLimiter::FailureRateLimiter(const Clock &clock, std::size_t maxFailures, std::chrono::seconds window)
+FailureRateLimiter::FailureRateLimiter(const Clock& clock, std::size_t maxFailures, std::chrono::seconds window)
     : clock_(clock), maxFailures_(maxFailures), window_(window)
 {
 }
 
-void FailureRateLimiter::pruneLocked(std::deque<Clock::time_point> &times, Clock::time_point now) const
+void FailureRateLimiter::pruneLocked(std::deque<Clock::time_point>& times, Clock::time_point now) const
 {
     while (!times.empty() && now - times.front() >= window_)
         times.pop_front();
@@ -41,11 +41,11 @@ bool FailureRateLimiter::blocked(std::string_view client, std::string_view serve
     return it->second.size() >= maxFailures_;
 }
 
-void FailureRateLimiter::recordFailureLocked(const Key &key, Clock::time_point now)
+void FailureRateLimiter::recordFailureLocked(const Key& key, Clock::time_point now)
 {
     if (failures_.size() >= kSweepThreshold)
         pruneAllLocked(now);
-    auto &times = failures_[key];
+    auto& times = failures_[key];
     pruneLocked(times, now);
     times.push_back(now);
     // Only the newest maxFailures matter for the decision.

@@ -16,8 +16,8 @@ namespace brimwall::standin {
 // sliding window. Thread-safe.
 class FailureRateLimiter {
 public:
-    FailureRateLimiter(const Clock &clock, std::size_t maxFailures = 5,
-                       std::chrono::seconds window = std::chrono::minutes(15));
+    FailureRateLimiter(
+        const Clock& clock, std::size_t maxFailures = 5, std::chrono::seconds window = std::chrono::minutes(15));
 
     // Takes one attempt for the key, counted as a failure until
     // recordSuccess says otherwise; false when none is left. Checking and
@@ -34,11 +34,11 @@ public:
 
 private:
     using Key = std::pair<std::string, std::string>;
-    void pruneLocked(std::deque<Clock::time_point> &times, Clock::time_point now) const;
+    void pruneLocked(std::deque<Clock::time_point>& times, Clock::time_point now) const;
     void pruneAllLocked(Clock::time_point now);
-    void recordFailureLocked(const Key &key, Clock::time_point now);
+    void recordFailureLocked(const Key& key, Clock::time_point now);
 
-    const Clock &clock_;
+    const Clock& clock_;
     std::size_t maxFailures_;
     std::chrono::seconds window_;
     std::mutex mutex_;

@@ -19,10 +19,7 @@ std::string checkCorrectReply(std::string_view storedAddress)
     return json::serialize(o);
 }
 
-std::string checkIncorrectReply()
-{
-    return R"({"result":"incorrect"})";
-}
+std::string checkIncorrectReply() { return R"({"result":"incorrect"})"; }
 
 std::string backendErrorReply(std::string_view message)
 {
@@ -32,7 +29,7 @@ std::string backendErrorReply(std::string_view message)
     return json::serialize(o);
 }
 
-std::string allDataReply(const DataSnapshot &snapshot)
+std::string allDataReply(const DataSnapshot& snapshot)
 {
     json::object o;
     if (snapshot.server) {
@@ -48,8 +45,8 @@ std::string allDataReply(const DataSnapshot &snapshot)
     return json::serialize(o);
 }
 
-std::string onlineStatusReply(std::string_view host, std::uint16_t port, const slp::ServerStatus &status,
-                              Clock::time_point retrievedAt)
+std::string onlineStatusReply(
+    std::string_view host, std::uint16_t port, const slp::ServerStatus& status, Clock::time_point retrievedAt)
 {
     json::object o;
     o["online"] = true;
@@ -90,9 +87,8 @@ std::string isoUtc(Clock::time_point t)
     const hh_mm_ss hms{secs - day};
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
-                  static_cast<int>(hms.seconds().count()));
+        static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(hms.hours().count()),
+        static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
     return buf;
 }
 

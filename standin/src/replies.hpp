@@ -20,10 +20,10 @@ std::string checkIncorrectReply();
 // {"result":"error","message":"..."}: the message never holds a verdict word.
 std::string backendErrorReply(std::string_view message);
 
-std::string allDataReply(const DataSnapshot &snapshot);
+std::string allDataReply(const DataSnapshot& snapshot);
 
-std::string onlineStatusReply(std::string_view host, std::uint16_t port, const slp::ServerStatus &status,
-                              Clock::time_point retrievedAt);
+std::string onlineStatusReply(
+    std::string_view host, std::uint16_t port, const slp::ServerStatus& status, Clock::time_point retrievedAt);
 // Carries no client- or server-chosen text other than the numeric host, and
 // never the word the app looks for to detect an online server.
 std::string offlineStatusReply(std::string_view host, std::uint16_t port, Clock::time_point retrievedAt);

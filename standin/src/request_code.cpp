@@ -11,10 +11,7 @@ int utcHour(Clock::time_point t)
     return static_cast<int>(duration_cast<hours>(sinceMidnight).count());
 }
 
-std::int64_t RequestCodeChecker::currentCode() const
-{
-    return utcHour(clock_.now()) * multiplier_;
-}
+std::int64_t RequestCodeChecker::currentCode() const { return utcHour(clock_.now()) * multiplier_; }
 
 bool RequestCodeChecker::accepts(std::string_view code) const
 {

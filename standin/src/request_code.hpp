@@ -19,14 +19,16 @@ int utcHour(Clock::time_point t);
 // because a form may be built just before the hour turns and arrive after it.
 class RequestCodeChecker {
 public:
-    explicit RequestCodeChecker(const Clock &clock, std::int64_t multiplier = kRequestCodeMultiplier)
-        : clock_(clock), multiplier_(multiplier) {}
+    explicit RequestCodeChecker(const Clock& clock, std::int64_t multiplier = kRequestCodeMultiplier)
+        : clock_(clock), multiplier_(multiplier)
+    {
+    }
 
     bool accepts(std::string_view code) const;
     std::int64_t currentCode() const;
 
 private:
-    const Clock &clock_;
+    const Clock& clock_;
     std::int64_t multiplier_;
 };
 

@@ -5,10 +5,7 @@
 
 namespace brimwall::standin {
 
-std::string_view pathOf(std::string_view target)
-{
-    return target.substr(0, target.find_first_of("?#"));
-}
+std::string_view pathOf(std::string_view target) { return target.substr(0, target.find_first_of("?#")); }
 
 std::optional<std::string_view> statusRouteSegment(std::string_view path)
 {
@@ -22,24 +19,24 @@ std::optional<std::string_view> statusRouteSegment(std::string_view path)
     return segment;
 }
 
-Router::Router(Backend &backend, StatusService &status, asio::any_io_executor blockingExecutor)
+Router::Router(Backend& backend, StatusService& status, asio::any_io_executor blockingExecutor)
     : backend_(backend), status_(status), blocking_(std::move(blockingExecutor))
 {
 }
 
-asio::awaitable<Reply> Router::offload(Reply (Backend::*call)(const Request &), const Request &request)
+asio::awaitable<Reply> Router::offload(Reply (Backend::*call)(const Request&), const Request& request)
 {
     try {
         co_return co_await asio::co_spawn(
             blocking_, [this, call, &request]() -> asio::awaitable<Reply> { co_return (backend_.*call)(request); },
             asio::use_awaitable);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         logLine(std::string("backend failure: ") + logSafe(e.what()));
     }
     co_return Reply{500, backendErrorReply("internal failure"), {}};
 }
 
-asio::awaitable<Reply> Router::handle(const Request &request)
+asio::awaitable<Reply> Router::handle(const Request& request)
 {
     const auto path = pathOf(request.target);
     if (path == kCheckPath || path == kAllDataPath) {

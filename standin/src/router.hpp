@@ -20,15 +20,15 @@ std::string_view pathOf(std::string_view target);
 class Router {
 public:
     // Backend work blocks, so it is sent to blockingExecutor and awaited.
-    Router(Backend &backend, StatusService &status, asio::any_io_executor blockingExecutor);
+    Router(Backend& backend, StatusService& status, asio::any_io_executor blockingExecutor);
 
-    asio::awaitable<Reply> handle(const Request &request);
+    asio::awaitable<Reply> handle(const Request& request);
 
 private:
-    asio::awaitable<Reply> offload(Reply (Backend::*call)(const Request &), const Request &request);
+    asio::awaitable<Reply> offload(Reply (Backend::*call)(const Request&), const Request& request);
 
-    Backend &backend_;
-    StatusService &status_;
+    Backend& backend_;
+    StatusService& status_;
     asio::any_io_executor blocking_;
 };
 

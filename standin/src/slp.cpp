@@ -6,7 +6,7 @@ namespace brimwall::standin::slp {
 
 namespace json = boost::json;
 
-void appendVarInt(std::string &out, std::int32_t value)
+void appendVarInt(std::string& out, std::int32_t value)
 {
     auto v = static_cast<std::uint32_t>(value);
     do {
@@ -73,13 +73,13 @@ Frame parseFrame(std::string_view data, std::size_t maxLength)
     return {Decode::ok, id.value, body.substr(id.size), total};
 }
 
-void appendString(std::string &out, std::string_view text)
+void appendString(std::string& out, std::string_view text)
 {
     appendVarInt(out, static_cast<std::int32_t>(text.size()));
     out.append(text);
 }
 
-std::optional<std::string_view> takeString(std::string_view &in, std::size_t maxBytes)
+std::optional<std::string_view> takeString(std::string_view& in, std::size_t maxBytes)
 {
     const auto length = decodeVarInt(in);
     if (length.state != Decode::ok || length.value < 0 || static_cast<std::size_t>(length.value) > maxBytes)
@@ -92,7 +92,7 @@ std::optional<std::string_view> takeString(std::string_view &in, std::size_t max
     return text;
 }
 
-std::string handshakePacket(const Handshake &h)
+std::string handshakePacket(const Handshake& h)
 {
     std::string payload;
     appendVarInt(payload, h.protocol);
@@ -115,8 +115,8 @@ std::optional<Handshake> parseHandshake(std::string_view payload)
     if (!host || payload.size() < 2)
         return std::nullopt;
     h.host = std::string(*host);
-    h.port = static_cast<std::uint16_t>((static_cast<unsigned char>(payload[0]) << 8) |
-                                        static_cast<unsigned char>(payload[1]));
+    h.port = static_cast<std::uint16_t>(
+        (static_cast<unsigned char>(payload[0]) << 8) | static_cast<unsigned char>(payload[1]));
     payload.remove_prefix(2);
     const auto next = decodeVarInt(payload);
     if (next.state != Decode::ok || next.size != payload.size())
@@ -125,10 +125,7 @@ std::optional<Handshake> parseHandshake(std::string_view payload)
     return h;
 }
 
-std::string statusRequestPacket()
-{
-    return framePacket(0x00, {});
-}
+std::string statusRequestPacket() { return framePacket(0x00, {}); }
 
 std::optional<std::string> statusJsonFromPayload(std::string_view payload)
 {
@@ -139,32 +136,32 @@ std::optional<std::string> statusJsonFromPayload(std::string_view payload)
 }
 
 namespace {
-void appendChatText(std::string &out, const json::value &node, int depth)
+void appendChatText(std::string& out, const json::value& node, int depth)
 {
     if (depth > 16 || out.size() > 4096)
         return;
-    if (const auto *s = node.if_string()) {
+    if (const auto* s = node.if_string()) {
         out.append(s->data(), s->size());
         return;
     }
-    if (const auto *array = node.if_array()) {
-        for (const auto &part : *array)
+    if (const auto* array = node.if_array()) {
+        for (const auto& part : *array)
             appendChatText(out, part, depth + 1);
         return;
     }
-    const auto *object = node.if_object();
+    const auto* object = node.if_object();
     if (!object)
         return;
-    if (const auto *text = object->if_contains("text"); text && text->is_string())
+    if (const auto* text = object->if_contains("text"); text && text->is_string())
         out.append(text->get_string().data(), text->get_string().size());
-    if (const auto *extra = object->if_contains("extra"); extra && extra->is_array())
-        for (const auto &part : extra->get_array())
+    if (const auto* extra = object->if_contains("extra"); extra && extra->is_array())
+        for (const auto& part : extra->get_array())
             appendChatText(out, part, depth + 1);
 }
 
-std::optional<std::int64_t> count(const json::object &object, std::string_view key)
+std::optional<std::int64_t> count(const json::object& object, std::string_view key)
 {
-    const auto *v = object.if_contains(key);
+    const auto* v = object.if_contains(key);
     if (!v)
         return std::nullopt;
     if (v->is_int64() && v->get_int64() >= 0)
@@ -183,13 +180,13 @@ std::optional<ServerStatus> parseStatusJson(std::string_view text)
     const auto root = json::parse(text, ec, {}, options);
     if (ec || !root.is_object())
         return std::nullopt;
-    const auto &object = root.get_object();
+    const auto& object = root.get_object();
 
-    const auto *version = object.if_contains("version");
-    const auto *players = object.if_contains("players");
+    const auto* version = object.if_contains("version");
+    const auto* players = object.if_contains("players");
     if (!version || !version->is_object() || !players || !players->is_object())
         return std::nullopt;
-    const auto *name = version->get_object().if_contains("name");
+    const auto* name = version->get_object().if_contains("name");
     if (!name || !name->is_string())
         return std::nullopt;
     const auto online = count(players->get_object(), "online");
@@ -201,12 +198,12 @@ std::optional<ServerStatus> parseStatusJson(std::string_view text)
     status.version = std::string(name->get_string());
     status.onlinePlayers = *online;
     status.maxPlayers = *max;
-    if (const auto *description = object.if_contains("description"))
+    if (const auto* description = object.if_contains("description"))
         appendChatText(status.motd, *description, 0);
     return status;
 }
 
-std::string statusJson(const ServerStatus &status, std::int32_t protocol)
+std::string statusJson(const ServerStatus& status, std::int32_t protocol)
 {
     json::object root;
     root["version"] = {{"name", status.version}, {"protocol", protocol}};

@@ -13,7 +13,7 @@ inline constexpr std::size_t kMaxVarIntBytes = 5;
 // Status replies carry a base64 icon at most, so this is generous.
 inline constexpr std::size_t kMaxStatusReply = 256 * 1024;
 
-void appendVarInt(std::string &out, std::int32_t value);
+void appendVarInt(std::string& out, std::int32_t value);
 std::string encodeVarInt(std::int32_t value);
 
 enum class Decode { ok, needMore, invalid };
@@ -38,8 +38,8 @@ struct Frame {
 Frame parseFrame(std::string_view data, std::size_t maxLength);
 
 // VarInt-length-prefixed UTF-8 string at the front of in; advances in.
-void appendString(std::string &out, std::string_view text);
-std::optional<std::string_view> takeString(std::string_view &in, std::size_t maxBytes);
+void appendString(std::string& out, std::string_view text);
+std::optional<std::string_view> takeString(std::string_view& in, std::size_t maxBytes);
 
 struct Handshake {
     std::int32_t protocol = -1;
@@ -47,7 +47,7 @@ struct Handshake {
     std::uint16_t port = 0;
     std::int32_t nextState = 0;
 };
-std::string handshakePacket(const Handshake &handshake);
+std::string handshakePacket(const Handshake& handshake);
 std::optional<Handshake> parseHandshake(std::string_view payload);
 
 std::string statusRequestPacket();
@@ -64,6 +64,6 @@ std::optional<std::string> statusJsonFromPayload(std::string_view payload);
 // version.name, players.online and players.max are required; description is
 // a plain string or a chat object whose "text" and "extra" parts are joined.
 std::optional<ServerStatus> parseStatusJson(std::string_view json);
-std::string statusJson(const ServerStatus &status, std::int32_t protocol);
+std::string statusJson(const ServerStatus& status, std::int32_t protocol);
 
 } // namespace brimwall::standin::slp

@@ -2,8 +2,7 @@
 
 namespace brimwall::standin::slp {
 
-asio::awaitable<std::optional<OwnedFrame>> readFrame(tcp::socket &socket, std::string &buffer,
-                                                     std::size_t maxLength)
+asio::awaitable<std::optional<OwnedFrame>> readFrame(tcp::socket& socket, std::string& buffer, std::size_t maxLength)
 {
     for (;;) {
         const auto frame = parseFrame(buffer, maxLength);
@@ -32,11 +31,11 @@ asio::awaitable<std::optional<ServerStatus>> pingOnce(tcp::endpoint target, std:
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
 
-    const std::string request =
-        handshakePacket({.protocol = -1, .host = std::move(host), .port = target.port(), .nextState = 1}) +
-        statusRequestPacket();
-    const auto [writeError, written] =
-        co_await asio::async_write(socket, asio::buffer(request), asio::as_tuple(asio::use_awaitable));
+    const std::string request
+        = handshakePacket({.protocol = -1, .host = std::move(host), .port = target.port(), .nextState = 1})
+        + statusRequestPacket();
+    const auto [writeError, written]
+        = co_await asio::async_write(socket, asio::buffer(request), asio::as_tuple(asio::use_awaitable));
     if (writeError)
         co_return std::nullopt;
 
@@ -51,13 +50,13 @@ asio::awaitable<std::optional<ServerStatus>> pingOnce(tcp::endpoint target, std:
 }
 } // namespace
 
-asio::awaitable<std::optional<ServerStatus>> pingStatus(tcp::endpoint target, std::string handshakeHost,
-                                                        PingOptions options)
+asio::awaitable<std::optional<ServerStatus>> pingStatus(
+    tcp::endpoint target, std::string handshakeHost, PingOptions options)
 {
     using namespace asio::experimental::awaitable_operators;
     asio::steady_timer deadline(co_await asio::this_coro::executor, options.timeout);
-    auto result = co_await (pingOnce(target, std::move(handshakeHost), options.maxReply) ||
-                            deadline.async_wait(asio::use_awaitable));
+    auto result = co_await (
+        pingOnce(target, std::move(handshakeHost), options.maxReply) || deadline.async_wait(asio::use_awaitable));
     if (result.index() == 0)
         co_return std::get<0>(std::move(result));
     co_return std::nullopt;

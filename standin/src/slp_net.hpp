@@ -15,8 +15,7 @@ struct OwnedFrame {
 
 // Reads one frame. buffer keeps bytes that arrived past it. Nothing on
 // closed connections, I/O errors and protocol violations alike.
-asio::awaitable<std::optional<OwnedFrame>> readFrame(tcp::socket &socket, std::string &buffer,
-                                                     std::size_t maxLength);
+asio::awaitable<std::optional<OwnedFrame>> readFrame(tcp::socket& socket, std::string& buffer, std::size_t maxLength);
 
 struct PingOptions {
     std::chrono::milliseconds timeout{2000}; // connect and reply together
@@ -25,7 +24,7 @@ struct PingOptions {
 
 // Handshake (next state 1) and status request; the parsed status reply, or
 // nothing when the peer is unreachable, too slow or says something invalid.
-asio::awaitable<std::optional<ServerStatus>> pingStatus(tcp::endpoint target, std::string handshakeHost,
-                                                        PingOptions options = {});
+asio::awaitable<std::optional<ServerStatus>> pingStatus(
+    tcp::endpoint target, std::string handshakeHost, PingOptions options = {});
 
 } // namespace brimwall::standin::slp

@@ -10,10 +10,7 @@ namespace brimwall::standin {
 namespace {
 constexpr std::size_t kMaxCacheEntries = 1024;
 
-Reply error(unsigned status, std::string_view message)
-{
-    return {status, plainErrorReply(message), {}};
-}
+Reply error(unsigned status, std::string_view message) { return {status, plainErrorReply(message), {}}; }
 } // namespace
 
 Pinger networkPinger()
@@ -23,7 +20,7 @@ Pinger networkPinger()
     };
 }
 
-StatusService::StatusService(const Clock &clock, StatusOptions options, Pinger pinger)
+StatusService::StatusService(const Clock& clock, StatusOptions options, Pinger pinger)
     : clock_(clock), options_(options), pinger_(std::move(pinger))
 {
 }
@@ -58,7 +55,7 @@ asio::awaitable<Reply> StatusService::lookup(std::string encodedAddress)
     {
         std::lock_guard lock(mutex_);
         if (cache_.size() >= kMaxCacheEntries) {
-            std::erase_if(cache_, [now](const auto &entry) { return entry.second.expires <= now; });
+            std::erase_if(cache_, [now](const auto& entry) { return entry.second.expires <= now; });
             if (cache_.size() >= kMaxCacheEntries)
                 cache_.clear();
         }

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,15 +22,14 @@ struct StatusOptions {
 };
 
 // Asks a game server for its status; nothing when it does not answer.
-using Pinger = std::function<asio::awaitable<std::optional<slp::ServerStatus>>(tcp::endpoint target,
-                                                                               std::string handshakeHost,
-                                                                               std::chrono::milliseconds timeout)>;
+using Pinger = std::function<asio::awaitable<std::optional<slp::ServerStatus>>(
+    tcp::endpoint target, std::string handshakeHost, std::chrono::milliseconds timeout)>;
 Pinger networkPinger();
 
 // GET /server/<address>/full/json.
 class StatusService {
 public:
-    StatusService(const Clock &clock, StatusOptions options, Pinger pinger = networkPinger());
+    StatusService(const Clock& clock, StatusOptions options, Pinger pinger = networkPinger());
 
     // encodedAddress is the raw path segment.
     asio::awaitable<Reply> lookup(std::string encodedAddress);
@@ -40,7 +39,7 @@ private:
         Clock::time_point expires;
         std::string body;
     };
-    const Clock &clock_;
+    const Clock& clock_;
     StatusOptions options_;
     Pinger pinger_;
     std::mutex mutex_;

@@ -10,7 +10,7 @@ namespace brimwall::standin {
 namespace {
 constexpr int kSchemaVersion = 1;
 
-sqlite::Database openDatabase(const std::string &path)
+sqlite::Database openDatabase(const std::string& path)
 {
     const bool existed = std::filesystem::exists(path);
     try {
@@ -20,22 +20,22 @@ sqlite::Database openDatabase(const std::string &path)
         if (!existed)
             ::chmod(path.c_str(), 0600);
         return db;
-    } catch (const sqlite::Error &e) {
+    } catch (const sqlite::Error& e) {
         throw StoreError(e.what());
     }
 }
 } // namespace
 
-Store::Statement &Store::prepared(std::unique_ptr<Statement> &slot, const char *sql)
+Store::Statement& Store::prepared(std::unique_ptr<Statement>& slot, const char* sql)
 {
     if (!slot)
         slot = std::make_unique<Statement>(db_, sql);
     return *slot;
 }
 
-void Store::exec(const char *sql) { db_.exec(sql); }
+void Store::exec(const char* sql) { db_.exec(sql); }
 
-Store::Store(const std::string &path) : db_(openDatabase(path))
+Store::Store(const std::string& path) : db_(openDatabase(path))
 {
     try {
         db_.setBusyTimeout(std::chrono::milliseconds(5000));
@@ -60,7 +60,7 @@ Store::Store(const std::string &path) : db_(openDatabase(path))
             exec("PRAGMA user_version=1");
         }
         transaction.commit();
-    } catch (const sqlite::Error &e) {
+    } catch (const sqlite::Error& e) {
         throw StoreError(e.what());
     }
 }
@@ -70,8 +70,9 @@ Store::~Store() = default;
 bool Store::addServer(std::string_view address, std::string_view passwordHash, std::string_view licence)
 {
     std::lock_guard lock(mutex_);
-    auto &s = prepared(insert_, "INSERT INTO servers (address, password_hash, licence_code) VALUES (?1, ?2, ?3)"
-                                " ON CONFLICT (address) DO NOTHING");
+    auto& s = prepared(insert_,
+        "INSERT INTO servers (address, password_hash, licence_code) VALUES (?1, ?2, ?3)"
+        " ON CONFLICT (address) DO NOTHING");
     Statement::Guard guard{s};
     s.bind(1, address).bind(2, passwordHash).bind(3, licence).step();
     return db_.changes() == 1;
@@ -82,7 +83,7 @@ bool Store::setCounts(std::string_view address, std::int64_t blacklisted, std::i
     if (blacklisted < 0 || whitelisted < 0 || blacklisted > kMaxCount || whitelisted > kMaxCount)
         throw StoreError("counts must be between 0 and " + std::to_string(kMaxCount));
     std::lock_guard lock(mutex_);
-    auto &s = prepared(setCounts_, "UPDATE servers SET blacklisted = ?2, whitelisted = ?3 WHERE address = ?1");
+    auto& s = prepared(setCounts_, "UPDATE servers SET blacklisted = ?2, whitelisted = ?3 WHERE address = ?1");
     Statement::Guard guard{s};
     s.bind(1, address).bind(2, blacklisted).bind(3, whitelisted).step();
     return db_.changes() == 1;
@@ -93,10 +94,11 @@ bool Store::addToCounts(std::string_view address, std::int64_t blacklisted, std:
     blacklisted = std::clamp<std::int64_t>(blacklisted, -kMaxCount, kMaxCount);
     whitelisted = std::clamp<std::int64_t>(whitelisted, -kMaxCount, kMaxCount);
     std::lock_guard lock(mutex_);
-    auto &s = prepared(addCounts_, "UPDATE servers SET"
-                                   " blacklisted = MAX(0, MIN(?4, blacklisted + ?2)),"
-                                   " whitelisted = MAX(0, MIN(?4, whitelisted + ?3))"
-                                   " WHERE address = ?1");
+    auto& s = prepared(addCounts_,
+        "UPDATE servers SET"
+        " blacklisted = MAX(0, MIN(?4, blacklisted + ?2)),"
+        " whitelisted = MAX(0, MIN(?4, whitelisted + ?3))"
+        " WHERE address = ?1");
     Statement::Guard guard{s};
     s.bind(1, address).bind(2, blacklisted).bind(3, whitelisted).bind(4, kMaxCount).step();
     return db_.changes() == 1;
@@ -105,7 +107,7 @@ bool Store::addToCounts(std::string_view address, std::int64_t blacklisted, std:
 std::optional<std::string> Store::passwordHash(std::string_view address)
 {
     std::lock_guard lock(mutex_);
-    auto &s = prepared(hashOf_, "SELECT password_hash FROM servers WHERE address = ?1");
+    auto& s = prepared(hashOf_, "SELECT password_hash FROM servers WHERE address = ?1");
     Statement::Guard guard{s};
     s.bind(1, address);
     if (!s.step())
@@ -116,7 +118,7 @@ std::optional<std::string> Store::passwordHash(std::string_view address)
 std::vector<ServerRecord> Store::servers()
 {
     std::lock_guard lock(mutex_);
-    auto &s = prepared(all_, "SELECT address, licence_code, blacklisted, whitelisted FROM servers ORDER BY address");
+    auto& s = prepared(all_, "SELECT address, licence_code, blacklisted, whitelisted FROM servers ORDER BY address");
     Statement::Guard guard{s};
     std::vector<ServerRecord> out;
     while (s.step())
@@ -127,7 +129,7 @@ std::vector<ServerRecord> Store::servers()
 std::vector<std::string> Store::addresses()
 {
     std::lock_guard lock(mutex_);
-    auto &s = prepared(addresses_, "SELECT address FROM servers ORDER BY address");
+    auto& s = prepared(addresses_, "SELECT address FROM servers ORDER BY address");
     Statement::Guard guard{s};
     std::vector<std::string> out;
     while (s.step())
@@ -137,8 +139,9 @@ std::vector<std::string> Store::addresses()
 
 GlobalFigures Store::globalsLocked()
 {
-    auto &s = prepared(globals_, "SELECT COALESCE(SUM(blacklisted), 0), COALESCE(SUM(whitelisted), 0), COUNT(*),"
-                                 " COALESCE(MAX(blacklisted), 0), COALESCE(MAX(whitelisted), 0) FROM servers");
+    auto& s = prepared(globals_,
+        "SELECT COALESCE(SUM(blacklisted), 0), COALESCE(SUM(whitelisted), 0), COUNT(*),"
+        " COALESCE(MAX(blacklisted), 0), COALESCE(MAX(whitelisted), 0) FROM servers");
     Statement::Guard guard{s};
     GlobalFigures g;
     if (s.step())
@@ -152,8 +155,9 @@ DataSnapshot Store::snapshot(std::string_view address)
     sqlite::Transaction transaction(db_);
     DataSnapshot snap;
     {
-        auto &s = prepared(serverOf_, "SELECT address, licence_code, blacklisted, whitelisted FROM servers"
-                                      " WHERE address = ?1");
+        auto& s = prepared(serverOf_,
+            "SELECT address, licence_code, blacklisted, whitelisted FROM servers"
+            " WHERE address = ?1");
         Statement::Guard guard{s};
         s.bind(1, address);
         if (s.step())

@@ -45,10 +45,10 @@ inline constexpr std::int64_t kMaxCount = 1'000'000'000'000;
 // one connection is shared under a mutex, which is plenty for a stand-in.
 class Store {
 public:
-    explicit Store(const std::string &path);
+    explicit Store(const std::string& path);
     ~Store();
-    Store(const Store &) = delete;
-    Store &operator=(const Store &) = delete;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
 
     // False when the address is taken already.
     bool addServer(std::string_view address, std::string_view passwordHash, std::string_view licence);
@@ -65,8 +65,8 @@ public:
 
 private:
     using Statement = sqlite::Statement;
-    void exec(const char *sql);
-    Statement &prepared(std::unique_ptr<Statement> &slot, const char *sql);
+    void exec(const char* sql);
+    Statement& prepared(std::unique_ptr<Statement>& slot, const char* sql);
     GlobalFigures globalsLocked();
 
     std::mutex mutex_;

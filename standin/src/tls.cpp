@@ -10,8 +10,8 @@ namespace brimwall::standin {
 namespace ssl = boost::asio::ssl;
 
 namespace {
-int selectHttp11(SSL *, const unsigned char **out, unsigned char *outlen, const unsigned char *in,
-                 unsigned int inlen, void *)
+int selectHttp11(
+    SSL*, const unsigned char** out, unsigned char* outlen, const unsigned char* in, unsigned int inlen, void*)
 {
     // Offer list is length-prefixed protocol names; we only speak http/1.1,
     // and a client offering only h2 gets no ALPN answer and falls back.
@@ -31,11 +31,11 @@ int selectHttp11(SSL *, const unsigned char **out, unsigned char *outlen, const 
 }
 } // namespace
 
-ssl::context makeServerTlsContext(const std::string &certificateChainPem, const std::string &privateKeyPem)
+ssl::context makeServerTlsContext(const std::string& certificateChainPem, const std::string& privateKeyPem)
 {
     ssl::context context(ssl::context::tls_server);
-    context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
-                        ssl::context::single_dh_use);
+    context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3
+        | ssl::context::single_dh_use);
     SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
     boost::system::error_code ec;
     context.use_certificate_chain_file(certificateChainPem, ec);

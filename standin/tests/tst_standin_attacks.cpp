@@ -30,10 +30,7 @@ namespace {
 
 const auto kLoopback = asio::ip::make_address("127.0.0.1");
 
-std::uint64_t seedOf(const QByteArray &row)
-{
-    return row.toULongLong();
-}
+std::uint64_t seedOf(const QByteArray& row) { return row.toULongLong(); }
 
 void addSeedRows()
 {
@@ -46,25 +43,25 @@ void addSeedRows()
 }
 
 // The middle of the attack's flat peak.
-ScheduleTime midPeak(const AttackEpisode &a)
+ScheduleTime midPeak(const AttackEpisode& a)
 {
     const double d = static_cast<double>(a.duration.count());
     return a.start + ScheduleTime(static_cast<std::int64_t>(d * (a.rampUp + (1 - a.rampUp - a.tail) / 2)));
 }
 
-ScheduleTime peakLength(const AttackEpisode &a)
+ScheduleTime peakLength(const AttackEpisode& a)
 {
     return ScheduleTime(static_cast<std::int64_t>(static_cast<double>(a.duration.count()) * (1 - a.rampUp - a.tail)));
 }
 
-bool overlapsAttack(const AttackSchedule &s, ScheduleTime from, ScheduleTime to)
+bool overlapsAttack(const AttackSchedule& s, ScheduleTime from, ScheduleTime to)
 {
     return s.attack(s.nextIndex(from)).start < to;
 }
 
 // What a process following the timeline of address from `from` to `to` logs:
 // each attack once as it starts (or as found in progress) and once as it ends.
-QStringList expectedLines(const AttackSchedule &s, const std::string &address, ScheduleTime from, ScheduleTime to)
+QStringList expectedLines(const AttackSchedule& s, const std::string& address, ScheduleTime from, ScheduleTime to)
 {
     QStringList lines;
     for (std::size_t k = s.nextIndex(from); s.attack(k).start <= to; ++k) {
@@ -77,22 +74,22 @@ QStringList expectedLines(const AttackSchedule &s, const std::string &address, S
     return lines;
 }
 
-QStringList linesAbout(const std::vector<std::string> &log, const std::string &address)
+QStringList linesAbout(const std::vector<std::string>& log, const std::string& address)
 {
     QStringList lines;
-    for (const auto &line : log)
+    for (const auto& line : log)
         if (line.find(" on " + address + " ") != std::string::npos)
             lines << QString::fromStdString(line);
     return lines;
 }
 
-std::int64_t blacklistedOf(Store &store, const std::string &address)
+std::int64_t blacklistedOf(Store& store, const std::string& address)
 {
     const auto server = store.snapshot(address).server;
     return server ? server->blacklisted : -1;
 }
 
-std::optional<std::int64_t> playersOnline(asio::io_context &io, std::uint16_t port)
+std::optional<std::int64_t> playersOnline(asio::io_context& io, std::uint16_t port)
 {
     const auto status = runFor(io, slp::pingStatus(tcp::endpoint(kLoopback, port), "127.0.0.1"));
     if (!status || !*status)
@@ -108,10 +105,7 @@ quint16 freePort()
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
-std::int64_t unixNow()
-{
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
+std::int64_t unixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 } // namespace
 
@@ -119,7 +113,7 @@ class AttacksTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    QString certs(const char *name) const { return dir_.filePath(QStringLiteral("certs/") + name); }
+    QString certs(const char* name) const { return dir_.filePath(QStringLiteral("certs/") + name); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -189,7 +183,8 @@ private Q_SLOTS:
             // Tenths of the attack: the most in a middle one, far fewer in the first and the last.
             std::vector<std::int64_t> tenths;
             for (int k = 0; k < 10; ++k)
-                tenths.push_back(s.added(a.start + a.duration * k / 10, a.start + a.duration * (k + 1) / 10).blacklisted);
+                tenths.push_back(
+                    s.added(a.start + a.duration * k / 10, a.start + a.duration * (k + 1) / 10).blacklisted);
             const auto peak = std::max_element(tenths.begin(), tenths.end());
             QVERIFY(peak != tenths.begin() && peak != tenths.end() - 1);
             QVERIFY(tenths.front() * 2 <= *peak);
@@ -233,7 +228,7 @@ private Q_SLOTS:
         QVERIFY2(perMinute >= 1.0 && perMinute <= 2.0, qPrintable(QString::number(perMinute)));
         const double whitelistedPerMinute = double(whitelisted) / double(minutes);
         QVERIFY2(whitelistedPerMinute >= 0.15 && whitelistedPerMinute <= 0.55,
-                 qPrintable(QString::number(whitelistedPerMinute)));
+            qPrintable(QString::number(whitelistedPerMinute)));
     }
 
     // Whatever steps a process takes through the timeline, it adds up to the
@@ -340,15 +335,14 @@ private Q_SLOTS:
         const AttackOptions options{.seed = 5, .epoch = clock.now(), .speed = speed};
         std::vector<std::string> log;
         asio::io_context io;
-        AttackSimulator simulator(io.get_executor(), clock, options, store,
-                                  [&](std::string_view line) { log.emplace_back(line); });
+        AttackSimulator simulator(
+            io.get_executor(), clock, options, store, [&](std::string_view line) { log.emplace_back(line); });
         QCOMPARE(log.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(log[0]),
-                 QStringLiteral("simulating attacks: seed 5, epoch 1715952600 (2024-05-17T13:30:00Z), speed %1")
-                     .arg(speed));
+            QStringLiteral("simulating attacks: seed 5, epoch 1715952600 (2024-05-17T13:30:00Z), speed %1").arg(speed));
 
         std::vector<AttackSchedule> schedules;
-        for (const auto &address : addresses)
+        for (const auto& address : addresses)
             schedules.emplace_back(serverSeed(5, address));
         const auto until = std::max(schedules[0].attack(2).end(), schedules[1].attack(2).end()) + 1min;
         ScheduleTime now{0};
@@ -394,8 +388,8 @@ private Q_SLOTS:
         const AttackOptions options{.seed = 9, .epoch = clock.now() - start};
         std::vector<std::string> log;
         asio::io_context io;
-        AttackSimulator simulator(io.get_executor(), clock, options, store,
-                                  [&](std::string_view line) { log.emplace_back(line); });
+        AttackSimulator simulator(
+            io.get_executor(), clock, options, store, [&](std::string_view line) { log.emplace_back(line); });
         simulator.step();
         QCOMPARE(log.size(), std::size_t(2));
         QCOMPARE(log[1], describeAttack(attack, a, AttackPhase::inProgress));
@@ -436,7 +430,7 @@ private Q_SLOTS:
         ManualClock clock(utc(8, 0));
         asio::io_context io;
         const AttackSimulator simulator(io.get_executor(), clock, {.seed = 1, .epoch = clock.now(), .speed = speed},
-                                        "127.0.0.1:25565", [](std::string_view) {});
+            "127.0.0.1:25565", [](std::string_view) {});
         QCOMPARE(simulator.tick(), std::chrono::milliseconds(tickMs));
     }
 
@@ -459,16 +453,13 @@ private Q_SLOTS:
         const auto share = [&](double u) {
             return a.start + ScheduleTime(static_cast<std::int64_t>(static_cast<double>(a.duration.count()) * u));
         };
-        const std::map<QString, ScheduleTime> at{{"before", a.start / 2},
-                                                 {"ramp", share(a.rampUp / 2)},
-                                                 {"peak", midPeak(a)},
-                                                 {"tail", share(1 - a.tail / 2)},
-                                                 {"after", a.end()}};
+        const std::map<QString, ScheduleTime> at{{"before", a.start / 2}, {"ramp", share(a.rampUp / 2)},
+            {"peak", midPeak(a)}, {"tail", share(1 - a.tail / 2)}, {"after", a.end()}};
         const auto t = at.at(when);
 
         asio::io_context io;
         GameServer game(io.get_executor(), tcp::endpoint(kLoopback, 0),
-                        {.status = {"1.21", 1000, 1200, "m"}, .logRequests = false});
+            {.status = {"1.21", 1000, 1200, "m"}, .logRequests = false});
         ManualClock clock(utc(8, 0) + t);
         const AttackOptions options{.seed = 1, .epoch = utc(8, 0)};
         game.setPlayersFactor([&] { return schedule.playersFactor(scheduleTime(options, clock.now())); });
@@ -522,20 +513,20 @@ private Q_SLOTS:
         ServerProcess game;
         // The episode options alone turn the simulation on.
         QVERIFY(game.start(QStringList{"game-server", "--listen", QString::fromStdString(address), "--version", "1.21",
-                                       "--max", "500", "--players", "200"} +
-                           episode));
+                               "--max", "500", "--players", "200"}
+            + episode));
         ServerProcess serve;
         QVERIFY(serve.start(QStringList{"serve", "--db", db, "--listen", "127.0.0.1:0", "--cert", certs("server.pem"),
-                                        "--key", certs("server.key"), "--simulate-attacks"} +
-                            episode));
+                                "--key", certs("server.key"), "--simulate-attacks"}
+            + episode));
 
         asio::io_context io;
         const auto online = playersOnline(io, port);
         QVERIFY(online);
         QCOMPARE(*online, duringAttack ? std::int64_t(std::llround(200 * (1 - first.playerDip))) : std::int64_t(200));
 
-        const auto opening = QByteArray("simulating attacks: seed ") + QByteArray::number(quint64(seed)) +
-                             ", epoch " + QByteArray::number(qint64(epoch)) + " (";
+        const auto opening = QByteArray("simulating attacks: seed ") + QByteArray::number(quint64(seed)) + ", epoch "
+            + QByteArray::number(qint64(epoch)) + " (";
         QTRY_VERIFY_WITH_TIMEOUT(game.log().contains(opening), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(serve.log().contains(opening), 5000);
         if (duringAttack) {
@@ -557,8 +548,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         const QStringList serve{"serve", "--listen", "127.0.0.1:0", "--cert", "nope.pem", "--key", "nope.key"};
-        const QStringList game{"game-server", "--listen", "127.0.0.1:0", "--version", "v", "--max", "5", "--players",
-                               "1"};
+        const QStringList game{
+            "game-server", "--listen", "127.0.0.1:0", "--version", "v", "--max", "5", "--players", "1"};
         const auto now = unixNow();
         QTest::newRow("negative seed") << serve + QStringList{"--attack-seed", "-1"} << 2;
         QTest::newRow("seed with text") << serve + QStringList{"--attack-seed", "7x"} << 2;
@@ -566,18 +557,18 @@ private Q_SLOTS:
         QTest::newRow("speed 0") << serve + QStringList{"--attack-speed", "0"} << 2;
         QTest::newRow("speed too high") << serve + QStringList{"--attack-speed", "1000.5"} << 2;
         QTest::newRow("speed not a number") << serve + QStringList{"--attack-speed", "nan"} << 2;
-        QTest::newRow("epoch with a fraction") << serve + QStringList{"--attack-epoch", QString::number(now) + ".5"}
-                                               << 2;
+        QTest::newRow("epoch with a fraction")
+            << serve + QStringList{"--attack-epoch", QString::number(now) + ".5"} << 2;
         QTest::newRow("epoch over a week ago")
             << serve + QStringList{"--attack-epoch", QString::number(now - 8 * 24 * 3600)} << 2;
         QTest::newRow("epoch over a week ahead")
             << serve + QStringList{"--attack-epoch", QString::number(now + 8 * 24 * 3600)} << 2;
         QTest::newRow("flag with a value") << serve + QStringList{"--simulate-attacks=yes"} << 2;
         // Accepted: only the missing certificate stops it.
-        QTest::newRow("all of them valid")
-            << serve + QStringList{"--simulate-attacks", "--attack-seed", "18446744073709551615", "--attack-speed",
-                                   "0.01", "--attack-epoch", QString::number(now - 6 * 24 * 3600)}
-            << 1;
+        QTest::newRow("all of them valid") << serve
+                + QStringList{"--simulate-attacks", "--attack-seed", "18446744073709551615", "--attack-speed", "0.01",
+                    "--attack-epoch", QString::number(now - 6 * 24 * 3600)}
+                                           << 1;
         QTest::newRow("game server, bad seed") << game + QStringList{"--attack-seed", ""} << 2;
         QTest::newRow("game server, bad speed") << game + QStringList{"--attack-speed", "-2"} << 2;
         QTest::newRow("game server, unknown option") << game + QStringList{"--attack-target", "x"} << 2;

@@ -11,12 +11,9 @@ using namespace brimwall::standin;
 using namespace brimwall::standin::testing;
 
 namespace {
-QByteArray bytes(const std::string &s)
-{
-    return QByteArray::fromStdString(s);
-}
+QByteArray bytes(const std::string& s) { return QByteArray::fromStdString(s); }
 
-QJsonObject object(const std::string &body)
+QJsonObject object(const std::string& body)
 {
     QJsonParseError error{};
     const auto doc = QJsonDocument::fromJson(bytes(body), &error);
@@ -26,7 +23,7 @@ QJsonObject object(const std::string &body)
 }
 
 // What the app does: the text between "ip":" and the last ","sp.
-QByteArray cutAddress(const QByteArray &body)
+QByteArray cutAddress(const QByteArray& body)
 {
     const QByteArray open = "\"ip\":\"";
     const auto start = body.indexOf(open);
@@ -36,10 +33,7 @@ QByteArray cutAddress(const QByteArray &body)
     return body.mid(start + open.size(), end - start - open.size());
 }
 
-bool hasVerdictWord(const QByteArray &body)
-{
-    return body.contains("\"correct\"") || body.contains("\"incorrect\"");
-}
+bool hasVerdictWord(const QByteArray& body) { return body.contains("\"correct\"") || body.contains("\"incorrect\""); }
 } // namespace
 
 class BackendTest : public QObject {
@@ -83,22 +77,18 @@ private Q_SLOTS:
         QTest::addColumn<uint>("status");
         QTest::addColumn<QString>("result");
         const QString code = QString::number(13 * 7919);
-        QTest::newRow("right password") << "password=open+sesame&ip=1.2.3.4%3A25565&code=" + code << 200u
-                                        << "correct";
-        QTest::newRow("previous hour's code") << "password=open+sesame&ip=1.2.3.4:25565&code=" +
-                                                      QString::number(12 * 7919)
-                                              << 200u << "correct";
-        QTest::newRow("fields in another order") << "code=" + code + "&ip=1.2.3.4:25565&password=open%20sesame"
-                                                 << 200u << "correct";
-        QTest::newRow("wrong password") << "password=open+sesamE&ip=1.2.3.4:25565&code=" + code << 200u
-                                        << "incorrect";
+        QTest::newRow("right password") << "password=open+sesame&ip=1.2.3.4%3A25565&code=" + code << 200u << "correct";
+        QTest::newRow("previous hour's code")
+            << "password=open+sesame&ip=1.2.3.4:25565&code=" + QString::number(12 * 7919) << 200u << "correct";
+        QTest::newRow("fields in another order")
+            << "code=" + code + "&ip=1.2.3.4:25565&password=open%20sesame" << 200u << "correct";
+        QTest::newRow("wrong password") << "password=open+sesamE&ip=1.2.3.4:25565&code=" + code << 200u << "incorrect";
         QTest::newRow("plus is a space") << "password=open%2Bsesame&ip=1.2.3.4:25565&code=" + code << 200u
                                          << "incorrect";
         QTest::newRow("empty password") << "password=&ip=1.2.3.4:25565&code=" + code << 200u << "incorrect";
-        QTest::newRow("unknown address") << "password=open+sesame&ip=1.2.3.4:25566&code=" + code << 200u
-                                         << "incorrect";
-        QTest::newRow("address differs in text") << "password=open+sesame&ip=1.2.3.4:025565&code=" + code << 200u
-                                                 << "incorrect";
+        QTest::newRow("unknown address") << "password=open+sesame&ip=1.2.3.4:25566&code=" + code << 200u << "incorrect";
+        QTest::newRow("address differs in text")
+            << "password=open+sesame&ip=1.2.3.4:025565&code=" + code << 200u << "incorrect";
         QTest::newRow("wrong code") << "password=open+sesame&ip=1.2.3.4:25565&code=" + QString::number(11 * 7919)
                                     << 403u << "error";
         QTest::newRow("code not digits") << "password=open+sesame&ip=1.2.3.4:25565&code=abc" << 403u << "error";
@@ -170,17 +160,17 @@ private Q_SLOTS:
         const auto known = f.allData("serverip=1.2.3.4%3A25565&code=" + f.code());
         QCOMPARE(known.status, 200u);
         QCOMPARE(bytes(known.body),
-                 QByteArray(R"({"servBlacklistedIps":120,"servWhitelistedIps":4,"servLicenceCode":)"
-                            "\"LIC-\\\"A\\\"\","
-                            R"("globalBlacklistedIps":157,"globalWhitelistedIps":94,"serversUsingBrimwall":3,)"
-                            R"("topBlacklistSize":120,"topWhitelistSize":90})"));
+            QByteArray(R"({"servBlacklistedIps":120,"servWhitelistedIps":4,"servLicenceCode":)"
+                       "\"LIC-\\\"A\\\"\","
+                       R"("globalBlacklistedIps":157,"globalWhitelistedIps":94,"serversUsingBrimwall":3,)"
+                       R"("topBlacklistSize":120,"topWhitelistSize":90})"));
         QCOMPARE(object(known.body).value("servLicenceCode").toString(), QStringLiteral("LIC-\"A\""));
 
         const auto unknown = f.allData("serverip=1.2.3.4%3A9&code=" + f.code());
         QCOMPARE(unknown.status, 200u);
         QCOMPARE(bytes(unknown.body),
-                 QByteArray(R"({"globalBlacklistedIps":157,"globalWhitelistedIps":94,"serversUsingBrimwall":3,)"
-                            R"("topBlacklistSize":120,"topWhitelistSize":90})"));
+            QByteArray(R"({"globalBlacklistedIps":157,"globalWhitelistedIps":94,"serversUsingBrimwall":3,)"
+                       R"("topBlacklistSize":120,"topWhitelistSize":90})"));
     }
 
     void allDataOfEmptyStore()
@@ -188,8 +178,8 @@ private Q_SLOTS:
         BackendFixture f;
         const auto reply = f.allData("serverip=1.2.3.4:25565&code=" + f.code());
         QCOMPARE(bytes(reply.body),
-                 QByteArray(R"({"globalBlacklistedIps":0,"globalWhitelistedIps":0,"serversUsingBrimwall":0,)"
-                            R"("topBlacklistSize":0,"topWhitelistSize":0})"));
+            QByteArray(R"({"globalBlacklistedIps":0,"globalWhitelistedIps":0,"serversUsingBrimwall":0,)"
+                       R"("topBlacklistSize":0,"topWhitelistSize":0})"));
     }
 
     void allDataErrors_data()

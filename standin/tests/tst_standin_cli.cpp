@@ -13,10 +13,10 @@ using namespace brimwall::standin;
 using namespace brimwall::standin::testing;
 
 namespace {
-QByteArray databaseBytes(const QTemporaryDir &dir)
+QByteArray databaseBytes(const QTemporaryDir& dir)
 {
     QByteArray all;
-    for (const auto &name : QDir(dir.path()).entryList(QDir::Files)) {
+    for (const auto& name : QDir(dir.path()).entryList(QDir::Files)) {
         QFile f(dir.filePath(name));
         if (f.open(QIODevice::ReadOnly))
             all += f.readAll();
@@ -44,8 +44,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, password);
         QTemporaryDir dir;
         const auto db = dir.filePath("s.db");
-        const auto added = runStandin({"add-server", "--db", db, "--address", "127.0.0.1:25565", "--licence", "LIC-9"},
-                                      input);
+        const auto added
+            = runStandin({"add-server", "--db", db, "--address", "127.0.0.1:25565", "--licence", "LIC-9"}, input);
         QCOMPARE(added.exitCode, 0);
         QVERIFY(!added.out.contains(password));
         QVERIFY(!added.err.contains(password));
@@ -62,19 +62,20 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const auto db = dir.filePath("s.db");
-        QCOMPARE(runStandin({"add-server", "--db", db, "--address", "127.0.0.1:25565", "--licence", "LIC-A"}, "pw-one\n")
-                     .exitCode,
-                 0);
+        QCOMPARE(
+            runStandin({"add-server", "--db", db, "--address", "127.0.0.1:25565", "--licence", "LIC-A"}, "pw-one\n")
+                .exitCode,
+            0);
         QCOMPARE(runStandin({"add-server", "--db", db, "--address", "[::1]:19132", "--licence", "LIC-B"}, "pw-two\n")
                      .exitCode,
-                 0);
+            0);
         QCOMPARE(runStandin({"set-counts", "--db", db, "--address", "127.0.0.1:25565", "--blacklisted", "40",
-                             "--whitelisted", "2"})
+                                "--whitelisted", "2"})
                      .exitCode,
-                 0);
+            0);
         // Only one of the two: the other count stays.
-        QCOMPARE(runStandin({"set-counts", "--db", db, "--address", "127.0.0.1:25565", "--blacklisted", "41"}).exitCode,
-                 0);
+        QCOMPARE(
+            runStandin({"set-counts", "--db", db, "--address", "127.0.0.1:25565", "--blacklisted", "41"}).exitCode, 0);
         QCOMPARE(runStandin({"set-counts", "--db", db, "--address", "[::1]:19132", "--whitelisted", "5"}).exitCode, 0);
 
         const auto listed = runStandin({"list", "--db", db});
@@ -94,17 +95,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("registered already") << QStringList{"add-server", "--address", "127.0.0.1:1", "--licence", "L"}
-                                            << QByteArray("pw\n") << 1;
+        QTest::newRow("registered already")
+            << QStringList{"add-server", "--address", "127.0.0.1:1", "--licence", "L"} << QByteArray("pw\n") << 1;
         QTest::newRow("empty password") << QStringList{"add-server", "--address", "127.0.0.1:2", "--licence", "L"}
                                         << QByteArray("\n") << 1;
         QTest::newRow("no password") << QStringList{"add-server", "--address", "127.0.0.1:2", "--licence", "L"}
                                      << QByteArray() << 1;
-        QTest::newRow("password in argv") << QStringList{"add-server", "--address", "127.0.0.1:2", "--licence", "L",
-                                                         "--password", "pw"}
-                                          << QByteArray("pw\n") << 2;
-        QTest::newRow("address without port") << QStringList{"add-server", "--address", "127.0.0.1", "--licence", "L"}
-                                              << QByteArray("pw\n") << 2;
+        QTest::newRow("password in argv")
+            << QStringList{"add-server", "--address", "127.0.0.1:2", "--licence", "L", "--password", "pw"}
+            << QByteArray("pw\n") << 2;
+        QTest::newRow("address without port")
+            << QStringList{"add-server", "--address", "127.0.0.1", "--licence", "L"} << QByteArray("pw\n") << 2;
         QTest::newRow("control character in licence")
             << QStringList{"add-server", "--address", "127.0.0.1:2", "--licence", "L\x01"} << QByteArray("pw\n") << 2;
         QTest::newRow("no licence") << QStringList{"add-server", "--address", "127.0.0.1:2"} << QByteArray("pw\n") << 2;
@@ -124,8 +125,9 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QTemporaryDir dir;
         const auto db = dir.filePath("s.db");
-        QCOMPARE(runStandin({"add-server", "--db", db, "--address", "127.0.0.1:1", "--licence", "L"}, "first\n").exitCode,
-                 0);
+        QCOMPARE(
+            runStandin({"add-server", "--db", db, "--address", "127.0.0.1:1", "--licence", "L"}, "first\n").exitCode,
+            0);
         if (args.first() != "frobnicate")
             args << "--db" << db;
         const auto r = runStandin(args, input);
@@ -145,11 +147,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("name as listen address") << QStringList{"--listen", "localhost:0", "--cert", "c", "--key", "k"}
-                                                << 2;
-        QTest::newRow("missing certificate") << QStringList{"--listen", "127.0.0.1:0", "--cert", "nope.pem", "--key",
-                                                            "nope.key"}
-                                             << 1;
+        QTest::newRow("name as listen address")
+            << QStringList{"--listen", "localhost:0", "--cert", "c", "--key", "k"} << 2;
+        QTest::newRow("missing certificate")
+            << QStringList{"--listen", "127.0.0.1:0", "--cert", "nope.pem", "--key", "nope.key"} << 1;
         QTest::newRow("no key option") << QStringList{"--listen", "127.0.0.1:0", "--cert", "c"} << 2;
     }
     void serveRefusesBadSetup()

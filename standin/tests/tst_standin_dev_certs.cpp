@@ -19,18 +19,15 @@ using namespace brimwall::standin::testing;
 namespace {
 const QStringList kFiles{"ca.pem", "ca.key", "server.pem", "server.key"};
 
-RunResult makeCerts(const QString &dir)
-{
-    return run(QStringLiteral("bash"), {makeDevCertsScript(), dir});
-}
+RunResult makeCerts(const QString& dir) { return run(QStringLiteral("bash"), {makeDevCertsScript(), dir}); }
 
-int mode(const QString &path)
+int mode(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
-QByteArray digest(const QString &path)
+QByteArray digest(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -38,24 +35,24 @@ QByteArray digest(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
 }
 
-QMap<QString, QByteArray> digests(const QString &dir)
+QMap<QString, QByteArray> digests(const QString& dir)
 {
     QMap<QString, QByteArray> out;
-    for (const auto &name : kFiles)
+    for (const auto& name : kFiles)
         out[name] = digest(dir + '/' + name);
     return out;
 }
 
-QSslCertificateExtension extension(const QSslCertificate &cert, const QString &name)
+QSslCertificateExtension extension(const QSslCertificate& cert, const QString& name)
 {
-    for (const auto &e : cert.extensions())
+    for (const auto& e : cert.extensions())
         if (e.name() == name)
             return e;
     return {};
 }
 
 // The server certificate verifies for the name against the CA alone.
-QList<QSslError> verify(const QString &dir, const QString &hostName)
+QList<QSslError> verify(const QString& dir, const QString& hostName)
 {
     const auto ca = QSslCertificate::fromPath(dir + "/ca.pem");
     const auto server = QSslCertificate::fromPath(dir + "/server.pem");
@@ -86,7 +83,7 @@ private Q_SLOTS:
     void makesAUsableChain()
     {
         const QDir dir(pristine_.path());
-        for (const auto &name : kFiles)
+        for (const auto& name : kFiles)
             QVERIFY2(QFileInfo(dir.filePath(name)).size() > 0, qPrintable(name));
         QCOMPARE(mode(dir.filePath("ca.key")), 0600);
         QCOMPARE(mode(dir.filePath("server.key")), 0600);
@@ -136,8 +133,8 @@ private Q_SLOTS:
         QFETCH(bool, newCa);
         QFETCH(bool, newServer);
         QTemporaryDir dir;
-        const auto path = [&](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
-        for (const auto &name : kFiles) {
+        const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+        for (const auto& name : kFiles) {
             QVERIFY(QFile::copy(pristine_.filePath(name), dir.filePath(name)));
             QFile::setPermissions(dir.filePath(name), QFile::permissions(pristine_.filePath(name)));
         }

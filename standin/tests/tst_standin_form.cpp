@@ -6,10 +6,7 @@
 using namespace brimwall::standin;
 
 namespace {
-QByteArray bytes(const std::string &s)
-{
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
+QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 } // namespace
 
 class FormTest : public QObject {
@@ -22,8 +19,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QByteArray>("out");
         QTest::newRow("plain") << QByteArray("abc") << true << true << QByteArray("abc");
-        QTest::newRow("lower-case hex") << QByteArray("1.2.3.4%3a25565") << false << true << QByteArray("1.2.3.4:25565");
-        QTest::newRow("upper-case hex") << QByteArray("1.2.3.4%3A25565") << false << true << QByteArray("1.2.3.4:25565");
+        QTest::newRow("lower-case hex") << QByteArray("1.2.3.4%3a25565") << false << true
+                                        << QByteArray("1.2.3.4:25565");
+        QTest::newRow("upper-case hex") << QByteArray("1.2.3.4%3A25565") << false << true
+                                        << QByteArray("1.2.3.4:25565");
         QTest::newRow("plus in form") << QByteArray("a+b") << true << true << QByteArray("a b");
         QTest::newRow("plus in path") << QByteArray("a+b") << false << true << QByteArray("a+b");
         QTest::newRow("escaped plus") << QByteArray("a%2Bb") << true << true << QByteArray("a+b");
@@ -42,8 +41,8 @@ private Q_SLOTS:
         QFETCH(bool, plusIsSpace);
         QFETCH(bool, ok);
         QFETCH(QByteArray, out);
-        const auto decoded = percentDecode(std::string_view(in.constData(), static_cast<std::size_t>(in.size())),
-                                           plusIsSpace);
+        const auto decoded
+            = percentDecode(std::string_view(in.constData(), static_cast<std::size_t>(in.size())), plusIsSpace);
         QCOMPARE(decoded.has_value(), ok);
         if (ok)
             QCOMPARE(bytes(*decoded), out);
@@ -57,8 +56,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("pairs");
         QTest::newRow("app login form") << QByteArray("password=p%40ss+word&ip=1.2.3.4%3A25565&code=102947") << true
                                         << QByteArray("code=102947|ip=1.2.3.4:25565|password=p@ss word");
-        QTest::newRow("escaped separators in a value") << QByteArray("password=a%26b%3Dc") << true
-                                                       << QByteArray("password=a&b=c");
+        QTest::newRow("escaped separators in a value")
+            << QByteArray("password=a%26b%3Dc") << true << QByteArray("password=a&b=c");
         QTest::newRow("empty value") << QByteArray("password=&ip=x") << true << QByteArray("ip=x|password=");
         QTest::newRow("name without =") << QByteArray("flag&ip=x") << true << QByteArray("flag=|ip=x");
         QTest::newRow("empty pairs skipped") << QByteArray("&&ip=x&") << true << QByteArray("ip=x");
@@ -79,7 +78,7 @@ private Q_SLOTS:
         if (!ok)
             return;
         QByteArrayList got;
-        for (const auto &[name, value] : *form)
+        for (const auto& [name, value] : *form)
             got << bytes(name) + '=' + bytes(value);
         QCOMPARE(got.join('|'), pairs);
     }

@@ -41,10 +41,10 @@ QByteArray code(int hoursBack = 0)
     return QByteArray::number(qint64((utc.tm_hour + 24 - hoursBack) % 24) * 7919);
 }
 
-QByteArray form(std::initializer_list<std::pair<const char *, QByteArray>> fields)
+QByteArray form(std::initializer_list<std::pair<const char*, QByteArray>> fields)
 {
     QByteArray body;
-    for (const auto &[name, value] : fields) {
+    for (const auto& [name, value] : fields) {
         if (!body.isEmpty())
             body += '&';
         body += QByteArray(name) + '=' + value.toPercentEncoding();
@@ -52,7 +52,7 @@ QByteArray form(std::initializer_list<std::pair<const char *, QByteArray>> field
     return body;
 }
 
-bool waitUntilClosed(QSslSocket &socket, int timeoutMs)
+bool waitUntilClosed(QSslSocket& socket, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (socket.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
@@ -62,13 +62,10 @@ bool waitUntilClosed(QSslSocket &socket, int timeoutMs)
     return socket.state() == QAbstractSocket::UnconnectedState;
 }
 
-QJsonObject object(const QByteArray &body)
-{
-    return QJsonDocument::fromJson(body).object();
-}
+QJsonObject object(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
 
 // One HTTP/1.1 exchange on an open TLS socket, read by Content-Length.
-QByteArray exchange(QSslSocket &socket, const QByteArray &request, int timeoutMs = 5000)
+QByteArray exchange(QSslSocket& socket, const QByteArray& request, int timeoutMs = 5000)
 {
     socket.write(request);
     QByteArray in;
@@ -102,10 +99,13 @@ class HttpsTest : public QObject {
     QSslConfiguration tls_;
     std::unique_ptr<QNetworkAccessManager> nam_;
 
-    QString certs(const char *name) const { return dir_.filePath(QStringLiteral("certs/") + name); }
-    QUrl url(const QString &path) const { return QUrl(QString("https://127.0.0.1:%1%2").arg(server_.port()).arg(path)); }
+    QString certs(const char* name) const { return dir_.filePath(QStringLiteral("certs/") + name); }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QString("https://127.0.0.1:%1%2").arg(server_.port()).arg(path));
+    }
 
-    HttpResult send(const QByteArray &verb, const QString &path, const QByteArray &body = {})
+    HttpResult send(const QByteArray& verb, const QString& path, const QByteArray& body = {})
     {
         QNetworkRequest request(url(path));
         request.setSslConfiguration(tls_);
@@ -125,7 +125,7 @@ class HttpsTest : public QObject {
         return r;
     }
 
-    bool connectTls(QSslSocket &socket, const QString &peerName = {})
+    bool connectTls(QSslSocket& socket, const QString& peerName = {})
     {
         socket.setSslConfiguration(tls_);
         if (!peerName.isEmpty())
@@ -143,16 +143,16 @@ private Q_SLOTS:
         const auto db = dir_.filePath("standin.db");
         QCOMPARE(runStandin({"add-server", "--db", db, "--address", kAddress, "--licence", "LIC-E2E"}, kPassword + "\n")
                      .exitCode,
-                 0);
-        QCOMPARE(runStandin({"set-counts", "--db", db, "--address", kAddress, "--blacklisted", "321", "--whitelisted",
-                             "12"})
-                     .exitCode,
-                 0);
+            0);
+        QCOMPARE(
+            runStandin({"set-counts", "--db", db, "--address", kAddress, "--blacklisted", "321", "--whitelisted", "12"})
+                .exitCode,
+            0);
 
         QVERIFY(game_.start({"game-server", "--listen", "127.0.0.1:0", "--version", "1.21", "--max", "64", "--players",
-                             "9", "--motd", "End to end"}));
+            "9", "--motd", "End to end"}));
         QVERIFY(server_.start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--cert", certs("server.pem"), "--key",
-                               certs("server.key")}));
+            certs("server.key")}));
 
         tls_ = QSslConfiguration::defaultConfiguration();
         tls_.setCaCertificates(QSslCertificate::fromPath(certs("ca.pem")));
@@ -172,16 +172,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("right password")
-            << form({{"password", kPassword}, {"ip", kAddress.toUtf8()}, {"code", code()}}) << 200
-            << QByteArray(R"({"result":"correct","ip":"127.0.0.1:25565","spoofProtection":true})");
+        QTest::newRow("right password") << form({{"password", kPassword}, {"ip", kAddress.toUtf8()}, {"code", code()}})
+                                        << 200
+                                        << QByteArray(
+                                               R"({"result":"correct","ip":"127.0.0.1:25565","spoofProtection":true})");
         QTest::newRow("previous hour's code")
             << form({{"password", kPassword}, {"ip", kAddress.toUtf8()}, {"code", code(1)}}) << 200
             << QByteArray(R"({"result":"correct","ip":"127.0.0.1:25565","spoofProtection":true})");
         QTest::newRow("wrong password") << form({{"password", "nope"}, {"ip", kAddress.toUtf8()}, {"code", code()}})
                                         << 200 << QByteArray(R"({"result":"incorrect"})");
-        QTest::newRow("wrong code") << form({{"password", kPassword}, {"ip", kAddress.toUtf8()}, {"code", "12"}})
-                                    << 403 << QByteArray(R"({"result":"error","message":"request code not accepted"})");
+        QTest::newRow("wrong code") << form({{"password", kPassword}, {"ip", kAddress.toUtf8()}, {"code", "12"}}) << 403
+                                    << QByteArray(R"({"result":"error","message":"request code not accepted"})");
     }
     void checkPassword()
     {
@@ -196,11 +197,13 @@ private Q_SLOTS:
 
     void allData()
     {
-        const auto r = send("POST", "/Brimwall/getalldata.php", form({{"serverip", kAddress.toUtf8()}, {"code", code()}}));
+        const auto r
+            = send("POST", "/Brimwall/getalldata.php", form({{"serverip", kAddress.toUtf8()}, {"code", code()}}));
         QCOMPARE(r.status, 200);
-        QCOMPARE(r.body, QByteArray(R"({"servBlacklistedIps":321,"servWhitelistedIps":12,"servLicenceCode":"LIC-E2E",)"
-                                    R"("globalBlacklistedIps":321,"globalWhitelistedIps":12,"serversUsingBrimwall":1,)"
-                                    R"("topBlacklistSize":321,"topWhitelistSize":12})"));
+        QCOMPARE(r.body,
+            QByteArray(R"({"servBlacklistedIps":321,"servWhitelistedIps":12,"servLicenceCode":"LIC-E2E",)"
+                       R"("globalBlacklistedIps":321,"globalWhitelistedIps":12,"serversUsingBrimwall":1,)"
+                       R"("topBlacklistSize":321,"topWhitelistSize":12})"));
     }
 
     void status()
@@ -238,7 +241,8 @@ private Q_SLOTS:
         QTest::newRow("unknown path") << QByteArray("GET") << "/Brimwall/other.php" << 404;
         QTest::newRow("root") << QByteArray("GET") << "/" << 404;
         QTest::newRow("status with a longer path") << QByteArray("GET") << "/server/127.0.0.1:1/full/json/x" << 404;
-        QTest::newRow("GET on the password check") << QByteArray("GET") << "/Brimwall/checkIfPasswordCorrect.php" << 405;
+        QTest::newRow("GET on the password check")
+            << QByteArray("GET") << "/Brimwall/checkIfPasswordCorrect.php" << 405;
         QTest::newRow("PUT on getalldata") << QByteArray("PUT") << "/Brimwall/getalldata.php" << 405;
         QTest::newRow("POST on the status") << QByteArray("POST") << "/server/127.0.0.1:1/full/json" << 405;
         QTest::newRow("malformed address") << QByteArray("GET") << "/server/127.0.0.1/full/json" << 400;
@@ -259,7 +263,7 @@ private Q_SLOTS:
     {
         const auto attempt = [this] {
             return send("POST", "/Brimwall/checkIfPasswordCorrect.php",
-                        form({{"password", "guess"}, {"ip", "127.0.0.1:4"}, {"code", code()}}));
+                form({{"password", "guess"}, {"ip", "127.0.0.1:4"}, {"code", code()}}));
         };
         for (int i = 0; i < 5; ++i)
             QCOMPARE(attempt().status, 200);
@@ -268,9 +272,9 @@ private Q_SLOTS:
         QCOMPARE(object(blocked.body).value("result").toString(), QStringLiteral("error"));
         // The registered server is another key.
         QCOMPARE(send("POST", "/Brimwall/checkIfPasswordCorrect.php",
-                      form({{"password", kPassword}, {"ip", kAddress.toUtf8()}, {"code", code()}}))
+                     form({{"password", kPassword}, {"ip", kAddress.toUtf8()}, {"code", code()}}))
                      .status,
-                 200);
+            200);
     }
 
     void certificateChecks()
@@ -299,7 +303,7 @@ private Q_SLOTS:
     {
         ServerProcess quick;
         QVERIFY(quick.start({"serve", "--db", dir_.filePath("standin.db"), "--listen", "127.0.0.1:0", "--cert",
-                             certs("server.pem"), "--key", certs("server.key"), "--idle-timeout", "1"}));
+            certs("server.pem"), "--key", certs("server.key"), "--idle-timeout", "1"}));
         QSslSocket socket;
         socket.setSslConfiguration(tls_);
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quick.port());
@@ -325,9 +329,8 @@ private Q_SLOTS:
                                                         "Content-Type: application/x-www-form-urlencoded\r\n"
                                                         "Content-Length: 100000\r\n\r\n")
                                           << QByteArray("HTTP/1.1 413");
-        QTest::newRow("header over 8 KiB") << "GET / HTTP/1.1\r\nHost: x\r\nX-Filler: " + QByteArray(9000, 'a') +
-                                                  "\r\n\r\n"
-                                           << QByteArray("HTTP/1.1 431");
+        QTest::newRow("header over 8 KiB") << "GET / HTTP/1.1\r\nHost: x\r\nX-Filler: " + QByteArray(9000, 'a')
+                + "\r\n\r\n" << QByteArray("HTTP/1.1 431");
         QTest::newRow("not HTTP") << QByteArray("HELLO THERE\r\n\r\n") << QByteArray("HTTP/1.1 400");
     }
     void oversizeRequests()
@@ -346,7 +349,7 @@ private Q_SLOTS:
     void requestLog()
     {
         send("POST", "/Brimwall/checkIfPasswordCorrect.php",
-             form({{"password", kPassword}, {"ip", kAddress.toUtf8()}, {"code", code()}}));
+            form({{"password", kPassword}, {"ip", kAddress.toUtf8()}, {"code", code()}}));
         send("GET", "/server/127.0.0.1:1/full/json?secret=query");
         QTRY_VERIFY_WITH_TIMEOUT(server_.log().contains(" GET /server/127.0.0.1:1/full/json 200 "), 5000);
         const auto log = server_.log();
@@ -366,7 +369,7 @@ private Q_SLOTS:
     {
         ServerProcess other;
         QVERIFY(other.start({"serve", "--db", dir_.filePath("standin.db"), "--listen", "127.0.0.1:0", "--cert",
-                             certs("server.pem"), "--key", certs("server.key")}));
+            certs("server.pem"), "--key", certs("server.key")}));
         QSslSocket socket;
         socket.setSslConfiguration(tls_);
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), other.port());

@@ -4,8 +4,8 @@
 #include "standin_backend_fixture.hpp"
 
 #include <QJsonDocument>
-#include <QThread>
 #include <QJsonObject>
+#include <QThread>
 #include <QtTest>
 
 using namespace brimwall::standin;
@@ -34,10 +34,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("client");
         QTest::addColumn<QString>("server");
         QTest::addColumn<bool>("blocked");
-        QTest::newRow("same pair") << "10.1.1.1" << "1.2.3.4:25565" << true;
-        QTest::newRow("other client") << "10.1.1.2" << "1.2.3.4:25565" << false;
-        QTest::newRow("other server") << "10.1.1.1" << "1.2.3.4:25566" << false;
-        QTest::newRow("swapped") << "1.2.3.4:25565" << "10.1.1.1" << false;
+        QTest::newRow("same pair") << "10.1.1.1"
+                                   << "1.2.3.4:25565" << true;
+        QTest::newRow("other client") << "10.1.1.2"
+                                      << "1.2.3.4:25565" << false;
+        QTest::newRow("other server") << "10.1.1.1"
+                                      << "1.2.3.4:25566" << false;
+        QTest::newRow("swapped") << "1.2.3.4:25565"
+                                 << "10.1.1.1" << false;
     }
     void keyIsClientAndServer()
     {
@@ -115,7 +119,7 @@ private Q_SLOTS:
             }));
             threads.back()->start();
         }
-        for (auto &thread : threads)
+        for (auto& thread : threads)
             QVERIFY(thread->wait(10000));
         QCOMPARE(admitted.load(), 5);
     }

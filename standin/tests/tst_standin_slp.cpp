@@ -9,14 +9,8 @@ using namespace brimwall::standin;
 using namespace brimwall::standin::slp;
 
 namespace {
-QByteArray bytes(std::string_view s)
-{
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-std::string_view view(const QByteArray &b)
-{
-    return {b.constData(), static_cast<std::size_t>(b.size())};
-}
+QByteArray bytes(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+std::string_view view(const QByteArray& b) { return {b.constData(), static_cast<std::size_t>(b.size())}; }
 } // namespace
 
 class SlpCodecTest : public QObject {
@@ -131,8 +125,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("payload");
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("host longer than payload") << QByteArray::fromHex("ffffffff0f0a") + "127.0.0.1" +
-                                                         QByteArray::fromHex("63dd01");
+        QTest::newRow("host longer than payload")
+            << QByteArray::fromHex("ffffffff0f0a") + "127.0.0.1" + QByteArray::fromHex("63dd01");
         QTest::newRow("no port") << QByteArray::fromHex("ffffffff0f01") + "a";
         QTest::newRow("no next state") << QByteArray::fromHex("ffffffff0f01") + "a" + QByteArray::fromHex("63dd");
         QTest::newRow("trailing bytes") << QByteArray::fromHex("ffffffff0f01") + "a" + QByteArray::fromHex("63dd0100");
@@ -152,17 +146,17 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("online");
         QTest::addColumn<qint64>("max");
         QTest::addColumn<QString>("motd");
-        QTest::newRow("plain description")
-            << QByteArray(R"({"version":{"name":"1.20.4","protocol":765},"players":{"max":100,"online":5},"description":"Hi"})")
-            << true << "1.20.4" << qint64(5) << qint64(100) << "Hi";
-        QTest::newRow("chat object")
-            << QByteArray(R"({"version":{"name":"v"},"players":{"max":2,"online":0},"description":{"text":"A","extra":[{"text":"B","extra":["C"]},"D"]}})")
-            << true << "v" << qint64(0) << qint64(2) << "ABCD";
+        QTest::newRow("plain description") << QByteArray(
+            R"({"version":{"name":"1.20.4","protocol":765},"players":{"max":100,"online":5},"description":"Hi"})")
+                                           << true << "1.20.4" << qint64(5) << qint64(100) << "Hi";
+        QTest::newRow("chat object") << QByteArray(
+            R"({"version":{"name":"v"},"players":{"max":2,"online":0},"description":{"text":"A","extra":[{"text":"B","extra":["C"]},"D"]}})")
+                                     << true << "v" << qint64(0) << qint64(2) << "ABCD";
         QTest::newRow("no description") << QByteArray(R"({"version":{"name":"v"},"players":{"max":1,"online":1}})")
                                         << true << "v" << qint64(1) << qint64(1) << "";
-        QTest::newRow("player sample and icon ignored")
-            << QByteArray(R"({"version":{"name":"v"},"players":{"max":9,"online":1,"sample":[{"name":"x","id":"y"}]},"favicon":"data:image/png;base64,AAAA","description":"m"})")
-            << true << "v" << qint64(1) << qint64(9) << "m";
+        QTest::newRow("player sample and icon ignored") << QByteArray(
+            R"({"version":{"name":"v"},"players":{"max":9,"online":1,"sample":[{"name":"x","id":"y"}]},"favicon":"data:image/png;base64,AAAA","description":"m"})")
+                                                        << true << "v" << qint64(1) << qint64(9) << "m";
         QTest::newRow("not JSON") << QByteArray("hello") << false << "" << qint64(0) << qint64(0) << "";
         QTest::newRow("array") << QByteArray("[]") << false << "" << qint64(0) << qint64(0) << "";
         QTest::newRow("no players") << QByteArray(R"({"version":{"name":"v"},"description":"m"})") << false << ""
@@ -173,10 +167,11 @@ private Q_SLOTS:
                                         << false << "" << qint64(0) << qint64(0) << "";
         QTest::newRow("count as text") << QByteArray(R"({"version":{"name":"v"},"players":{"max":"1","online":1}})")
                                        << false << "" << qint64(0) << qint64(0) << "";
-        QTest::newRow("invalid UTF-8") << QByteArray("{\"version\":{\"name\":\"\xff\"},\"players\":{\"max\":1,\"online\":1}}")
+        QTest::newRow("invalid UTF-8") << QByteArray(
+            "{\"version\":{\"name\":\"\xff\"},\"players\":{\"max\":1,\"online\":1}}")
                                        << false << "" << qint64(0) << qint64(0) << "";
-        QTest::newRow("truncated") << QByteArray("{\"version\":{\"name\":\"v\"},\"players\":{\"max\":1,\"onl") << false << ""
-                                   << qint64(0) << qint64(0) << "";
+        QTest::newRow("truncated") << QByteArray("{\"version\":{\"name\":\"v\"},\"players\":{\"max\":1,\"onl") << false
+                                   << "" << qint64(0) << qint64(0) << "";
     }
     void statusJsonParsing()
     {

@@ -21,15 +21,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray bytes(const std::string &s)
-{
-    return QByteArray::fromStdString(s);
-}
+QByteArray bytes(const std::string& s) { return QByteArray::fromStdString(s); }
 
-QJsonObject object(const std::string &body)
-{
-    return QJsonDocument::fromJson(bytes(body)).object();
-}
+QJsonObject object(const std::string& body) { return QJsonDocument::fromJson(bytes(body)).object(); }
 
 const auto kLoopback = asio::ip::make_address("127.0.0.1");
 
@@ -46,7 +40,7 @@ struct RecordingPinger {
     Pinger pinger() const
     {
         return [calls = calls, answer = answer](tcp::endpoint target, std::string host,
-                                                std::chrono::milliseconds) -> asio::awaitable<std::optional<slp::ServerStatus>> {
+                   std::chrono::milliseconds) -> asio::awaitable<std::optional<slp::ServerStatus>> {
             calls->push_back({target, host});
             co_return answer;
         };
@@ -56,12 +50,12 @@ struct RecordingPinger {
 // A TCP peer on 127.0.0.1 that accepts one connection, takes the request,
 // then sends what it is told to and either closes or stays silent.
 struct FakePeer {
-    explicit FakePeer(asio::io_context &io) : acceptor(io, tcp::endpoint(kLoopback, 0)), hold(io) {}
+    explicit FakePeer(asio::io_context& io) : acceptor(io, tcp::endpoint(kLoopback, 0)), hold(io) {}
 
     std::uint16_t port() const { return acceptor.local_endpoint().port(); }
 
-    asio::awaitable<void> serve(std::vector<std::string> chunks, bool stayOpen, std::size_t expect = 0,
-                                std::chrono::milliseconds pause = 0ms)
+    asio::awaitable<void> serve(
+        std::vector<std::string> chunks, bool stayOpen, std::size_t expect = 0, std::chrono::milliseconds pause = 0ms)
     {
         auto [acceptError, s] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
         if (acceptError)
@@ -69,14 +63,15 @@ struct FakePeer {
         socket.emplace(std::move(s));
         if (expect > 0) {
             received.resize(expect);
-            auto [e, n] = co_await asio::async_read(*socket, asio::buffer(received), asio::as_tuple(asio::use_awaitable));
+            auto [e, n]
+                = co_await asio::async_read(*socket, asio::buffer(received), asio::as_tuple(asio::use_awaitable));
             received.resize(e ? 0 : n);
         } else {
             char buf[2048];
             auto [e, n] = co_await socket->async_read_some(asio::buffer(buf), asio::as_tuple(asio::use_awaitable));
             received.assign(buf, e ? 0 : n);
         }
-        for (const auto &chunk : chunks) {
+        for (const auto& chunk : chunks) {
             auto [e, n] = co_await asio::async_write(*socket, asio::buffer(chunk), asio::as_tuple(asio::use_awaitable));
             if (e)
                 co_return;
@@ -108,26 +103,23 @@ struct FakePeer {
 };
 
 // Lets whatever is still running on io wind down.
-void drain(asio::io_context &io)
+void drain(asio::io_context& io)
 {
     io.restart();
     io.run_for(300ms);
 }
 
-std::string frame(std::int32_t id, const std::string &payload)
-{
-    return slp::framePacket(id, payload);
-}
+std::string frame(std::int32_t id, const std::string& payload) { return slp::framePacket(id, payload); }
 
-std::string statusFrame(const std::string &json)
+std::string statusFrame(const std::string& json)
 {
     std::string payload;
     slp::appendString(payload, json);
     return frame(0x00, payload);
 }
 
-const std::string kValidJson =
-    R"({"version":{"name":"1.8.9","protocol":47},"players":{"max":20,"online":3},"description":"plain motd"})";
+const std::string kValidJson
+    = R"({"version":{"name":"1.8.9","protocol":47},"players":{"max":20,"online":3},"description":"plain motd"})";
 
 // Sends what the stand-in sends, then a ping; collects every frame.
 asio::awaitable<std::vector<slp::OwnedFrame>> talkTo(tcp::endpoint server, std::string request)
@@ -277,7 +269,7 @@ private Q_SLOTS:
     {
         asio::io_context io;
         GameServer game(io.get_executor(), tcp::endpoint(kLoopback, 0),
-                        {.status = {"1.20.4", 7, 50, "Hello \"players\""}, .logRequests = false});
+            {.status = {"1.20.4", 7, 50, "Hello \"players\""}, .logRequests = false});
         game.start();
         const auto port = game.localEndpoint().port();
         ManualClock clock(utc(13, 30, 15));
@@ -286,9 +278,9 @@ private Q_SLOTS:
         QVERIFY(reply);
         QCOMPARE(reply->status, 200u);
         QCOMPARE(bytes(reply->body),
-                 QByteArray(R"({"online":true,"host":"127.0.0.1","port":)") + QByteArray::number(port) +
-                     R"(,"version":"1.20.4","onlinePlayers":7,"maxPlayers":50,"players":{"online":7,"max":50},)"
-                     "\"motd\":\"Hello \\\"players\\\"\",\"retrievedAt\":\"2024-05-17T13:30:15Z\"}");
+            QByteArray(R"({"online":true,"host":"127.0.0.1","port":)") + QByteArray::number(port)
+                + R"(,"version":"1.20.4","onlinePlayers":7,"maxPlayers":50,"players":{"online":7,"max":50},)"
+                  "\"motd\":\"Hello \\\"players\\\"\",\"retrievedAt\":\"2024-05-17T13:30:15Z\"}");
         game.stop();
         drain(io);
     }
@@ -306,8 +298,9 @@ private Q_SLOTS:
         const auto reply = runFor(io, service.lookup("127.0.0.1:" + std::to_string(port)));
         QVERIFY(reply);
         QCOMPARE(reply->status, 200u);
-        QCOMPARE(bytes(reply->body), QByteArray(R"({"online":false,"host":"127.0.0.1","port":)") +
-                                         QByteArray::number(port) + R"(,"retrievedAt":"2024-05-17T13:30:00Z"})");
+        QCOMPARE(bytes(reply->body),
+            QByteArray(R"({"online":false,"host":"127.0.0.1","port":)") + QByteArray::number(port)
+                + R"(,"retrievedAt":"2024-05-17T13:30:00Z"})");
     }
 
     // Whatever the peer does wrong, the answer is a plain offline reply, and
@@ -318,42 +311,40 @@ private Q_SLOTS:
         QTest::addColumn<bool>("stayOpen");
         QTest::addColumn<bool>("online");
         QTest::addColumn<bool>("waitsForTimeout");
-        const auto b = [](const std::string &s) { return QByteArray::fromStdString(s); };
+        const auto b = [](const std::string& s) { return QByteArray::fromStdString(s); };
         const QByteArray valid = b(statusFrame(kValidJson));
 
         QTest::newRow("closes at once") << QByteArrayList{} << false << false << false;
         QTest::newRow("silent") << QByteArrayList{} << true << false << true;
-        QTest::newRow("truncated VarInt, closed") << QByteArrayList{QByteArray::fromHex("80")} << false << false
-                                                  << false;
-        QTest::newRow("truncated VarInt, silent") << QByteArrayList{QByteArray::fromHex("8080")} << true << false
-                                                  << true;
-        QTest::newRow("VarInt longer than five bytes") << QByteArrayList{QByteArray::fromHex("808080808001")} << true
-                                                       << false << false;
-        QTest::newRow("oversize length") << QByteArrayList{b(slp::encodeVarInt(int(slp::kMaxStatusReply) + 1))}
-                                         << true << false << false;
-        QTest::newRow("negative length") << QByteArrayList{QByteArray::fromHex("ffffffff0f")} << true << false
-                                         << false;
+        QTest::newRow("truncated VarInt, closed")
+            << QByteArrayList{QByteArray::fromHex("80")} << false << false << false;
+        QTest::newRow("truncated VarInt, silent")
+            << QByteArrayList{QByteArray::fromHex("8080")} << true << false << true;
+        QTest::newRow("VarInt longer than five bytes")
+            << QByteArrayList{QByteArray::fromHex("808080808001")} << true << false << false;
+        QTest::newRow("oversize length") << QByteArrayList{b(slp::encodeVarInt(int(slp::kMaxStatusReply) + 1))} << true
+                                         << false << false;
+        QTest::newRow("negative length") << QByteArrayList{QByteArray::fromHex("ffffffff0f")} << true << false << false;
         QTest::newRow("frame cut short") << QByteArrayList{valid.left(valid.size() - 3)} << false << false << false;
         QTest::newRow("not JSON") << QByteArrayList{b(statusFrame("this is not json"))} << false << false << false;
-        QTest::newRow("JSON without players") << QByteArrayList{b(statusFrame(R"({"version":{"name":"x"}})"))}
-                                              << false << false << false;
-        QTest::newRow("wrong packet id") << QByteArrayList{b(frame(0x01, std::string(valid.mid(2))))} << false
-                                         << false << false;
+        QTest::newRow("JSON without players")
+            << QByteArrayList{b(statusFrame(R"({"version":{"name":"x"}})"))} << false << false << false;
+        QTest::newRow("wrong packet id") << QByteArrayList{b(frame(0x01, std::string(valid.mid(2))))} << false << false
+                                         << false;
         std::string pastEnd;
         slp::appendVarInt(pastEnd, 500);
         pastEnd += "{}";
-        QTest::newRow("string longer than frame") << QByteArrayList{b(frame(0x00, pastEnd))} << false << false
-                                                  << false;
-        QTest::newRow("bytes after the string") << QByteArrayList{b(frame(0x00, std::string(valid.mid(2)) + "x"))}
-                                                << false << false << false;
+        QTest::newRow("string longer than frame") << QByteArrayList{b(frame(0x00, pastEnd))} << false << false << false;
+        QTest::newRow("bytes after the string")
+            << QByteArrayList{b(frame(0x00, std::string(valid.mid(2)) + "x"))} << false << false << false;
         QTest::newRow("valid") << QByteArrayList{valid} << false << true << false;
         QTest::newRow("valid, peer stays open") << QByteArrayList{valid} << true << true << false;
         QByteArrayList oneByOne;
         for (char c : valid)
             oneByOne << QByteArray(1, c);
         QTest::newRow("valid, a byte at a time") << oneByOne << false << true << false;
-        QTest::newRow("valid, then garbage") << QByteArrayList{valid + QByteArray::fromHex("ffffffffff")} << false
-                                             << true << false;
+        QTest::newRow("valid, then garbage")
+            << QByteArrayList{valid + QByteArray::fromHex("ffffffffff")} << false << true << false;
     }
     void misbehavingPeers()
     {
@@ -364,7 +355,7 @@ private Q_SLOTS:
         asio::io_context io;
         FakePeer peer(io);
         std::vector<std::string> parts;
-        for (const auto &c : chunks)
+        for (const auto& c : chunks)
             parts.push_back(c.toStdString());
         asio::co_spawn(io, peer.serve(parts, stayOpen, 0, chunks.size() > 1 ? 1ms : 0ms), asio::detached);
 
@@ -372,8 +363,8 @@ private Q_SLOTS:
         // that a slow machine cannot turn a quick refusal into a time-out.
         const auto timeout = waitsForTimeout ? 500ms : 3000ms;
         const auto started = std::chrono::steady_clock::now();
-        const auto status = runFor(io, slp::pingStatus(tcp::endpoint(kLoopback, peer.port()), "127.0.0.1",
-                                                       {.timeout = timeout}));
+        const auto status
+            = runFor(io, slp::pingStatus(tcp::endpoint(kLoopback, peer.port()), "127.0.0.1", {.timeout = timeout}));
         const auto elapsed = std::chrono::steady_clock::now() - started;
         peer.close();
         drain(io);
@@ -401,8 +392,7 @@ private Q_SLOTS:
         expected += char(port >> 8);
         expected += char(port & 0xFF);
         expected += QByteArray::fromHex("01") + QByteArray::fromHex("0100");
-        asio::co_spawn(io, peer.serve({statusFrame(kValidJson)}, false, std::size_t(expected.size())),
-                       asio::detached);
+        asio::co_spawn(io, peer.serve({statusFrame(kValidJson)}, false, std::size_t(expected.size())), asio::detached);
         const auto status = runFor(io, slp::pingStatus(tcp::endpoint(kLoopback, port), "127.0.0.1"));
         drain(io);
         QCOMPARE(bytes(peer.received), expected);
@@ -412,12 +402,12 @@ private Q_SLOTS:
     void gameServerAnswersStatusAndPing()
     {
         asio::io_context io;
-        GameServer game(io.get_executor(), tcp::endpoint(kLoopback, 0),
-                        {.status = {"ver", 2, 10, "motd"}, .logRequests = false});
+        GameServer game(
+            io.get_executor(), tcp::endpoint(kLoopback, 0), {.status = {"ver", 2, 10, "motd"}, .logRequests = false});
         game.start();
         const std::string ping = frame(0x01, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
-        const auto request =
-            slp::handshakePacket({47, "localhost", game.localEndpoint().port(), 1}) + slp::statusRequestPacket() + ping;
+        const auto request = slp::handshakePacket({47, "localhost", game.localEndpoint().port(), 1})
+            + slp::statusRequestPacket() + ping;
         const auto frames = runFor(io, talkTo(game.localEndpoint(), request));
         game.stop();
         drain(io);
@@ -440,20 +430,20 @@ private Q_SLOTS:
     void gameServerRefuses_data()
     {
         QTest::addColumn<QByteArray>("request");
-        const auto b = [](const std::string &s) { return QByteArray::fromStdString(s); };
+        const auto b = [](const std::string& s) { return QByteArray::fromStdString(s); };
         QTest::newRow("login state") << b(slp::handshakePacket({-1, "x", 1, 2}) + slp::statusRequestPacket());
         QTest::newRow("legacy ping") << QByteArray::fromHex("fe01fa");
         QTest::newRow("oversize handshake") << b(slp::encodeVarInt(100000)) + QByteArray(64, 'a');
         QTest::newRow("status before handshake") << b(slp::statusRequestPacket());
-        QTest::newRow("status request with a body")
-            << b(slp::handshakePacket({-1, "x", 1, 1}) + frame(0x00, "junk"));
+        QTest::newRow("status request with a body") << b(slp::handshakePacket({-1, "x", 1, 1}) + frame(0x00, "junk"));
         QTest::newRow("short ping") << b(slp::handshakePacket({-1, "x", 1, 1}) + frame(0x01, "1234"));
     }
     void gameServerRefuses()
     {
         QFETCH(QByteArray, request);
         asio::io_context io;
-        GameServer game(io.get_executor(), tcp::endpoint(kLoopback, 0), {.status = {"v", 0, 1, "m"}, .logRequests = false});
+        GameServer game(
+            io.get_executor(), tcp::endpoint(kLoopback, 0), {.status = {"v", 0, 1, "m"}, .logRequests = false});
         game.start();
         const auto started = std::chrono::steady_clock::now();
         const auto frames = runFor(io, talkTo(game.localEndpoint(), request.toStdString()));
@@ -469,7 +459,7 @@ private Q_SLOTS:
     {
         asio::io_context io;
         GameServer game(io.get_executor(), tcp::endpoint(kLoopback, 0),
-                        {.status = {"v", 0, 1, "m"}, .idleTimeout = 200ms, .logRequests = false});
+            {.status = {"v", 0, 1, "m"}, .idleTimeout = 200ms, .logRequests = false});
         game.start();
         const auto started = std::chrono::steady_clock::now();
         const auto frames = runFor(io, talkTo(game.localEndpoint(), std::string()), 5s);

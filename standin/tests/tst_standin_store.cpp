@@ -10,17 +10,17 @@
 using namespace brimwall::standin;
 
 namespace {
-QByteArray readAll(const QString &path)
+QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The database and whatever journal files SQLite keeps beside it.
-QByteArray databaseBytes(const QTemporaryDir &dir)
+QByteArray databaseBytes(const QTemporaryDir& dir)
 {
     QByteArray all;
-    for (const auto &name : QDir(dir.path()).entryList(QDir::Files))
+    for (const auto& name : QDir(dir.path()).entryList(QDir::Files))
         all += readAll(dir.filePath(name));
     return all;
 }
@@ -50,8 +50,8 @@ private Q_SLOTS:
         const auto bytes = databaseBytes(dir);
         QVERIFY(bytes.contains("$argon2id$"));
         QVERIFY(!bytes.contains(QByteArray::fromStdString(password)));
-        QCOMPARE(QFile::permissions(dir.filePath("s.db")) & (QFile::ReadOther | QFile::ReadGroup),
-                 QFile::Permissions());
+        QCOMPARE(
+            QFile::permissions(dir.filePath("s.db")) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     }
 
     void twoHashesOfOnePasswordDiffer()

@@ -276,9 +276,8 @@ private slots:
     {
         TestPlatform platform;
         FullStore store;
-        Services services{
-            store, platform.http, platform.scenes, platform.log, platform.clock, platform.time, platform.history,
-            platform.notifier};
+        Services services{store, platform.http, platform.scenes, platform.log, platform.clock, platform.time,
+            platform.history, platform.notifier};
         FakeLayout layout;
         ServerStatus dashboard(services);
         ServerAlerts alerts(services, dashboard);

@@ -82,7 +82,7 @@ void seedMonth(HistoryStore& store, HistoryTime now)
 // A real store whose reads fail while `broken`.
 class FlakyReads : public HistoryStore {
 public:
-    explicit FlakyReads(HistoryStore& real) : real_(real) { }
+    explicit FlakyReads(HistoryStore& real) : real_(real) {}
     bool broken = false;
 
     bool recordSample(TextView a, const HistorySample& s) override { return real_.recordSample(a, s); }

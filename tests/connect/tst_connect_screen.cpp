@@ -262,11 +262,16 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("address");
 
-        QTest::newRow("password message") << "" << "1.2.3.4:80";
-        QTest::newRow("address message") << "pw" << "";
-        QTest::newRow("numerical message") << "pw" << "a:b:c";
-        QTest::newRow("format message") << "pw" << "1.2.3.4:80:1";
-        QTest::newRow("port message") << "pw" << "1.2.3.4";
+        QTest::newRow("password message") << ""
+                                          << "1.2.3.4:80";
+        QTest::newRow("address message") << "pw"
+                                         << "";
+        QTest::newRow("numerical message") << "pw"
+                                           << "a:b:c";
+        QTest::newRow("format message") << "pw"
+                                        << "1.2.3.4:80:1";
+        QTest::newRow("port message") << "pw"
+                                      << "1.2.3.4";
     }
     void unboundStatusTextAtMessage()
     {

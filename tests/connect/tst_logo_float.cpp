@@ -74,8 +74,12 @@ private slots:
             double wait;
         };
         const Step expected[] = {
-            {0, nullptr, 0.8}, {1, "startfloat", 1.5}, {2, "stopfloat", 1.5},
-            {3, "startfloat", 1.5}, {2, "stopfloat", 1.5}, {3, "startfloat", 1.5},
+            {0, nullptr, 0.8},
+            {1, "startfloat", 1.5},
+            {2, "stopfloat", 1.5},
+            {3, "startfloat", 1.5},
+            {2, "stopfloat", 1.5},
+            {3, "startfloat", 1.5},
         };
         for (const Step& step : expected) {
             QCOMPARE(LogoFloatLoopTestAccess::state(loop), step.stateBefore);
@@ -127,7 +131,8 @@ private slots:
         }
         QCOMPARE(LogoFloatLoopTestAccess::state(loop), std::int32_t(2));
         QVERIFY(loop.moveNext());
-        QCOMPARE(screen.layout.animator("LogoAnimator").triggers, (std::vector<std::string>{"startfloat", "stopfloat"}));
+        QCOMPARE(
+            screen.layout.animator("LogoAnimator").triggers, (std::vector<std::string>{"startfloat", "stopfloat"}));
     }
 
     // Without a controller the first trigger fails: the sequence ends, the error is

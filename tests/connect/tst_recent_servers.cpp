@@ -161,7 +161,7 @@ private slots:
         TestPlatform platform;
         RefusingStore store;
         Services services{store, platform.http, platform.scenes, platform.log, platform.clock, platform.time,
-                          platform.history, platform.notifier};
+            platform.history, platform.notifier};
         FakeLayout layout;
         RedeemCode screen(services);
         screen.describe(layout);

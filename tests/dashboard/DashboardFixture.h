@@ -64,9 +64,8 @@ struct Dashboard {
     TestPlatform platform;
     FakeLayout layout;
     JournalingHttp http{platform.http, layout.journal};
-    Services services{
-        platform.store, http, platform.scenes, platform.log, platform.clock, platform.time, platform.history,
-        platform.notifier};
+    Services services{platform.store, http, platform.scenes, platform.log, platform.clock, platform.time,
+        platform.history, platform.notifier};
     std::unique_ptr<ServerStatus> component;
 };
 
@@ -91,8 +90,8 @@ inline QString describeRecord(const std::optional<ServerStatus::ProtectionStats>
     if (!r)
         return QStringLiteral("none");
     return QStringList{q(r->ServBlacklistedIps), q(r->ServWhitelistedIps), q(r->ServLicenceCode),
-                       q(r->GlobalBlacklistedIps), q(r->GlobalWhitelistedIps), q(r->ServersUsingBrimwall),
-                       q(r->TopBlacklistSize), q(r->TopWhitelistSize)}
+        q(r->GlobalBlacklistedIps), q(r->GlobalWhitelistedIps), q(r->ServersUsingBrimwall), q(r->TopBlacklistSize),
+        q(r->TopWhitelistSize)}
         .join('|');
 }
 
@@ -101,10 +100,10 @@ inline const QString onlineReply = QStringLiteral(
     R"({"online":true,"version":"1.20.4","onlinePlayers":12,"maxPlayers":500,"players":{"list":["alice"]}})");
 // A server that is down: no players text anywhere.
 inline const QString offlineReply = QStringLiteral(R"({"online":false,"ip":"1.2.3.4","port":25565})");
-inline const QString statsReply = QStringLiteral(
-    R"({"servBlacklistedIps":"17","servWhitelistedIps":4,"servLicenceCode":"LIC-0042",)"
-    R"("globalBlacklistedIps":90210,"globalWhitelistedIps":311,"serversUsingBrimwall":58,)"
-    R"("topBlacklistSize":1200,"topWhitelistSize":77})");
+inline const QString statsReply
+    = QStringLiteral(R"({"servBlacklistedIps":"17","servWhitelistedIps":4,"servLicenceCode":"LIC-0042",)"
+                     R"("globalBlacklistedIps":90210,"globalWhitelistedIps":311,"serversUsingBrimwall":58,)"
+                     R"("topBlacklistSize":1200,"topWhitelistSize":77})");
 inline const QStringList statsReplyValues{"17", "4", "LIC-0042", "90210", "311", "58", "1200", "77"};
 
 // The statistics labels in the order they are written.

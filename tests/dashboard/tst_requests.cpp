@@ -78,21 +78,36 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("segment");
 
-        QTest::newRow("IPv4 and port") << "1.2.3.4:25565" << "1.2.3.4:25565";
-        QTest::newRow("host name and port") << "play.my-server_01.net:25565" << "play.my-server_01.net:25565";
-        QTest::newRow("tilde stays") << "a~b" << "a~b";
-        QTest::newRow("empty address") << "" << "";
-        QTest::newRow("slash") << "1.2.3.4/admin" << "1.2.3.4%2Fadmin";
-        QTest::newRow("question mark") << "1.2.3.4?x=1" << "1.2.3.4%3Fx%3D1";
-        QTest::newRow("hash") << "1.2.3.4#top" << "1.2.3.4%23top";
-        QTest::newRow("percent") << "50%" << "50%25";
-        QTest::newRow("already escaped") << "a%2Fb" << "a%252Fb";
-        QTest::newRow("backslash") << "a\\b" << "a%5Cb";
-        QTest::newRow("spaces") << " 1.2.3.4 :1" << "%201.2.3.4%20:1";
-        QTest::newRow("at and plus") << "u@h+1" << "u%40h%2B1";
-        QTest::newRow("three dots") << "..." << "...";
-        QTest::newRow("dot-dot then slash") << "../x" << "..%2Fx";
-        QTest::newRow("dots inside") << "1..2:3" << "1..2:3";
+        QTest::newRow("IPv4 and port") << "1.2.3.4:25565"
+                                       << "1.2.3.4:25565";
+        QTest::newRow("host name and port") << "play.my-server_01.net:25565"
+                                            << "play.my-server_01.net:25565";
+        QTest::newRow("tilde stays") << "a~b"
+                                     << "a~b";
+        QTest::newRow("empty address") << ""
+                                       << "";
+        QTest::newRow("slash") << "1.2.3.4/admin"
+                               << "1.2.3.4%2Fadmin";
+        QTest::newRow("question mark") << "1.2.3.4?x=1"
+                                       << "1.2.3.4%3Fx%3D1";
+        QTest::newRow("hash") << "1.2.3.4#top"
+                              << "1.2.3.4%23top";
+        QTest::newRow("percent") << "50%"
+                                 << "50%25";
+        QTest::newRow("already escaped") << "a%2Fb"
+                                         << "a%252Fb";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "a%5Cb";
+        QTest::newRow("spaces") << " 1.2.3.4 :1"
+                                << "%201.2.3.4%20:1";
+        QTest::newRow("at and plus") << "u@h+1"
+                                     << "u%40h%2B1";
+        QTest::newRow("three dots") << "..."
+                                    << "...";
+        QTest::newRow("dot-dot then slash") << "../x"
+                                            << "..%2Fx";
+        QTest::newRow("dots inside") << "1..2:3"
+                                     << "1..2:3";
         QTest::newRow("two-byte UTF-8") << QString::fromUtf8("é:1") << "%C3%A9:1";
         QTest::newRow("three-byte UTF-8") << QString::fromUtf8("日") << "%E6%97%A5";
         QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << "%F0%9F%98%80";
@@ -144,49 +159,61 @@ private slots:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QStringList>("log");
-        QTest::addColumn<QString>("record"); // "previous", "none" or the three fields
+        QTest::addColumn<QString>("record");  // "previous", "none" or the three fields
         QTest::addColumn<QString>("outcome"); // "completes" stands for completion with the body
 
-        QTest::newRow("transfer failure") << transferFailure << QStringList{"Text is "} << "none" << "missing record";
-        QTest::newRow("empty body") << "" << QStringList{"Text is "} << "none" << "missing record";
-        QTest::newRow("JSON null") << "null" << QStringList{"Text is null"} << "none" << "missing record";
-        QTest::newRow("empty JSON string") << R"("")" << QStringList{R"(Text is "")"} << "none" << "missing record";
+        QTest::newRow("transfer failure") << transferFailure << QStringList{"Text is "} << "none"
+                                          << "missing record";
+        QTest::newRow("empty body") << "" << QStringList{"Text is "} << "none"
+                                    << "missing record";
+        QTest::newRow("JSON null") << "null" << QStringList{"Text is null"} << "none"
+                                   << "missing record";
+        QTest::newRow("empty JSON string") << R"("")" << QStringList{R"(Text is "")"} << "none"
+                                           << "missing record";
         for (const auto& u : unreadableBodies)
-            QTest::newRow(u.tag) << u.body << QStringList{QString("Text is ") + u.body} << "previous" << "json error";
+            QTest::newRow(u.tag) << u.body << QStringList{QString("Text is ") + u.body} << "previous"
+                                 << "json error";
         QTest::newRow("member holds an object")
             << R"({"version":{"name":"x"}})" << QStringList{R"(Text is {"version":{"name":"x"}})"} << "previous"
             << "json error";
         QTest::newRow("member holds an array")
-            << R"({"maxPlayers":[1]})" << QStringList{R"(Text is {"maxPlayers":[1]})"} << "previous" << "json error";
+            << R"({"maxPlayers":[1]})" << QStringList{R"(Text is {"maxPlayers":[1]})"} << "previous"
+            << "json error";
         QTest::newRow("empty object") << "{}" << QStringList{"Text is {}", "Null"} << "<none>|<none>|<none>"
                                       << "completes";
-        QTest::newRow("online reply") << onlineReply << QStringList{"Text is " + onlineReply, "500"}
-                                      << "1.20.4|12|500" << "completes";
+        QTest::newRow("online reply") << onlineReply << QStringList{"Text is " + onlineReply, "500"} << "1.20.4|12|500"
+                                      << "completes";
         QTest::newRow("numbers keep their literal text")
             << R"({"onlinePlayers":-0,"maxPlayers":1.5e3})"
             << QStringList{R"(Text is {"onlinePlayers":-0,"maxPlayers":1.5e3})", "1.5e3"} << "<none>|-0|1.5e3"
             << "completes";
         QTest::newRow("true as text") << R"({"version":true,"maxPlayers":false})"
                                       << QStringList{R"(Text is {"version":true,"maxPlayers":false})", "false"}
-                                      << "true|<none>|false" << "completes";
-        QTest::newRow("null member is none") << R"({"version":"v","maxPlayers":null})"
-                                             << QStringList{R"(Text is {"version":"v","maxPlayers":null})", "Null"}
-                                             << "v|<none>|<none>" << "completes";
+                                      << "true|<none>|false"
+                                      << "completes";
+        QTest::newRow("null member is none")
+            << R"({"version":"v","maxPlayers":null})"
+            << QStringList{R"(Text is {"version":"v","maxPlayers":null})", "Null"} << "v|<none>|<none>"
+            << "completes";
         QTest::newRow("other members may hold anything")
             << R"({"players":{"list":[{"a":[null]}]},"motd":[["x"]],"icon":null,"maxPlayers":"20"})"
             << QStringList{R"(Text is {"players":{"list":[{"a":[null]}]},"motd":[["x"]],"icon":null,"maxPlayers":"20"})",
-                           "20"}
-            << "<none>|<none>|20" << "completes";
-        const QString unreadExtremes = R"({"motd":)" + deepNesting + R"(,"ping":)" + hugeExponent + R"(,"maxPlayers":"20"})";
+                   "20"}
+            << "<none>|<none>|20"
+            << "completes";
+        const QString unreadExtremes
+            = R"({"motd":)" + deepNesting + R"(,"ping":)" + hugeExponent + R"(,"maxPlayers":"20"})";
         QTest::newRow("unread members of any depth and exponent")
-            << unreadExtremes << QStringList{"Text is " + unreadExtremes, "20"} << "<none>|<none>|20" << "completes";
+            << unreadExtremes << QStringList{"Text is " + unreadExtremes, "20"} << "<none>|<none>|20"
+            << "completes";
         const QString hugeCount = R"({"maxPlayers":)" + hugeExponent + "}";
         QTest::newRow("huge exponent keeps its literal text")
             << hugeCount << QStringList{"Text is " + hugeCount, hugeExponent} << "<none>|<none>|" + hugeExponent
             << "completes";
-        QTest::newRow("names ignoring case") << R"({"VERSION":"v","ONLINEPLAYERS":"1","maxplayers":"2"})"
-                                             << QStringList{R"(Text is {"VERSION":"v","ONLINEPLAYERS":"1","maxplayers":"2"})", "2"}
-                                             << "v|1|2" << "completes";
+        QTest::newRow("names ignoring case")
+            << R"({"VERSION":"v","ONLINEPLAYERS":"1","maxplayers":"2"})"
+            << QStringList{R"(Text is {"VERSION":"v","ONLINEPLAYERS":"1","maxplayers":"2"})", "2"} << "v|1|2"
+            << "completes";
     }
     void statusLookup()
     {
@@ -206,7 +233,8 @@ private slots:
         QCOMPARE(d.platform.log.qlines(), log);
         const QString expectedRecord = record == "previous" ? QString("old|1|2") : record;
         QCOMPARE(describeRecord(Access::serverInfo(d.status())), expectedRecord);
-        QCOMPARE(outcomeOf(task), outcome == "completes" ? "completes: " + (body == transferFailure ? "" : body) : outcome);
+        QCOMPARE(
+            outcomeOf(task), outcome == "completes" ? "completes: " + (body == transferFailure ? "" : body) : outcome);
     }
 
     void overlappingLookupsKeepRecordReadLast()
@@ -253,7 +281,7 @@ private slots:
         QCOMPARE(request.url, std::string(backendBaseUrl) + "getalldata.php");
         QCOMPARE(request.contentType, std::string("application/x-www-form-urlencoded"));
         QCOMPARE(QString::fromStdString(request.body),
-                 "serverip=" + encodedAddress + "&code=" + QString::fromStdString(codeAt(hour)));
+            "serverip=" + encodedAddress + "&code=" + QString::fromStdString(codeAt(hour)));
     }
 
     void statisticsCodeIsTakenWhenEachRequestIsBuilt()
@@ -277,34 +305,43 @@ private slots:
         QTest::addColumn<QString>("record"); // "previous", "none" or the eight fields
         QTest::addColumn<QString>("outcome");
 
-        QTest::newRow("transfer failure") << transferFailure << QStringList{""} << "none" << "completes";
-        QTest::newRow("empty body") << "" << QStringList{""} << "none" << "completes";
-        QTest::newRow("JSON null") << "null" << QStringList{"null"} << "none" << "completes";
-        QTest::newRow("empty JSON string") << R"("")" << QStringList{R"("")"} << "none" << "completes";
+        QTest::newRow("transfer failure") << transferFailure << QStringList{""} << "none"
+                                          << "completes";
+        QTest::newRow("empty body") << "" << QStringList{""} << "none"
+                                    << "completes";
+        QTest::newRow("JSON null") << "null" << QStringList{"null"} << "none"
+                                   << "completes";
+        QTest::newRow("empty JSON string") << R"("")" << QStringList{R"("")"} << "none"
+                                           << "completes";
         for (const auto& u : unreadableBodies)
-            QTest::newRow(u.tag) << u.body << QStringList{} << "previous" << "json error";
-        QTest::newRow("member holds an object")
-            << R"({"servLicenceCode":{"a":1}})" << QStringList{} << "previous" << "json error";
-        QTest::newRow("member holds an array")
-            << R"({"topWhitelistSize":[]})" << QStringList{} << "previous" << "json error";
+            QTest::newRow(u.tag) << u.body << QStringList{} << "previous"
+                                 << "json error";
+        QTest::newRow("member holds an object") << R"({"servLicenceCode":{"a":1}})" << QStringList{} << "previous"
+                                                << "json error";
+        QTest::newRow("member holds an array") << R"({"topWhitelistSize":[]})" << QStringList{} << "previous"
+                                               << "json error";
         QTest::newRow("empty object") << "{}" << QStringList{"{}"}
-                                      << "<none>|<none>|<none>|<none>|<none>|<none>|<none>|<none>" << "completes";
+                                      << "<none>|<none>|<none>|<none>|<none>|<none>|<none>|<none>"
+                                      << "completes";
         QTest::newRow("full reply") << statsReply << QStringList{statsReply} << statsReplyValues.join('|')
                                     << "completes";
         QTest::newRow("some members missing or null")
             << R"({"servBlacklistedIps":0,"topBlacklistSize":null,"serversUsingBrimwall":"3"})"
             << QStringList{R"({"servBlacklistedIps":0,"topBlacklistSize":null,"serversUsingBrimwall":"3"})"}
-            << "0|<none>|<none>|<none>|<none>|3|<none>|<none>" << "completes";
+            << "0|<none>|<none>|<none>|<none>|3|<none>|<none>"
+            << "completes";
         QTest::newRow("numbers keep their literal text")
             << R"({"globalBlacklistedIps":1E+6,"globalWhitelistedIps":-12.50})"
             << QStringList{R"({"globalBlacklistedIps":1E+6,"globalWhitelistedIps":-12.50})"}
-            << "<none>|<none>|<none>|1E+6|-12.50|<none>|<none>|<none>" << "completes";
+            << "<none>|<none>|<none>|1E+6|-12.50|<none>|<none>|<none>"
+            << "completes";
         QTest::newRow("other members may hold anything")
             << R"({"history":[{"day":1}],"meta":{"x":[]},"servLicenceCode":"L"})"
             << QStringList{R"({"history":[{"day":1}],"meta":{"x":[]},"servLicenceCode":"L"})"}
-            << "<none>|<none>|L|<none>|<none>|<none>|<none>|<none>" << "completes";
-        const QString unreadExtremes =
-            R"({"history":)" + deepNesting + R"(,"rate":)" + hugeExponent + R"(,"topWhitelistSize":)" + hugeExponent + "}";
+            << "<none>|<none>|L|<none>|<none>|<none>|<none>|<none>"
+            << "completes";
+        const QString unreadExtremes = R"({"history":)" + deepNesting + R"(,"rate":)" + hugeExponent
+            + R"(,"topWhitelistSize":)" + hugeExponent + "}";
         QTest::newRow("unread members of any depth and exponent")
             << unreadExtremes << QStringList{unreadExtremes}
             << "<none>|<none>|<none>|<none>|<none>|<none>|<none>|" + hugeExponent << "completes";
@@ -326,10 +363,11 @@ private slots:
         reply(d.requests().last(), body);
 
         QCOMPARE(d.platform.log.qlines(), log);
-        const QString expectedRecord =
-            record == "previous" ? QString("<none>|<none>|OLD|<none>|<none>|<none>|<none>|<none>") : record;
+        const QString expectedRecord
+            = record == "previous" ? QString("<none>|<none>|OLD|<none>|<none>|<none>|<none>|<none>") : record;
         QCOMPARE(describeRecord(Access::protectionStats(d.status())), expectedRecord);
-        QCOMPARE(outcomeOf(task), outcome == "completes" ? "completes: " + (body == transferFailure ? "" : body) : outcome);
+        QCOMPARE(
+            outcomeOf(task), outcome == "completes" ? "completes: " + (body == transferFailure ? "" : body) : outcome);
     }
 
     void overlappingStatisticsKeepResultReadLast()

@@ -92,9 +92,9 @@ QString Child::err()
 QString Child::describe()
 {
     drain();
-    QString how = running() ? QStringLiteral("still running")
-                : exitStatus() == QProcess::CrashExit ? QStringLiteral("killed")
-                : QStringLiteral("exit %1").arg(exitCode());
+    QString how = running()                   ? QStringLiteral("still running")
+        : exitStatus() == QProcess::CrashExit ? QStringLiteral("killed")
+                                              : QStringLiteral("exit %1").arg(exitCode());
     return QStringLiteral("%1 %2\n-- stdout:\n%3\n-- stderr:\n%4")
         .arg(program_, how, QString::fromUtf8(out_), QString::fromUtf8(err_));
 }
@@ -127,13 +127,12 @@ std::unique_ptr<Child> startGameServer(QString* address, QString* error, const Q
     return server;
 }
 
-std::unique_ptr<Child> startStandin(const QString& db, const QString& listen, const QString& certDir, int busyWaitMs,
-                                    QString* error, bool* taken)
+std::unique_ptr<Child> startStandin(
+    const QString& db, const QString& listen, const QString& certDir, int busyWaitMs, QString* error, bool* taken)
 {
-    const QStringList arguments{QStringLiteral("serve"),  QStringLiteral("--db"),   db,
-                                QStringLiteral("--listen"), listen,                QStringLiteral("--cert"),
-                                certDir + QStringLiteral("/server.pem"),           QStringLiteral("--key"),
-                                certDir + QStringLiteral("/server.key")};
+    const QStringList arguments{QStringLiteral("serve"), QStringLiteral("--db"), db, QStringLiteral("--listen"), listen,
+        QStringLiteral("--cert"), certDir + QStringLiteral("/server.pem"), QStringLiteral("--key"),
+        certDir + QStringLiteral("/server.key")};
     QDeadlineTimer busy(busyWaitMs);
     *taken = false;
     for (;;) {

@@ -17,8 +17,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     // Starts it with `input` on stdin, which is then closed.
-    bool start(const QStringList& arguments, const QProcessEnvironment& environment,
-               const QByteArray& input = {});
+    bool start(const QStringList& arguments, const QProcessEnvironment& environment, const QByteArray& input = {});
     // Reads stdout until a line starting with `prefix` came (true; the line in *line),
     // the process ended or `ms` passed.
     bool waitForLine(const QString& prefix, int ms, QString* line = nullptr);
@@ -53,7 +52,7 @@ std::unique_ptr<Child> startGameServer(
 
 // `brimwall-standin serve` on `listen`. An address still taken by someone else's run is
 // tried again until `busyWaitMs` have passed; *taken tells that this was the reason.
-std::unique_ptr<Child> startStandin(const QString& db, const QString& listen, const QString& certDir, int busyWaitMs,
-                                    QString* error, bool* taken);
+std::unique_ptr<Child> startStandin(
+    const QString& db, const QString& listen, const QString& certDir, int busyWaitMs, QString* error, bool* taken);
 
 } // namespace brimwall::e2e

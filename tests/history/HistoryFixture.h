@@ -24,7 +24,7 @@ inline HistoryTime utcTime(int y, unsigned mo, unsigned d, int h = 0, int mi = 0
 
 class AttackEvents : public AttackObserver {
 public:
-    explicit AttackEvents(HistoryTime origin) : origin_(origin) { }
+    explicit AttackEvents(HistoryTime origin) : origin_(origin) {}
     void attackStarted(const AttackEvent& event) override
     {
         lines << QStringLiteral("started %1 at %2").arg(q(event.address)).arg(seconds(event.attack.start));

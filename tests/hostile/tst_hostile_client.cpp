@@ -5,12 +5,12 @@
 // raw string literals, so there are none here.
 #include <QtTest>
 
-#include "tasks/Task.h"
 #include "qt/services/QtHttpClient.h"
 #include "support/Deflate.h"
 #include "support/HostilePeer.h"
 #include "support/Probes.h"
 #include "support/TestCa.h"
+#include "tasks/Task.h"
 
 #include <atomic>
 #include <cmath>
@@ -77,10 +77,8 @@ private slots:
     void hugeReplyIsNoReplyAndStaysOutOfMemory_data()
     {
         QTest::addColumn<PeerReply>("reply");
-        QTest::newRow("100 MiB with its length announced")
-            << PeerReply::stream("{\"version\":\"", 100 * MiB, true);
-        QTest::newRow("100 MiB until the connection closes")
-            << PeerReply::stream("{\"version\":\"", 100 * MiB, false);
+        QTest::newRow("100 MiB with its length announced") << PeerReply::stream("{\"version\":\"", 100 * MiB, true);
+        QTest::newRow("100 MiB until the connection closes") << PeerReply::stream("{\"version\":\"", 100 * MiB, false);
         QTest::newRow("100 MiB once inflated") << compressed(deflated("{\"version\":\"", 100 * MiB));
     }
     void hugeReplyIsNoReplyAndStaysOutOfMemory()
@@ -99,9 +97,10 @@ private slots:
         const qint64 ms = clock.elapsed();
         QVERIFY2(text, "no completion");
         QCOMPARE(text->size(), std::size_t(0));
-        qInfo("peak RSS +%lld KiB over %lld KiB (peak reset: %d); %lld body bytes sent, largest send queue %lld; %lld ms",
-              memory.growthKib(), memory.baselineKib(), int(memory.peakWasReset()), peer.bodyBytesWritten,
-              peer.largestWriteQueue, ms);
+        qInfo(
+            "peak RSS +%lld KiB over %lld KiB (peak reset: %d); %lld body bytes sent, largest send queue %lld; %lld ms",
+            memory.growthKib(), memory.baselineKib(), int(memory.peakWasReset()), peer.bodyBytesWritten,
+            peer.largestWriteQueue, ms);
         QVERIFY2(memory.grewLessThan(64 * 1024), qPrintable(QString::number(memory.growthKib())));
         // The client stopped reading near its cap instead of taking all 100 MiB.
         QVERIFY2(peer.bodyBytesWritten < 32 * MiB, qPrintable(QString::number(peer.bodyBytesWritten)));
@@ -132,9 +131,11 @@ private slots:
         peer->moveToThread(&thread);
         thread.start();
         quint16 port = 0;
-        QMetaObject::invokeMethod(peer, [&] { port = peer->listenOn() ? peer->serverPort() : 0; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            peer, [&] { port = peer->listenOn() ? peer->serverPort() : 0; }, Qt::BlockingQueuedConnection);
         const auto stop = qScopeGuard([&] {
-            QMetaObject::invokeMethod(peer, [&] { delete peer; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                peer, [&] { delete peer; }, Qt::BlockingQueuedConnection);
             thread.quit();
             thread.wait();
         });
@@ -144,16 +145,17 @@ private slots:
         const Memory memory;
         Awaited result;
         const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/huge";
-        Task<void> task = awaitInto(post ? client.post(url, RequestBody{"application/x-www-form-urlencoded", "serverip=1"})
-                                         : client.get(url),
-                                    &result);
+        Task<void> task = awaitInto(
+            post ? client.post(url, RequestBody{"application/x-www-form-urlencoded", "serverip=1"}) : client.get(url),
+            &result);
         QVERIFY(QTest::qWaitFor([&] { return asked.load(); }, 10000));
         QThread::msleep(1500); // the UI thread is away; the server goes on sending
         QVERIFY(QTest::qWaitFor([&] { return result.value.has_value(); }, 10000));
         QCOMPARE(result.value->size(), std::size_t(0));
         const qint64 growth = memory.growthKib();
         qint64 sent = 0;
-        QMetaObject::invokeMethod(peer, [&] { sent = peer->bodyBytesWritten; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            peer, [&] { sent = peer->bodyBytesWritten; }, Qt::BlockingQueuedConnection);
         qInfo("peak RSS +%lld KiB over %lld KiB; %lld body bytes sent", growth, memory.baselineKib(), sent);
         QVERIFY2(memory.grewLessThan(64 * 1024), qPrintable(QString::number(growth)));
     }
@@ -201,8 +203,9 @@ private slots:
         QVERIFY(peer.listenOn());
         bool hostile = true;
         peer.setScript([&](const PeerRequest&) {
-            return std::exchange(hostile, false) ? PeerReply::reset("{\"version\":\"" + QByteArray(1000, 'r') + "\"}", after)
-                                                 : good();
+            return std::exchange(hostile, false)
+                ? PeerReply::reset("{\"version\":\"" + QByteArray(1000, 'r') + "\"}", after)
+                : good();
         });
         QtHttpClient client(ca_->caPem());
         const auto text = fetch(client.get(peer.url("/reset").toStdString()));
@@ -252,8 +255,8 @@ private slots:
             QTest::qWait(tickMs);
         }
         QTRY_COMPARE_WITH_TIMEOUT(client.inFlight(), std::size_t(0), 3000);
-        qInfo("%d requests in %lld ms, at most %zu pending (bound %d); %d TCP connections",
-              ticks, clock.elapsed(), most, bound, peer.tcpConnections);
+        qInfo("%d requests in %lld ms, at most %zu pending (bound %d); %d TCP connections", ticks, clock.elapsed(),
+            most, bound, peer.tcpConnections);
         QVERIFY2(most <= std::size_t(bound), qPrintable(QString::number(most)));
         QVERIFY(most >= 2); // the requests did overlap: the bound was put to the test
         for (const auto& r : results) {

@@ -57,10 +57,9 @@ struct Menu {
     void press(const QString& what) { layout.click(what == "burger" ? "BurgerMenuClick" : "OnClickAnyButton"); }
     Bound<AnimationController>& controller(const QString& name)
     {
-        for (Bound<AnimationController>* f :
-             {&component->HomeButtonAnim, &component->ServerStatusButtonAnim, &component->AntiBotStatusButtonAnim,
-              &component->AttacksLogsButtonAnim, &component->GlobalStatsButtonAnim, &component->RankingButtonAnim,
-              &component->BurgerMenuAnim})
+        for (Bound<AnimationController>* f : {&component->HomeButtonAnim, &component->ServerStatusButtonAnim,
+                 &component->AntiBotStatusButtonAnim, &component->AttacksLogsButtonAnim,
+                 &component->GlobalStatsButtonAnim, &component->RankingButtonAnim, &component->BurgerMenuAnim})
             if (name == f->name())
                 return *f;
         throw std::out_of_range("no controller " + name.toStdString());
@@ -185,10 +184,9 @@ private slots:
         // The menu still counts as closed: with the controller bound, a burger press opens it.
         FakeAnimator late(name.toStdString(), m.layout.journal);
         auto& fields = *m.component;
-        for (Bound<AnimationController>* f :
-             {&fields.HomeButtonAnim, &fields.ServerStatusButtonAnim, &fields.AntiBotStatusButtonAnim,
-              &fields.AttacksLogsButtonAnim, &fields.GlobalStatsButtonAnim, &fields.RankingButtonAnim,
-              &fields.BurgerMenuAnim})
+        for (Bound<AnimationController>* f : {&fields.HomeButtonAnim, &fields.ServerStatusButtonAnim,
+                 &fields.AntiBotStatusButtonAnim, &fields.AttacksLogsButtonAnim, &fields.GlobalStatsButtonAnim,
+                 &fields.RankingButtonAnim, &fields.BurgerMenuAnim})
             if (name == f->name())
                 f->bind(&late);
         const auto mark = m.layout.journal.size();

@@ -32,7 +32,8 @@ private slots:
         QTest::newRow("unreserved marks") << "~-_.*()" << QByteArray("~-_.*()");
         QTest::newRow("empty") << "" << QByteArray("");
         // UTF-8 first, then every byte escaped in lower-case hex.
-        QTest::newRow("Latin letters with marks") << QString::fromUtf16(u"pässwörd") << QByteArray("p%c3%a4ssw%c3%b6rd");
+        QTest::newRow("Latin letters with marks")
+            << QString::fromUtf16(u"pässwörd") << QByteArray("p%c3%a4ssw%c3%b6rd");
         QTest::newRow("three-byte character") << QString::fromUtf16(u"\u5BC6") << QByteArray("%e5%af%86");
         QTest::newRow("outside the BMP") << QString::fromUtf16(u"\U0001F511") << QByteArray("%f0%9f%94%91");
         QTest::newRow("highest Latin-1") << QString::fromUtf16(u"\u00FF") << QByteArray("%c3%bf");
@@ -63,11 +64,31 @@ private slots:
         QTest::addColumn<QByteArray>("wire");
 
         const std::pair<const char*, const char*> reserved[] = {
-            {"@", "%40"}, {"\"", "%22"}, {"`", "%60"}, {"&", "%26"}, {";", "%3b"},
-            {":", "%3a"}, {"<", "%3c"}, {">", "%3e"}, {"=", "%3d"}, {"?", "%3f"},
-            {"'", "%27"}, {"/", "%2f"}, {"\\", "%5c"}, {"!", "%21"}, {"#", "%23"},
-            {"%", "%25"}, {"+", "%2b"}, {"$", "%24"}, {",", "%2c"}, {"{", "%7b"},
-            {"}", "%7d"}, {"|", "%7c"}, {"^", "%5e"}, {"[", "%5b"}, {"]", "%5d"},
+            {"@", "%40"},
+            {"\"", "%22"},
+            {"`", "%60"},
+            {"&", "%26"},
+            {";", "%3b"},
+            {":", "%3a"},
+            {"<", "%3c"},
+            {">", "%3e"},
+            {"=", "%3d"},
+            {"?", "%3f"},
+            {"'", "%27"},
+            {"/", "%2f"},
+            {"\\", "%5c"},
+            {"!", "%21"},
+            {"#", "%23"},
+            {"%", "%25"},
+            {"+", "%2b"},
+            {"$", "%24"},
+            {",", "%2c"},
+            {"{", "%7b"},
+            {"}", "%7d"},
+            {"|", "%7c"},
+            {"^", "%5e"},
+            {"[", "%5b"},
+            {"]", "%5d"},
         };
         for (const auto& [character, wire] : reserved)
             QTest::addRow("%s", character) << QString::fromLatin1(character) << QByteArray(wire);
@@ -87,14 +108,15 @@ private slots:
         for (int c = 0; c < 128; ++c) {
             const Text text(1, char16_t(c));
             const QByteArray wire = bytes(encodeFormComponent(text));
-            const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
-                || asIs.contains(char(c));
+            const bool plain
+                = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || asIs.contains(char(c));
             if (plain)
-                QVERIFY2(wire == QByteArray(1, char(c)), qPrintable(QString("code %1 gave %2").arg(c).arg(QString(wire))));
+                QVERIFY2(
+                    wire == QByteArray(1, char(c)), qPrintable(QString("code %1 gave %2").arg(c).arg(QString(wire))));
             else
-                QVERIFY2(wire.size() == 3 && wire[0] == '%' && wire.toLower() == wire
-                             && wire.mid(1).toInt(nullptr, 16) == c,
-                         qPrintable(QString("code %1 gave %2").arg(c).arg(QString(wire))));
+                QVERIFY2(
+                    wire.size() == 3 && wire[0] == '%' && wire.toLower() == wire && wire.mid(1).toInt(nullptr, 16) == c,
+                    qPrintable(QString("code %1 gave %2").arg(c).arg(QString(wire))));
         }
     }
 
@@ -137,10 +159,7 @@ private slots:
         QCOMPARE(bytes(form.encode()), QByteArray("a%20b=&=x&="));
     }
 
-    void emptyFormIsEmptyBody()
-    {
-        QCOMPARE(bytes(RequestForm().encode()), QByteArray());
-    }
+    void emptyFormIsEmptyBody() { QCOMPARE(bytes(RequestForm().encode()), QByteArray()); }
 
     void bodyCarriesContentType()
     {

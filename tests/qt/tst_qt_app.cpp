@@ -11,7 +11,10 @@
 
 namespace {
 QList<QPair<QtMsgType, QString>> captured;
-void capture(QtMsgType type, const QMessageLogContext&, const QString& message) { captured << qMakePair(type, message); }
+void capture(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    captured << qMakePair(type, message);
+}
 } // namespace
 
 class TestQtApp : public QObject {
@@ -30,7 +33,8 @@ class TestQtApp : public QObject {
     }
 
     // Runs the app until `until` holds for its stderr or `ms` pass, then stops it.
-    static QString run(QProcess& app, const std::function<bool(const QString&)>& until, int ms, bool* ranToTheEnd = nullptr)
+    static QString run(
+        QProcess& app, const std::function<bool(const QString&)>& until, int ms, bool* ranToTheEnd = nullptr)
     {
         app.start(QStringLiteral(BRIMWALL_APP), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
         if (!app.waitForStarted(10000))
@@ -57,7 +61,8 @@ private slots:
     {
         QVERIFY(home_.isValid());
         QVERIFY(QDir(home_.path()).mkdir(QStringLiteral("runtime")));
-        QFile::setPermissions(home_.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(home_.filePath(QStringLiteral("runtime")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void theDebugLogWritesQtInfoMessages()
@@ -82,7 +87,8 @@ private slots:
         QProcess app;
         app.setProcessEnvironment(environment(home_.filePath(QStringLiteral("fresh"))));
         bool running = false;
-        const QString err = run(app, [](const QString&) { return false; }, 3000, &running);
+        const QString err = run(
+            app, [](const QString&) { return false; }, 3000, &running);
         QVERIFY2(running, qPrintable(err));       // neither crashed nor gave up
         QVERIFY2(err.isEmpty(), qPrintable(err)); // no QML warning, no error, no log line
     }

@@ -4,9 +4,9 @@
 #include <QTcpServer>
 #include <QtTest>
 
-#include "tasks/Task.h"
 #include "qt/services/QtHttpClient.h"
 #include "support/TestHttpsServer.h"
+#include "tasks/Task.h"
 
 #include <memory>
 #include <optional>
@@ -22,10 +22,7 @@ struct Awaited {
     std::optional<Text> value;
 };
 
-Task<void> awaitInto(Future<Text> future, Awaited* into)
-{
-    into->value = co_await future;
-}
+Task<void> awaitInto(Future<Text> future, Awaited* into) { into->value = co_await future; }
 
 QString q(const Text& t) { return QString::fromStdU16String(t); }
 
@@ -96,7 +93,7 @@ private slots:
 
         const std::string form = "password=p%20w%26d&ip=1.2.3.4%3a80&code=54";
         const auto text = fetch(client.post(server.url("/Brimwall/checkIfPasswordCorrect.php").toStdString(),
-                                            RequestBody{"application/x-www-form-urlencoded", form}));
+            RequestBody{"application/x-www-form-urlencoded", form}));
         QVERIFY(text);
         QCOMPARE(q(*text), QStringLiteral("\"correct\""));
         const HttpRequest& r = server.requests.value(0);
@@ -105,8 +102,8 @@ private slots:
         QCOMPARE(r.body, QByteArray::fromStdString(form));
         QCOMPARE(r.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
         QCOMPARE(r.header("Content-Length"), QByteArray::number(qsizetype(form.size())));
-        const QSet<QByteArray> allowed{"host", "connection", "accept-encoding", "accept-language", "user-agent",
-                                       "content-type", "content-length"};
+        const QSet<QByteArray> allowed{
+            "host", "connection", "accept-encoding", "accept-language", "user-agent", "content-type", "content-length"};
         for (const QByteArray& name : r.headerNames())
             QVERIFY2(allowed.contains(name), name.constData());
     }
@@ -116,21 +113,23 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no charset: UTF-8") << QByteArray("text/plain") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC")
-                                           << QStringLiteral("café €");
+        QTest::newRow("no charset: UTF-8")
+            << QByteArray("text/plain") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC") << QStringLiteral("café €");
         QTest::newRow("no content type at all") << QByteArray() << QByteArray("\xC3\xA9") << QStringLiteral("é");
         QTest::newRow("ISO-8859-1") << QByteArray("text/html; charset=ISO-8859-1") << QByteArray("caf\xE9")
                                     << QStringLiteral("café");
-        QTest::newRow("quoted windows-1252") << QByteArray("text/plain;charset=\"windows-1252\"") << QByteArray("\x80 5")
-                                             << QStringLiteral("€ 5");
+        QTest::newRow("quoted windows-1252")
+            << QByteArray("text/plain;charset=\"windows-1252\"") << QByteArray("\x80 5") << QStringLiteral("€ 5");
         QTest::newRow("charset after another parameter") << QByteArray("text/plain; format=flowed; Charset=koi8-r")
                                                          << QByteArray("\xF0\xD2\xC9") << QStringLiteral("При");
-        QTest::newRow("unknown charset: UTF-8") << QByteArray("text/plain; charset=x-no-such-thing")
-                                                << QByteArray("\xC3\xA9") << QStringLiteral("é");
-        QTest::newRow("invalid UTF-8 becomes U+FFFD") << QByteArray("application/json") << QByteArray("a\xFF" "b")
+        QTest::newRow("unknown charset: UTF-8")
+            << QByteArray("text/plain; charset=x-no-such-thing") << QByteArray("\xC3\xA9") << QStringLiteral("é");
+        QTest::newRow("invalid UTF-8 becomes U+FFFD") << QByteArray("application/json")
+                                                      << QByteArray("a\xFF"
+                                                                    "b")
                                                       << QStringLiteral("a\uFFFDb");
-        QTest::newRow("UTF-8 byte order mark dropped") << QByteArray("application/json; charset=utf-8")
-                                                       << QByteArray("\xEF\xBB\xBF{}") << QStringLiteral("{}");
+        QTest::newRow("UTF-8 byte order mark dropped")
+            << QByteArray("application/json; charset=utf-8") << QByteArray("\xEF\xBB\xBF{}") << QStringLiteral("{}");
         QTest::newRow("UTF-16LE") << QByteArray("text/plain; charset=utf-16le") << QByteArray("h\0i\0", 4)
                                   << QStringLiteral("hi");
     }
@@ -162,9 +161,11 @@ private slots:
         QFETCH(int, status);
         TestHttpsServer server(ca_->serverConfiguration());
         QVERIFY(server.listenOn());
-        server.setHandler([&](const HttpRequest&) { return HttpReply::text("<html>error page</html>", "text/html", status); });
+        server.setHandler(
+            [&](const HttpRequest&) { return HttpReply::text("<html>error page</html>", "text/html", status); });
         QtHttpClient client(ca_->caPem());
-        const auto text = fetch(client.post(server.url("/Brimwall/getalldata.php").toStdString(), RequestBody{"a/b", "x=1"}));
+        const auto text
+            = fetch(client.post(server.url("/Brimwall/getalldata.php").toStdString(), RequestBody{"a/b", "x=1"}));
         QVERIFY(text);
         QCOMPARE(q(*text), QStringLiteral("<html>error page</html>"));
     }
@@ -223,7 +224,8 @@ private slots:
         plain.setHandler([](const HttpRequest&) { return HttpReply::text("plain"); });
         QtHttpClient client(ca_->caPem());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: only https"));
-        const auto text = fetch(client.get((scheme + "://127.0.0.1:" + QByteArray::number(plain.serverPort()) + "/x").toStdString()));
+        const auto text = fetch(
+            client.get((scheme + "://127.0.0.1:" + QByteArray::number(plain.serverPort()) + "/x").toStdString()));
         QVERIFY(text);
         QCOMPARE(q(*text), QString());
         QTest::qWait(100);
@@ -280,7 +282,11 @@ private slots:
     {
         TestHttpsServer server(ca_->serverConfiguration());
         QVERIFY(server.listenOn());
-        server.setHandler([](const HttpRequest&) { HttpReply r; r.mode = HttpReply::Mode::Silent; return r; });
+        server.setHandler([](const HttpRequest&) {
+            HttpReply r;
+            r.mode = HttpReply::Mode::Silent;
+            return r;
+        });
         QtHttpClient client(ca_->caPem(), fastLimits());
         QElapsedTimer clock;
         clock.start();
@@ -315,7 +321,11 @@ private slots:
     {
         TestHttpsServer server(ca_->serverConfiguration());
         QVERIFY(server.listenOn());
-        server.setHandler([](const HttpRequest&) { HttpReply r; r.mode = HttpReply::Mode::CloseAtOnce; return r; });
+        server.setHandler([](const HttpRequest&) {
+            HttpReply r;
+            r.mode = HttpReply::Mode::CloseAtOnce;
+            return r;
+        });
         QtHttpClient client(ca_->caPem(), fastLimits());
         const auto text = fetch(client.get(server.url("/x").toStdString()));
         QVERIFY(text);
@@ -326,7 +336,11 @@ private slots:
     {
         TestHttpsServer server(ca_->serverConfiguration());
         QVERIFY(server.listenOn());
-        server.setHandler([](const HttpRequest&) { HttpReply r; r.mode = HttpReply::Mode::Silent; return r; });
+        server.setHandler([](const HttpRequest&) {
+            HttpReply r;
+            r.mode = HttpReply::Mode::Silent;
+            return r;
+        });
         QtHttpClient client(ca_->caPem());
         {
             Awaited result;
@@ -342,7 +356,11 @@ private slots:
     {
         TestHttpsServer server(ca_->serverConfiguration());
         QVERIFY(server.listenOn());
-        server.setHandler([](const HttpRequest&) { HttpReply r; r.mode = HttpReply::Mode::Silent; return r; });
+        server.setHandler([](const HttpRequest&) {
+            HttpReply r;
+            r.mode = HttpReply::Mode::Silent;
+            return r;
+        });
         Awaited result;
         std::optional<Task<void>> task;
         {
@@ -363,8 +381,9 @@ private slots:
         QtHttpClient client(ca_->caPem());
         for (int i = 0; i < 6; ++i) {
             const std::string path = "/refresh/" + std::to_string(i);
-            const auto text = i % 2 ? fetch(client.post(server.url(path.c_str()).toStdString(), RequestBody{"a/b", "k=v"}))
-                                    : fetch(client.get(server.url(path.c_str()).toStdString()));
+            const auto text = i % 2
+                ? fetch(client.post(server.url(path.c_str()).toStdString(), RequestBody{"a/b", "k=v"}))
+                : fetch(client.get(server.url(path.c_str()).toStdString()));
             QVERIFY(text);
             QCOMPARE(q(*text), QString::fromStdString((i % 2 ? "POST " : "GET ") + path));
         }

@@ -101,9 +101,11 @@ private:
 QByteArray sceneQml(const QByteArray& title, int filler = 0)
 {
     QByteArray qml = "import QtQuick\nimport QtQuick.Controls.Basic\nItem {\n"
-                     "    Text { objectName: \"label\"; text: \"" + title + "\"; font.pixelSize: 30 }\n"
-                     "    Button { objectName: \"go\"; y: 100; width: 200; height: 60; text: \"Go\";"
-                     " property var clickHandlers: [\"OnClickGo\"] }\n";
+                     "    Text { objectName: \"label\"; text: \""
+        + title
+        + "\"; font.pixelSize: 30 }\n"
+          "    Button { objectName: \"go\"; y: 100; width: 200; height: 60; text: \"Go\";"
+          " property var clickHandlers: [\"OnClickGo\"] }\n";
     // Enough objects that incubation takes several turns of the event loop.
     for (int i = 0; i < filler; ++i)
         qml += "    Rectangle { x: " + QByteArray::number(i % 300) + "; y: 200; width: 1; height: 1 }\n";
@@ -209,7 +211,8 @@ private slots:
         stage.probes["Alpha"] = {{"A1", {}}, {"A2", {}}, {"A3", {}}};
         stage.host->loadScene("Alpha");
         QTRY_COMPARE(stage.host->currentScene(), QStringLiteral("Alpha"));
-        QCOMPARE(stage.journal, (QStringList{"A1.created", "A2.created", "A3.created", "A1.started", "A2.started", "A3.started"}));
+        QCOMPARE(stage.journal,
+            (QStringList{"A1.created", "A2.created", "A3.created", "A1.started", "A2.started", "A3.started"}));
     }
 
     void theCurrentSceneRunsUntilTheNewOneIsComplete()
@@ -286,8 +289,10 @@ private slots:
         stage.probes["Alpha"] = {{"P1", failCreated}, {"P2", failStarted}, {"P3", {}}};
         stage.host->loadScene("Alpha");
         QTRY_COMPARE(stage.host->currentScene(), QStringLiteral("Alpha"));
-        QCOMPARE(stage.journal, (QStringList{"P1.created", "P2.created", "P3.created", "P1.started", "P2.started", "P3.started"}));
-        QCOMPARE(stage.out.lines, (QStringList{"Unhandled error: P1 created failed", "Unhandled error: P2 started failed"}));
+        QCOMPARE(stage.journal,
+            (QStringList{"P1.created", "P2.created", "P3.created", "P1.started", "P2.started", "P3.started"}));
+        QCOMPARE(
+            stage.out.lines, (QStringList{"Unhandled error: P1 created failed", "Unhandled error: P2 started failed"}));
     }
 
     void handlerErrorsAreLogged()
@@ -321,9 +326,9 @@ private slots:
         QVERIFY(!stage.host->isLoading());
         QCOMPARE(stage.out.lines.size(), 1);
         QVERIFY2(stage.out.lines[0].startsWith("Unhandled error: the scene '" + scene + "' could not be loaded"),
-                 qPrintable(stage.out.lines[0]));
+            qPrintable(stage.out.lines[0]));
         QVERIFY(stage.journal.isEmpty()); // Alpha was not touched
-        stage.host->loadScene("Beta"); // and the host still works
+        stage.host->loadScene("Beta");    // and the host still works
         QTRY_COMPARE(stage.host->currentScene(), QStringLiteral("Beta"));
     }
 
@@ -350,16 +355,18 @@ private slots:
         stage.probes["Alpha"] = {{"A", forward}};
         stage.host->loadScene("Alpha");
         QTRY_COMPARE(stage.host->currentScene(), QStringLiteral("Beta"));
-        QCOMPARE(stage.journal, (QStringList{"A.created", "A.started", "A.sequence-ended", "A.destroyed", "B.created",
-                                             "B.started"}));
+        QCOMPARE(stage.journal,
+            (QStringList{"A.created", "A.started", "A.sequence-ended", "A.destroyed", "B.created", "B.started"}));
     }
 
     void aScenePassedOverIsNeverOnShow_data()
     {
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("shownScene");
-        QTest::newRow("the next scene loads") << "Beta" << "beta";
-        QTest::newRow("the next scene fails") << "Broken" << "alpha";
+        QTest::newRow("the next scene loads") << "Beta"
+                                              << "beta";
+        QTest::newRow("the next scene fails") << "Broken"
+                                              << "alpha";
     }
     void aScenePassedOverIsNeverOnShow()
     {

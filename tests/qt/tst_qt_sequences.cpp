@@ -85,8 +85,8 @@ private slots:
         Trace trace;
         trace.clock.start();
         // The first step takes 80 ms; its 60 ms wait must count from its end.
-        runner.start(std::make_unique<Scripted>(
-            trace, std::vector<Scripted::Step>{{"slow", 0.06, [] { QThread::msleep(80); }}, {"quick", 0.03}, {"last", 0}}));
+        runner.start(std::make_unique<Scripted>(trace,
+            std::vector<Scripted::Step>{{"slow", 0.06, [] { QThread::msleep(80); }}, {"quick", 0.03}, {"last", 0}}));
         QTRY_COMPARE(trace.steps.size(), std::size_t(3));
         QVERIFY2(trace.at[1] - trace.at[0] >= 80 + 60 - 2, qPrintable(QString::number(trace.at[1] - trace.at[0])));
         QVERIFY2(trace.at[2] - trace.at[1] >= 30 - 2, qPrintable(QString::number(trace.at[2] - trace.at[1])));
@@ -111,10 +111,9 @@ private slots:
         Trace broken, healthy;
         broken.clock.start();
         healthy.clock.start();
-        runner.start(std::make_unique<Scripted>(
-            broken, std::vector<Scripted::Step>{{"1", 0.02},
-                                                {"2", 0.02, [] { throw std::runtime_error("NullReference: LogoAnimator"); }},
-                                                {"3", 0.02}}));
+        runner.start(std::make_unique<Scripted>(broken,
+            std::vector<Scripted::Step>{{"1", 0.02},
+                {"2", 0.02, [] { throw std::runtime_error("NullReference: LogoAnimator"); }}, {"3", 0.02}}));
         runner.start(std::make_unique<Scripted>(healthy, std::vector<Scripted::Step>{{"a", 0.1}, {"b", 0}}));
         QTRY_COMPARE(healthy.steps.size(), std::size_t(2));
         QCOMPARE(broken.steps, (std::vector<std::string>{"1", "2"}));

@@ -44,15 +44,21 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("address") << "serverip" << "127.0.0.1:25565";
-        QTest::newRow("empty value") << "serverip" << "";
+        QTest::newRow("address") << "serverip"
+                                 << "127.0.0.1:25565";
+        QTest::newRow("empty value") << "serverip"
+                                     << "";
         QTest::newRow("non-ASCII value") << "serverip" << QStringLiteral("сервер ✓ 𝄞 é");
         QTest::newRow("non-ASCII key") << QStringLiteral("ключ") << "v";
-        QTest::newRow("INI syntax in the value") << "k" << "a=b; c, \"d\" \\e [f] #g";
-        QTest::newRow("leading @ and spaces") << "k" << "@Invalid()  ";
-        QTest::newRow("line breaks") << "k" << "one\ntwo\r\n";
+        QTest::newRow("INI syntax in the value") << "k"
+                                                 << "a=b; c, \"d\" \\e [f] #g";
+        QTest::newRow("leading @ and spaces") << "k"
+                                              << "@Invalid()  ";
+        QTest::newRow("line breaks") << "k"
+                                     << "one\ntwo\r\n";
         QTest::newRow("lone surrogate") << "k" << QString(QChar(0xD800)) + "x" + QChar(0xDC00);
-        QTest::newRow("apostrophes as the check reply leaves them") << "serverip" << "'1.2.3.4:80','sp";
+        QTest::newRow("apostrophes as the check reply leaves them") << "serverip"
+                                                                    << "'1.2.3.4:80','sp";
     }
     void textsRoundTripExactly()
     {
@@ -123,7 +129,7 @@ private slots:
         const QString file = config_.filePath(QStringLiteral("killed.conf"));
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--set-and-die"), file, QStringLiteral("serverip"), QStringLiteral("9.9.9.9:99")});
+            {QStringLiteral("--set-and-die"), file, QStringLiteral("serverip"), QStringLiteral("9.9.9.9:99")});
         QVERIFY(child.waitForFinished(20000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit); // killed, as it meant to be
         QtSettingsStore store(file);
@@ -149,7 +155,8 @@ int main(int argc, char* argv[])
         if (!store.hasKey(key))
             return 3;
         const Text value = store.get(key);
-        std::printf("%s\n", QByteArray(reinterpret_cast<const char*>(value.data()), qsizetype(value.size() * 2)).toHex().constData());
+        std::printf("%s\n",
+            QByteArray(reinterpret_cast<const char*>(value.data()), qsizetype(value.size() * 2)).toHex().constData());
         return 0;
     }
     QCoreApplication app(argc, argv);

@@ -5,8 +5,8 @@ namespace brimwall::testing {
 void FakeClock::setUtc(int year, unsigned month, unsigned day, int hour, int minute, int second)
 {
     using namespace std::chrono;
-    now = sys_days(std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day))
-        + hours(hour) + minutes(minute) + seconds(second);
+    now = sys_days(std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day)) + hours(hour)
+        + minutes(minute) + seconds(second);
 }
 
 // One started sequence; the runner that owns it marks it dead when it goes.

@@ -37,7 +37,7 @@ using Journal = std::vector<std::string>;
 
 class FakePanel : public Panel {
 public:
-    FakePanel(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
+    FakePanel(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
     void setShown(bool shown) override
     {
         this->shown = shown;
@@ -54,7 +54,7 @@ private:
 
 class FakeLabel : public TextLabel {
 public:
-    FakeLabel(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
+    FakeLabel(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
     void setText(const OptText& value) override
     {
         text = value.value_or(Text());
@@ -71,7 +71,7 @@ private:
 
 class FakeImage : public Image {
 public:
-    FakeImage(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
+    FakeImage(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
     void setTint(Rgba value) override
     {
         tint = value;
@@ -100,7 +100,7 @@ public:
 
 class FakeAnimator : public AnimationController {
 public:
-    FakeAnimator(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
+    FakeAnimator(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
     void trigger(std::string_view trigger) override
     {
         triggers.emplace_back(trigger);
@@ -115,7 +115,7 @@ private:
 
 class FakeStateView : public StateView {
 public:
-    FakeStateView(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) { }
+    FakeStateView(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
     void setState(std::string_view value) override
     {
         state = value;
@@ -365,7 +365,7 @@ public:
 // runs when advance() passes its due time; steps run in due-time order.
 class VirtualTime : public SequenceRunnerFactory {
 public:
-    explicit VirtualTime(DebugLog& log) : log_(log) { }
+    explicit VirtualTime(DebugLog& log) : log_(log) {}
     std::unique_ptr<SequenceRunner> makeRunner() override;
 
     double now() const { return now_; }

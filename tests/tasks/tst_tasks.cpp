@@ -122,7 +122,10 @@ private slots:
     {
         RecordingLog log;
         TaskScope scope([&](std::exception_ptr e) { reportError(log, e); });
-        scope.detach([]() -> Task<void> { throw std::runtime_error("at once"); co_return; }());
+        scope.detach([]() -> Task<void> {
+            throw std::runtime_error("at once");
+            co_return;
+        }());
         QCOMPARE(log.qlines(), QStringList{"Unhandled error: at once"});
         QCOMPARE(scope.pendingCount(), std::size_t(0));
     }

@@ -21,10 +21,7 @@ namespace {
 Text t(const QString& s) { return s.toStdU16String(); }
 QString q(const Text& s) { return QString::fromStdU16String(s); }
 
-QString withUnit(const QString& before, char16_t unit, const QString& after)
-{
-    return before + QChar(unit) + after;
-}
+QString withUnit(const QString& before, char16_t unit, const QString& after) { return before + QChar(unit) + after; }
 
 int position(std::optional<std::size_t> at) { return at ? static_cast<int>(*at) : -1; }
 
@@ -70,15 +67,9 @@ private:
     std::string savedLocale_;
 };
 
-void TextTest::initTestCase()
-{
-    savedLocale_ = uloc_getDefault();
-}
+void TextTest::initTestCase() { savedLocale_ = uloc_getDefault(); }
 
-void TextTest::cleanup()
-{
-    setLocale(savedLocale_.c_str());
-}
+void TextTest::cleanup() { setLocale(savedLocale_.c_str()); }
 
 // ---- UTF-8 -----------------------------------------------------------------------------
 
@@ -90,8 +81,7 @@ void TextTest::utf8RoundTrip_data()
     QTest::newRow("ASCII") << u"Version: 3"_s << QByteArray("Version: 3");
     QTest::newRow("nul") << QString(QChar(u'\0')) << QByteArray(1, '\0');
     QTest::newRow("two bytes") << u"\u00e9\u07FF"_s << QByteArray("\xC3\xA9\xDF\xBF");
-    QTest::newRow("three bytes") << u"\u0800\u20AC\uFFFF"_s
-                                 << QByteArray("\xE0\xA0\x80\xE2\x82\xAC\xEF\xBF\xBF");
+    QTest::newRow("three bytes") << u"\u0800\u20AC\uFFFF"_s << QByteArray("\xE0\xA0\x80\xE2\x82\xAC\xEF\xBF\xBF");
     QTest::newRow("four bytes") << u"\U00010000\U0001F600\U0010FFFF"_s
                                 << QByteArray("\xF0\x90\x80\x80\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF");
     QTest::newRow("mixed") << u"a\u00e9\U0001F600z"_s << QByteArray("a\xC3\xA9\xF0\x9F\x98\x80z");
@@ -114,10 +104,8 @@ void TextTest::loneSurrogatesToUtf8_data()
     QTest::newRow("high at end") << withUnit(u"a"_s, 0xD800, {}) << "a" + fffd;
     QTest::newRow("high before a letter") << withUnit({}, 0xDBFF, u"b"_s) << fffd + "b";
     QTest::newRow("low alone") << withUnit(u"a"_s, 0xDC00, u"b"_s) << "a" + fffd + "b";
-    QTest::newRow("low before high") << withUnit(QString(QChar(0xDC00)), 0xD800, {})
-                                     << fffd + fffd;
-    QTest::newRow("high before a pair") << withUnit({}, 0xD800, u"\U0001F600"_s)
-                                        << fffd + "\xF0\x9F\x98\x80";
+    QTest::newRow("low before high") << withUnit(QString(QChar(0xDC00)), 0xD800, {}) << fffd + fffd;
+    QTest::newRow("high before a pair") << withUnit({}, 0xD800, u"\U0001F600"_s) << fffd + "\xF0\x9F\x98\x80";
 }
 
 void TextTest::loneSurrogatesToUtf8()
@@ -135,16 +123,16 @@ void TextTest::invalidUtf8_data()
     QTest::newRow("stray continuation") << QByteArray("a\x80z") << u"a\uFFFDz"_s;
     QTest::newRow("overlong lead C0") << QByteArray("\xC0\xAF") << u"\uFFFD\uFFFD"_s;
     QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << u"\uFFFD\uFFFD\uFFFD"_s;
-    QTest::newRow("overlong four bytes") << QByteArray("\xF0\x8F\xBF\xBF")
-                                         << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s;
+    QTest::newRow("overlong four bytes") << QByteArray("\xF0\x8F\xBF\xBF") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s;
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << u"\uFFFD\uFFFD\uFFFD"_s;
-    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80")
-                                     << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s;
     QTest::newRow("lead F5") << QByteArray("\xF5\x80") << u"\uFFFD\uFFFD"_s;
     QTest::newRow("byte FF") << QByteArray("x\xFF") << u"x\uFFFD"_s;
     QTest::newRow("truncated at end") << QByteArray("a\xE2\x82") << u"a\uFFFD"_s;
     QTest::newRow("truncated four bytes") << QByteArray("\xF0\x9F\x98") << u"\uFFFD"_s;
-    QTest::newRow("cut by ASCII") << QByteArray("\xF0\x9F\x98" "A") << u"\uFFFDA"_s;
+    QTest::newRow("cut by ASCII") << QByteArray("\xF0\x9F\x98"
+                                                "A")
+                                  << u"\uFFFDA"_s;
     QTest::newRow("cut by a new lead") << QByteArray("\xE2\x82\xC3\xA9") << u"\uFFFD\u00e9"_s;
     QTest::newRow("valid after invalid") << QByteArray("\xFE\xF0\x9F\x98\x80") << u"\uFFFD\U0001F600"_s;
 }
@@ -214,10 +202,8 @@ void TextTest::findUnderLocaleRules_data()
     QTest::newRow("cs: ch is one letter") << QByteArray("cs") << u"chata c"_s << u"c"_s << 6;
     QTest::newRow("en_US: ch is two letters") << QByteArray("en_US") << u"chata c"_s << u"c"_s << 0;
     QTest::newRow("accented letter differs") << QByteArray("en_US") << u"\u00e9 e"_s << u"e"_s << 2;
-    QTest::newRow("combining accent belongs to its letter")
-        << QByteArray("en_US") << u"e\u0301 e"_s << u"e"_s << 3;
-    QTest::newRow("composed matches decomposed")
-        << QByteArray("en_US") << u"xe\u0301"_s << u"\u00e9"_s << 1;
+    QTest::newRow("combining accent belongs to its letter") << QByteArray("en_US") << u"e\u0301 e"_s << u"e"_s << 3;
+    QTest::newRow("composed matches decomposed") << QByteArray("en_US") << u"xe\u0301"_s << u"\u00e9"_s << 1;
 }
 
 void TextTest::findUnderLocaleRules()
@@ -274,8 +260,7 @@ void TextTest::replaceAll_data()
     QTest::newRow("every occurrence") << u",1,5,,3,"_s << QChar(u',') << QChar(u'.') << u".1.5..3."_s;
     QTest::newRow("none present") << u"123"_s << QChar(u',') << QChar(u'.') << u"123"_s;
     QTest::newRow("empty text") << QString() << QChar(u',') << QChar(u'.') << QString();
-    QTest::newRow("non-ASCII units") << u"1\u066B5\u066B"_s << QChar(0x066B) << QChar(u'.')
-                                     << u"1.5."_s;
+    QTest::newRow("non-ASCII units") << u"1\u066B5\u066B"_s << QChar(0x066B) << QChar(u'.') << u"1.5."_s;
     QTest::newRow("only the exact unit") << u"aAa"_s << QChar(u'a') << QChar(u'b') << u"bAb"_s;
 }
 

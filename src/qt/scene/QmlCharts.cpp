@@ -29,7 +29,7 @@ QVariantList labels(const std::vector<ChartLabel>& in, bool flip)
 
 } // namespace
 
-QmlChartView::QmlChartView(std::string field, QObject* item) : field_(std::move(field)), item_(item) { }
+QmlChartView::QmlChartView(std::string field, QObject* item) : field_(std::move(field)), item_(item) {}
 
 void QmlChartView::setChart(const ChartData& chart) { live(item_, field_)->setProperty("chart", toVariant(chart)); }
 

@@ -38,7 +38,7 @@ QmlTextLabel::WriteObserver writeObserver = nullptr;
 
 } // namespace
 
-QmlPanel::QmlPanel(std::string field, QQuickItem* item) : field_(std::move(field)), item_(item) { }
+QmlPanel::QmlPanel(std::string field, QQuickItem* item) : field_(std::move(field)), item_(item) {}
 
 void QmlPanel::setShown(bool shown) { live(item_, field_)->setVisible(shown); }
 
@@ -59,14 +59,14 @@ void QmlTextLabel::setText(const OptText& text)
 
 void QmlTextLabel::setWriteObserver(WriteObserver observer) { writeObserver = observer; }
 
-QmlImage::QmlImage(std::string field, QObject* item) : field_(std::move(field)), item_(item) { }
+QmlImage::QmlImage(std::string field, QObject* item) : field_(std::move(field)), item_(item) {}
 
 void QmlImage::setTint(Rgba tint)
 {
     live(item_, field_)->setProperty("tint", QColor::fromRgbF(tint.redF(), tint.greenF(), tint.blueF(), tint.alphaF()));
 }
 
-QmlInputField::QmlInputField(std::string field, QObject* input) : field_(std::move(field)), input_(input) { }
+QmlInputField::QmlInputField(std::string field, QObject* input) : field_(std::move(field)), input_(input) {}
 
 Text QmlInputField::text() const { return live(input_, field_)->property("text").toString().toStdU16String(); }
 
@@ -89,7 +89,7 @@ void QmlAnimator::trigger(std::string_view name)
     live(controller_, field_)->trigger(QString::fromUtf8(name.data(), qsizetype(name.size())));
 }
 
-QmlStateView::QmlStateView(std::string field, QObject* object) : field_(std::move(field)), object_(object) { }
+QmlStateView::QmlStateView(std::string field, QObject* object) : field_(std::move(field)), object_(object) {}
 
 void QmlStateView::setState(std::string_view state)
 {

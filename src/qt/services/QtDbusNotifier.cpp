@@ -23,7 +23,7 @@ QString connectionNameFor(const QString& busAddress)
 
 } // namespace
 
-QtDbusNotifier::QtDbusNotifier(DebugLog& log, QObject* parent) : QtDbusNotifier(log, QString(), parent) { }
+QtDbusNotifier::QtDbusNotifier(DebugLog& log, QObject* parent) : QtDbusNotifier(log, QString(), parent) {}
 
 QtDbusNotifier::QtDbusNotifier(DebugLog& log, const QString& busAddress, QObject* parent)
     : QObject(parent), log_(log), busAddress_(busAddress), connectionName_(connectionNameFor(busAddress))

@@ -87,11 +87,11 @@ Text QtHttpClient::decodeBody(const QByteArray& body, const QByteArray& contentT
 }
 
 QtHttpClient::QtHttpClient(const QByteArray& extraCaPem, HttpLimits limits)
-    : limits_(limits)
-    , extraCaPem_(extraCaPem)
-    , ssl_(QSslConfiguration::defaultConfiguration())
-    , manager_(std::make_unique<QNetworkAccessManager>())
-    , context_(std::make_unique<QObject>())
+    : limits_(limits),
+      extraCaPem_(extraCaPem),
+      ssl_(QSslConfiguration::defaultConfiguration()),
+      manager_(std::make_unique<QNetworkAccessManager>()),
+      context_(std::make_unique<QObject>())
 {
     ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
     ssl_.setProtocol(QSsl::SecureProtocols);
@@ -170,7 +170,8 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     // the cap piled up in memory before the cap could be checked. A POST takes the limit
     // only once its request is under way; set earlier, it is lost.
     reply->setReadBufferSize(readAhead);
-    QObject::connect(reply, &QNetworkReply::requestSent, context_.get(), [reply] { reply->setReadBufferSize(readAhead); });
+    QObject::connect(
+        reply, &QNetworkReply::requestSent, context_.get(), [reply] { reply->setReadBufferSize(readAhead); });
 
     const qint64 cap = limits_.maxBodyBytes;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, context_.get(), [this, id, reply, cap] {
@@ -200,7 +201,8 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
 
     ex.deadline = new QTimer(reply);
     ex.deadline->setSingleShot(true);
-    QObject::connect(ex.deadline, &QTimer::timeout, context_.get(), [this, id] { finish(id, false, "deadline passed"); });
+    QObject::connect(
+        ex.deadline, &QTimer::timeout, context_.get(), [this, id] { finish(id, false, "deadline passed"); });
     ex.deadline->start(limits_.deadline);
 
     ex.promise.onAbandon([this, id] { finish(id, false, "abandoned"); });

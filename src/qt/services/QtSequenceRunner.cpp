@@ -28,8 +28,7 @@ std::chrono::milliseconds toDelay(double seconds)
 // Holds entries removed while one of the runner's steps is on the stack (a step that
 // ended its own sequence or destroyed its runner): they go once control is back in the
 // event loop, so no step or timer is deleted under its own feet.
-template <class T>
-class Graveyard : public QObject {
+template <class T> class Graveyard : public QObject {
 public:
     explicit Graveyard(std::unique_ptr<T> held) : held_(std::move(held)) {}
 

@@ -11,8 +11,8 @@ namespace brimwall::standin::testing {
 // Runs io until the coroutine has finished or the limit has passed; other
 // work on io (fake peers, servers) runs along. Nothing on time-out.
 template <class T>
-std::optional<T> runFor(asio::io_context &io, asio::awaitable<T> task,
-                        std::chrono::milliseconds limit = std::chrono::seconds(10))
+std::optional<T> runFor(
+    asio::io_context& io, asio::awaitable<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     std::optional<T> result;
     std::exception_ptr failure;

@@ -23,29 +23,29 @@ struct BackendFixture {
     FailureRateLimiter limiter{clock};
     Backend backend{store, clock, limiter, kMultiplier, HashCost::minimum()};
 
-    void add(const std::string &address, const std::string &password, const std::string &licence = "LIC")
+    void add(const std::string& address, const std::string& password, const std::string& licence = "LIC")
     {
         store.addServer(address, hashPassword(password, HashCost::minimum()), licence);
     }
     std::string code() const { return std::to_string(utcHour(clock.now()) * kMultiplier); }
 
-    Reply check(const std::string &body, const std::string &client = "127.0.0.1")
+    Reply check(const std::string& body, const std::string& client = "127.0.0.1")
     {
-        return backend.checkPassword({"POST", "/Brimwall/checkIfPasswordCorrect.php",
-                                      "application/x-www-form-urlencoded", body, client});
+        return backend.checkPassword(
+            {"POST", "/Brimwall/checkIfPasswordCorrect.php", "application/x-www-form-urlencoded", body, client});
     }
     // A well-formed login form with the current code.
-    Reply login(const std::string &address, const std::string &password, const std::string &client = "127.0.0.1")
+    Reply login(const std::string& address, const std::string& password, const std::string& client = "127.0.0.1")
     {
         return check("password=" + escape(password) + "&ip=" + escape(address) + "&code=" + code(), client);
     }
-    Reply allData(const std::string &body)
+    Reply allData(const std::string& body)
     {
-        return backend.allData({"POST", "/Brimwall/getalldata.php", "application/x-www-form-urlencoded", body,
-                                "127.0.0.1"});
+        return backend.allData(
+            {"POST", "/Brimwall/getalldata.php", "application/x-www-form-urlencoded", body, "127.0.0.1"});
     }
 
-    static std::string escape(const std::string &text)
+    static std::string escape(const std::string& text)
     {
         return QByteArray::fromStdString(text).toPercentEncoding().toStdString();
     }

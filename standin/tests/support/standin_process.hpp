@@ -9,15 +9,9 @@
 
 namespace brimwall::standin::testing {
 
-inline QString standinExecutable()
-{
-    return QStringLiteral(STANDIN_EXE);
-}
+inline QString standinExecutable() { return QStringLiteral(STANDIN_EXE); }
 
-inline QString makeDevCertsScript()
-{
-    return QStringLiteral(STANDIN_MAKE_DEV_CERTS);
-}
+inline QString makeDevCertsScript() { return QStringLiteral(STANDIN_MAKE_DEV_CERTS); }
 
 struct RunResult {
     int exitCode = -1;
@@ -27,8 +21,8 @@ struct RunResult {
 };
 
 // Runs to completion with the given standard input (then closed).
-inline RunResult run(const QString &program, const QStringList &args, const QByteArray &input = {},
-                     int timeoutMs = 30000)
+inline RunResult run(
+    const QString& program, const QStringList& args, const QByteArray& input = {}, int timeoutMs = 30000)
 {
     QProcess p;
     p.start(program, args);
@@ -49,7 +43,7 @@ inline RunResult run(const QString &program, const QStringList &args, const QByt
     return r;
 }
 
-inline RunResult runStandin(const QStringList &args, const QByteArray &input = {})
+inline RunResult runStandin(const QStringList& args, const QByteArray& input = {})
 {
     return run(standinExecutable(), args, input);
 }
@@ -58,8 +52,8 @@ inline RunResult runStandin(const QStringList &args, const QByteArray &input = {
 class ServerProcess {
 public:
     ServerProcess() = default;
-    ServerProcess(const ServerProcess &) = delete;
-    ServerProcess &operator=(const ServerProcess &) = delete;
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
     ~ServerProcess()
     {
         if (process_.state() != QProcess::NotRunning) {
@@ -69,7 +63,7 @@ public:
     }
 
     // Starts it and waits for its "listening on IP:PORT" line.
-    bool start(const QStringList &args, int timeoutMs = 15000)
+    bool start(const QStringList& args, int timeoutMs = 15000)
     {
         process_.start(standinExecutable(), args);
         if (!process_.waitForStarted(timeoutMs))
@@ -108,7 +102,7 @@ public:
         return finished && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
 
-    QProcess &process() { return process_; }
+    QProcess& process() { return process_; }
 
 private:
     QProcess process_;

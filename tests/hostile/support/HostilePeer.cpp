@@ -88,7 +88,8 @@ struct HostilePeer::Connection {
     bool closeAfterStream = false;
 };
 
-HostilePeer::HostilePeer(std::optional<QSslConfiguration> tls, QObject* parent) : QTcpServer(parent), tls_(std::move(tls))
+HostilePeer::HostilePeer(std::optional<QSslConfiguration> tls, QObject* parent)
+    : QTcpServer(parent), tls_(std::move(tls))
 {
     script_ = [](const PeerRequest&) { return PeerReply::answer("not scripted", "text/plain"); };
 }

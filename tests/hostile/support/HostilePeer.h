@@ -45,8 +45,8 @@ struct PeerReply {
     std::function<bool()> holdWhile;
 
     static PeerReply answer(QByteArray body, QByteArray contentType = "application/json; charset=utf-8");
-    static PeerReply stream(QByteArray prefix, qint64 totalBytes, bool announceLength,
-                            QByteArray contentType = "application/json");
+    static PeerReply stream(
+        QByteArray prefix, qint64 totalBytes, bool announceLength, QByteArray contentType = "application/json");
     static PeerReply drip(QByteArray body, int intervalMs, QByteArray contentType = "application/json");
     static PeerReply silent();
     static PeerReply reset(QByteArray body, qint64 after, QByteArray contentType = "application/json");

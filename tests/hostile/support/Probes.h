@@ -71,9 +71,7 @@ public:
     LoopWatch()
     {
         timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            longestMs_ = qMax(longestMs_, since_.restart());
-        });
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { longestMs_ = qMax(longestMs_, since_.restart()); });
         since_.start();
         timer_.start();
     }

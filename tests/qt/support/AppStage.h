@@ -13,8 +13,8 @@
 #include "qt/services/QtHttpClient.h"
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
-#include "storage/SqliteHistoryStore.h"
 #include "scenes/SceneCatalog.h"
+#include "storage/SqliteHistoryStore.h"
 
 #include <memory>
 
@@ -44,8 +44,8 @@ struct AppStage {
     std::unique_ptr<HttpClient> http;
     qt::QtClock clock;
     qt::QtSequenceRunnerFactory sequences{log};
-    storage::SqliteHistoryStore history{QFile::encodeName(dir.filePath(QStringLiteral("history.sqlite"))).toStdString(),
-        log, clock};
+    storage::SqliteHistoryStore history{
+        QFile::encodeName(dir.filePath(QStringLiteral("history.sqlite"))).toStdString(), log, clock};
     // What runs the components' step sequences; a test may set another before start(),
     // e.g. one on virtual time, so that no tick of the refresh loop comes unasked.
     SequenceRunnerFactory* runners = &sequences;
@@ -54,7 +54,7 @@ struct AppStage {
     std::unique_ptr<qt::QmlSceneHost> host;
     std::unique_ptr<Services> services;
 
-    explicit AppStage(std::unique_ptr<HttpClient> client) : http(std::move(client)) { }
+    explicit AppStage(std::unique_ptr<HttpClient> client) : http(std::move(client)) {}
     ~AppStage() { host.reset(); } // the components go while all they use is there
 
     // Opens the window and asks for the first scene; false if the window cannot be made.

@@ -50,7 +50,7 @@ PrivateBus::PrivateBus()
         return;
     }
     // The address is its first line.
-    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(10000)) { }
+    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(10000)) {}
     const QString line = QString::fromUtf8(daemon_.readLine()).trimmed();
     if (line.isEmpty()) {
         error_ = QStringLiteral("%1 gave no address: %2")

@@ -32,20 +32,21 @@ TestCa::TestCa(const QString& commonName)
     ext.close();
 
     const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     ok_ = run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
               + QStringList{QStringLiteral("-keyout"), d + QStringLiteral("ca.key"), QStringLiteral("-out"),
-                            d + QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                            QStringLiteral("-subj"), QStringLiteral("/CN=") + commonName, QStringLiteral("-addext"),
-                            QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-                            QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")})
+                  d + QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=") + commonName, QStringLiteral("-addext"),
+                  QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                  QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")})
         && run(QStringList{QStringLiteral("req")} + ec
-               + QStringList{QStringLiteral("-keyout"), d + QStringLiteral("server.key"), QStringLiteral("-out"),
-                             d + QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
-        && run(QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), d + QStringLiteral("server.csr"),
-                           QStringLiteral("-CA"), d + QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), d + QStringLiteral("ca.key"),
-                           QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), d + QStringLiteral("server.pem"),
-                           QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), d + QStringLiteral("server.ext")});
+            + QStringList{QStringLiteral("-keyout"), d + QStringLiteral("server.key"), QStringLiteral("-out"),
+                d + QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
+        && run(QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+            d + QStringLiteral("server.csr"), QStringLiteral("-CA"), d + QStringLiteral("ca.pem"),
+            QStringLiteral("-CAkey"), d + QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+            QStringLiteral("-out"), d + QStringLiteral("server.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+            QStringLiteral("-extfile"), d + QStringLiteral("server.ext")});
     if (!ok_)
         return;
     caPem_ = readAll(d + QStringLiteral("ca.pem"));
@@ -61,7 +62,8 @@ bool TestCa::run(const QStringList& args)
     QProcess p;
     p.start(QStringLiteral(BRIMWALL_OPENSSL), args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        error_ = QStringLiteral("openssl %1 failed: %2").arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAllStandardError()));
+        error_ = QStringLiteral("openssl %1 failed: %2")
+                     .arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAllStandardError()));
         return false;
     }
     return true;

@@ -80,7 +80,8 @@ bool TestHttpsServer::listenOn(quint16 port, const QHostAddress& address) { retu
 
 QByteArray TestHttpsServer::url(const QByteArray& path) const
 {
-    return (tls_ ? QByteArray("https://127.0.0.1:") : QByteArray("http://127.0.0.1:")) + QByteArray::number(serverPort()) + path;
+    return (tls_ ? QByteArray("https://127.0.0.1:") : QByteArray("http://127.0.0.1:"))
+        + QByteArray::number(serverPort()) + path;
 }
 
 void TestHttpsServer::incomingConnection(qintptr descriptor)
