@@ -460,6 +460,28 @@ private slots:
         QVERIFY(text("ServerIPDownBar") != bar);
     }
 
+    // A flood of blocked IPs between two refreshes is an attack: the real app records it in
+    // its history, lists it on the Attack Logs panel, and lists it again after a restart.
+    void anAttackIsRecordedAndListedAfterARestart()
+    {
+        const auto listed = [this] {
+            const QQuickItem* list = item("AttackList");
+            return list ? list->property("count").toInt() : -1;
+        };
+        QVERIFY(startApp(true));
+        QTRY_VERIFY_WITH_TIMEOUT(showing("MainMenu"), 15000);
+        waitForFigures();
+        QCOMPARE(listed(), 0);
+        setCounts(address_, 1234 + 600, 56);
+        QTRY_COMPARE_WITH_TIMEOUT(text("servblacklistedips"), QStringLiteral("1834"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), 1, 15000);
+
+        app_.reset();
+        QVERIFY(startApp(false)); // the address is still stored
+        QTRY_VERIFY_WITH_TIMEOUT(showing("MainMenu"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), 1, 15000);
+    }
+
     void anAppKilledAfterTheVerdictOpensTheDashboardNextTime()
     {
         auto first = autopilot({QStringLiteral("--address"), address_, QStringLiteral("--connect-only"),
