@@ -51,7 +51,7 @@ void watchFrames(QQuickWindow* window)
         return;
     auto count = std::make_shared<std::atomic<long long>>(0);
     // Direct: the signal may come from the render thread, and the stamp belongs to the swap.
-    // Every render loop of Qt 6.4 emits frameSwapped, the software scene graph's included.
+    // The software scene graph's render loop emits it too.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [window, count] {
