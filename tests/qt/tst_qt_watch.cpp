@@ -145,22 +145,10 @@ private slots:
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         ca_ = std::make_unique<TestCa>();
         QVERIFY2(ca_->ok(), qPrintable(ca_->error()));
-        for (std::string_view base : {build::backendBaseUrl, build::statusServiceBaseUrl}) {
-            const QUrl url = buildUrl(base);
-            const QHostAddress host(url.host());
-            if (!host.isLoopback())
-                QSKIP(qPrintable("the build's service address " + url.toString() + " is not on this machine"));
-            const quint16 port = quint16(url.port(443));
-            if (servers_.count(port))
-                continue;
-            auto server = std::make_unique<TestHttpsServer>(ca_->serverConfiguration());
-            if (!server->listenOn(port, host))
-                QSKIP(qPrintable(QStringLiteral("%1:%2 is taken, so the screens cannot be served there")
-                                     .arg(host.toString())
-                                     .arg(port)));
-            server->setHandler([this](const HttpRequest& r) { return serve(r); });
-            servers_[port] = std::move(server);
-        }
+        if (const QString why
+            = serveBuildTimeServices(*ca_, servers_, [this](const HttpRequest& r) { return serve(r); });
+            !why.isEmpty())
+            QSKIP(qPrintable(why));
     }
 
     void init() { status_ = QStringLiteral("online"); }

@@ -1,5 +1,9 @@
 #include "support/TestHttpsServer.h"
 
+#include <brimwall/BuildSettings.h>
+
+#include <QUrl>
+
 #include <QSslSocket>
 #include <QTimer>
 
@@ -177,6 +181,28 @@ void TestHttpsServer::answer(Connection* c, const HttpRequest& request)
         c->busy = true;
         socket->disconnectFromHost();
     }
+}
+
+QString serveBuildTimeServices(const TestCa& ca, std::map<quint16, std::unique_ptr<TestHttpsServer>>& servers,
+    const TestHttpsServer::Handler& handler)
+{
+    for (std::string_view base : {build::backendBaseUrl, build::statusServiceBaseUrl}) {
+        const QUrl url(QString::fromUtf8(base.data(), qsizetype(base.size())));
+        const QHostAddress host(url.host());
+        if (!host.isLoopback())
+            return "the build's service address " + url.toString() + " is not on this machine";
+        const quint16 port = quint16(url.port(443));
+        if (servers.count(port))
+            continue;
+        auto server = std::make_unique<TestHttpsServer>(ca.serverConfiguration());
+        if (!server->listenOn(port, host))
+            return QStringLiteral("%1:%2 is taken, so the screens cannot be served there")
+                .arg(host.toString())
+                .arg(port);
+        server->setHandler(handler);
+        servers[port] = std::move(server);
+    }
+    return {};
 }
 
 } // namespace brimwall::testing

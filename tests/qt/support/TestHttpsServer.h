@@ -15,6 +15,8 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
@@ -87,5 +89,11 @@ private:
     Handler handler_;
     QList<Connection*> connections_;
 };
+
+// Puts one server with `handler` on each port of the build-time service addresses, into
+// `servers`. Empty when it did; else why not (an address not on this machine, a port
+// taken), for the test to skip with.
+QString serveBuildTimeServices(const TestCa& ca, std::map<quint16, std::unique_ptr<TestHttpsServer>>& servers,
+    const TestHttpsServer::Handler& handler);
 
 } // namespace brimwall::testing
