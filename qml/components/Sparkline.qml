@@ -19,22 +19,20 @@ Item {
                            : qsTr("%1: now %2, lowest %3, highest %4").arg(chart.rangeText).arg(chart.current)
                                  .arg(chart.min).arg(chart.max)
 
-    // The entries of one of the chart's lists, each with the line's size and colours:
-    // delegates see only their model.
-    function withSize(list) {
-        const extras = { w: spark.width, h: spark.height, lineColor: spark.lineColor, spanColor: spark.spanColor }
-        return list.map(entry => Object.assign({}, entry, extras))
-    }
 
+    // By count, so that a new chart with as many entries updates the items in place:
+    // replaced items would go only after the frame and cost another one.
+    // qmllint disable unqualified
     Repeater {
-        model: spark.withSize(spark.chart ? spark.chart.spans : [])
+        model: spark.chart ? spark.chart.spans.length : 0
         delegate: Rectangle {
-            required property var modelData
-            x: modelData.from * modelData.w
-            width: Math.max(2, (modelData.to - modelData.from) * modelData.w)
-            height: modelData.h
+            required property int index
+            readonly property var entry: spark.chart.spans[index] || {from: 0, to: 0}
+            x: entry.from * spark.width
+            width: Math.max(2, (entry.to - entry.from) * spark.width)
+            height: spark.height
             radius: 2
-            color: Qt.rgba(modelData.spanColor.r, modelData.spanColor.g, modelData.spanColor.b, 0.16)
+            color: Qt.rgba(spark.spanColor.r, spark.spanColor.g, spark.spanColor.b, 0.16)
         }
     }
 
@@ -70,15 +68,16 @@ Item {
     }
 
     Repeater {
-        model: spark.withSize(spark.chart ? spark.chart.dots : [])
+        model: spark.chart ? spark.chart.dots.length : 0
         delegate: Rectangle {
-            required property var modelData
-            x: modelData.x * modelData.w - 2
-            y: modelData.y * modelData.h - 2
+            required property int index
+            readonly property var dot: spark.chart.dots[index] || {x: 0, y: 0}
+            x: dot.x * spark.width - 2
+            y: dot.y * spark.height - 2
             width: 4
             height: 4
             radius: 2
-            color: modelData.lineColor
+            color: spark.lineColor
         }
     }
 }

@@ -32,12 +32,6 @@ Rectangle {
         }
     }
 
-    // The entries of one of the chart's lists, each with the plot's size and colours.
-    function withPlot(list) {
-        const extras = { plotWidth: plot.width, plotHeight: plot.height, axisWidth: frame.axisWidth,
-                         lineColor: card.lineColor, spanColor: card.spanColor }
-        return list.map(entry => Object.assign({}, entry, extras))
-    }
 
     Layout.fillWidth: true
     implicitWidth: 240
@@ -131,42 +125,45 @@ Rectangle {
 
                 // Attacks, under everything else.
                 Repeater {
-                    // Delegates see only their model: what they need of the chart comes with it.
-                    model: card.withPlot(card.chart ? card.chart.spans : [])
+                    // By count, so that a new chart with as many entries updates the items in
+                    // place: replaced items would go only after the frame and cost another one.
+                    model: card.chart ? card.chart.spans.length : 0
+                    // qmllint disable unqualified
+                    // (delegates reach the chart and the plot by id: they are drawn in place)
                     delegate: Rectangle {
-                        id: span
-                        required property var modelData
-                        x: modelData.from * modelData.plotWidth
-                        width: Math.max(2, (modelData.to - modelData.from) * modelData.plotWidth)
-                        height: modelData.plotHeight
-                        color: Qt.rgba(modelData.spanColor.r, modelData.spanColor.g, modelData.spanColor.b,
-                                       modelData.ongoing ? 0.22 : 0.13)
+                        required property int index
+                        readonly property var entry: card.chart.spans[index] || {from: 0, to: 0, ongoing: false}
+                        x: entry.from * plot.width
+                        width: Math.max(2, (entry.to - entry.from) * plot.width)
+                        height: plot.height
+                        color: Qt.rgba(card.spanColor.r, card.spanColor.g, card.spanColor.b, entry.ongoing ? 0.22 : 0.13)
                         Rectangle {
                             width: parent.width
                             height: 2
-                            color: Qt.rgba(span.modelData.spanColor.r, span.modelData.spanColor.g,
-                                           span.modelData.spanColor.b, 0.7)
+                            color: Qt.rgba(card.spanColor.r, card.spanColor.g, card.spanColor.b, 0.7)
                         }
                     }
                 }
 
                 Repeater {
-                    model: card.withPlot(card.chart ? card.chart.valueLabels : [])
+                    model: card.chart ? card.chart.valueLabels.length : 0
                     delegate: Rectangle {
-                        required property var modelData
-                        y: Math.min(modelData.plotHeight - 1, modelData.at * modelData.plotHeight)
-                        width: modelData.plotWidth
+                        required property int index
+                        readonly property real at: (card.chart.valueLabels[index] || {at: 0}).at
+                        y: Math.min(plot.height - 1, at * plot.height)
+                        width: plot.width
                         height: 1
                         color: Theme.stroke
                     }
                 }
                 Repeater {
-                    model: card.withPlot(card.chart ? card.chart.timeLabels : [])
+                    model: card.chart ? card.chart.timeLabels.length : 0
                     delegate: Rectangle {
-                        required property var modelData
-                        x: Math.min(modelData.plotWidth - 1, modelData.at * modelData.plotWidth)
+                        required property int index
+                        readonly property real at: (card.chart.timeLabels[index] || {at: 0}).at
+                        x: Math.min(plot.width - 1, at * plot.width)
                         width: 1
-                        height: modelData.plotHeight
+                        height: plot.height
                         color: Qt.rgba(Theme.stroke.r, Theme.stroke.g, Theme.stroke.b, 0.6)
                     }
                 }
@@ -198,15 +195,16 @@ Rectangle {
 
                 // A segment of one bucket has no line to draw.
                 Repeater {
-                    model: card.withPlot(card.chart ? card.chart.dots : [])
+                    model: card.chart ? card.chart.dots.length : 0
                     delegate: Rectangle {
-                        required property var modelData
-                        x: modelData.x * modelData.plotWidth - 2.5
-                        y: modelData.y * modelData.plotHeight - 2.5
+                        required property int index
+                        readonly property var dot: card.chart.dots[index] || {x: 0, y: 0}
+                        x: dot.x * plot.width - 2.5
+                        y: dot.y * plot.height - 2.5
                         width: 5
                         height: 5
                         radius: 2.5
-                        color: modelData.lineColor
+                        color: card.lineColor
                     }
                 }
 
@@ -221,13 +219,14 @@ Rectangle {
             }
 
             Repeater {
-                model: card.withPlot(card.chart ? card.chart.valueLabels : [])
+                model: card.chart ? card.chart.valueLabels.length : 0
                 delegate: Text {
-                    required property var modelData
-                    width: modelData.axisWidth - 8
-                    y: Math.max(0, Math.min(modelData.plotHeight - height, modelData.at * modelData.plotHeight - height / 2))
+                    required property int index
+                    readonly property var label: card.chart.valueLabels[index] || {at: 0, text: ""}
+                    width: frame.axisWidth - 8
+                    y: Math.max(0, Math.min(plot.height - height, label.at * plot.height - height / 2))
                     horizontalAlignment: Text.AlignRight
-                    text: modelData.text
+                    text: label.text
                     elide: Text.ElideLeft
                     font.family: Theme.fontFamily
                     font.pixelSize: 10
@@ -235,13 +234,13 @@ Rectangle {
                 }
             }
             Repeater {
-                model: card.withPlot(card.chart ? card.chart.timeLabels : [])
+                model: card.chart ? card.chart.timeLabels.length : 0
                 delegate: Text {
-                    required property var modelData
-                    x: modelData.axisWidth
-                       + Math.max(0, Math.min(modelData.plotWidth - width, modelData.at * modelData.plotWidth - width / 2))
-                    y: modelData.plotHeight + 4
-                    text: modelData.text
+                    required property int index
+                    readonly property var label: card.chart.timeLabels[index] || {at: 0, text: ""}
+                    x: plot.x + Math.max(0, Math.min(plot.width - width, label.at * plot.width - width / 2))
+                    y: plot.height + 4
+                    text: label.text
                     font.family: Theme.fontFamily
                     font.pixelSize: 10
                     color: Theme.textDim
