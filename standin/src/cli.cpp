@@ -232,6 +232,26 @@ void stopOnSignals(
         });
 }
 
+// Runs the server, and the attack simulator if there is one, until SIGINT or SIGTERM.
+template <class Server>
+void runUntilSignalled(asio::io_context& io, Server& server, std::optional<AttackSimulator>& simulator)
+{
+    asio::signal_set signals(io, SIGINT, SIGTERM);
+    stopOnSignals(
+        io, signals,
+        [&] {
+            server.stop();
+            if (simulator)
+                simulator->stop();
+        },
+        [&] { return server.activeSessions(); });
+    server.start();
+    if (simulator)
+        simulator->start();
+    announce(server.localEndpoint());
+    io.run();
+}
+
 int serve(const Options& o)
 {
     const auto& dbPath = o.required("db");
@@ -268,21 +288,7 @@ int serve(const Options& o)
     if (attacks)
         simulator.emplace(io.get_executor(), clock, *attacks, store);
 
-    asio::signal_set signals(io, SIGINT, SIGTERM);
-    stopOnSignals(
-        io, signals,
-        [&] {
-            server.stop();
-            if (simulator)
-                simulator->stop();
-        },
-        [&] { return server.activeSessions(); });
-
-    server.start();
-    if (simulator)
-        simulator->start();
-    announce(server.localEndpoint());
-    io.run();
+    runUntilSignalled(io, server, simulator);
     blocking.join();
     return 0;
 }
@@ -312,20 +318,7 @@ int gameServer(const Options& o)
         });
         simulator.emplace(io.get_executor(), clock, *attacks, address);
     }
-    asio::signal_set signals(io, SIGINT, SIGTERM);
-    stopOnSignals(
-        io, signals,
-        [&] {
-            server.stop();
-            if (simulator)
-                simulator->stop();
-        },
-        [&] { return server.activeSessions(); });
-    server.start();
-    if (simulator)
-        simulator->start();
-    announce(server.localEndpoint());
-    io.run();
+    runUntilSignalled(io, server, simulator);
     return 0;
 }
 
