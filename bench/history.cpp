@@ -5,10 +5,17 @@
 // Writes N days (default 32) of 5 s samples of one server through SqliteHistoryStore
 // on a virtual clock, timing every write; then reports the space per table, the chart
 // queries of the last 7 days, 24 h and 1 h, and the 7-day statement run by the sqlite3
-// shell on the same file (`sqlite3` from PATH, with `.timer on`). The file is kept in DIR
-// (default: a new folder under /tmp) for a look afterwards.
+// shell on the same file (`sqlite3` from PATH, with `.timer on`). Then the dashboard's
+// charts (HistoryCharts) on each range: their first drawing from a store just opened,
+// and their redrawing after each of `rounds` refreshes, a sample written before each,
+// with the two series reads of a drawing timed apart; and what SQLite holds in memory.
+// The file is kept in DIR (default: a new folder under /tmp) for a look afterwards.
+#include "charts/HistoryCharts.h"
+#include "protocol/StoredKeys.h"
 #include "sqlite/Database.h"
 #include "storage/SqliteHistoryStore.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +50,103 @@ public:
 class FixedClock : public Clock {
 public:
     system_clock::time_point nowUtc() const override { return {}; }
+};
+
+// What the charts component needs of the device: the stored address and range, a clock
+// the benchmark moves, widgets that take what they are given. It makes no requests,
+// loads no scene and runs no step sequence.
+class Settings : public SettingsStore {
+public:
+    bool hasKey(std::string_view key) const override { return values.count(std::string(key)) > 0; }
+    Text get(std::string_view key) const override
+    {
+        const auto it = values.find(std::string(key));
+        return it == values.end() ? Text() : it->second;
+    }
+    void set(std::string_view key, TextView value) override { values[std::string(key)] = Text(value); }
+    void remove(std::string_view key) override { values.erase(std::string(key)); }
+    std::map<std::string, Text> values;
+};
+
+class SteppedClock : public Clock {
+public:
+    system_clock::time_point nowUtc() const override { return now; }
+    system_clock::time_point now;
+};
+
+class NoRequests : public HttpClient {
+public:
+    Future<Text> get(std::string) override { throw std::logic_error("no requests"); }
+    Future<Text> post(std::string, RequestBody) override { throw std::logic_error("no requests"); }
+};
+
+class NoScenes : public SceneLoader {
+public:
+    void loadScene(std::string_view) override { throw std::logic_error("no scenes"); }
+};
+
+class NoSequences : public SequenceRunnerFactory {
+    class Runner : public SequenceRunner {
+    public:
+        void start(std::unique_ptr<StepSequence>) override { throw std::logic_error("no step sequences"); }
+    };
+
+public:
+    std::unique_ptr<SequenceRunner> makeRunner() override { return std::make_unique<Runner>(); }
+};
+
+class Widgets : public Binder {
+public:
+    class Chart : public ChartView {
+    public:
+        void setChart(const ChartData& chart) override { points += chart.segments.size(); }
+        std::size_t points = 0;
+    };
+    class List : public AttackListView {
+    public:
+        void setAttacks(const std::vector<AttackRow>& rows) override { shown = rows.size(); }
+        std::size_t shown = 0;
+    };
+    void field(Bound<Panel>&) override {}
+    void field(Bound<TextLabel>&) override {}
+    void field(Bound<Image>&) override {}
+    void field(Bound<InputField>&) override {}
+    void field(Bound<AnimationController>&) override {}
+    void field(Bound<StateView>&) override {}
+    void field(Bound<ChartView>& f) override { f.bind(&charts[f.name()]); }
+    void field(Bound<AttackListView>& f) override { f.bind(&list); }
+    void handler(std::string_view name, std::function<void()> onClick) override
+    {
+        handlers[std::string(name)] = std::move(onClick);
+    }
+    std::map<std::string, Chart> charts;
+    List list;
+    std::map<std::string, std::function<void()>> handlers;
+};
+
+// A store that times its series reads, for the share of a drawing they take.
+class TimedStore : public HistoryStore {
+public:
+    explicit TimedStore(HistoryStore& real) : real_(real) {}
+    bool recordSample(TextView a, const HistorySample& s) override { return real_.recordSample(a, s); }
+    bool saveAttack(TextView a, AttackRecord& r) override { return real_.saveAttack(a, r); }
+    std::vector<HistorySample> samples(TextView a, HistoryTime f, HistoryTime t) override
+    {
+        return real_.samples(a, f, t);
+    }
+    std::vector<AttackRecord> attacks(TextView a, std::size_t n) override { return real_.attacks(a, n); }
+    std::optional<AttackRecord> openAttack(TextView a) override { return real_.openAttack(a); }
+    Series series(TextView a, Metric m, HistoryTime f, HistoryTime t, int n) override
+    {
+        const auto t0 = steady_clock::now();
+        Series s = real_.series(a, m, f, t, n);
+        seriesMs += duration<double, std::milli>(steady_clock::now() - t0).count();
+        return s;
+    }
+    double seriesMs = 0;
+
+private:
+    HistoryStore& real_;
 };
 
 double quantile(std::vector<double> v, double q)
@@ -88,6 +193,75 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
         text.replace(at, from.size(), to);
     return text;
+}
+
+double mean(const std::vector<double>& v)
+{
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
+std::string kib(sqlite3_int64 bytes) { return std::to_string((bytes + 512) / 1024) + " KiB"; }
+
+// The charts on each range, as the dashboard draws them: first from a store just opened,
+// then after each refresh, its sample written first. The samples go on from `next`.
+void benchCharts(
+    const std::string& path, const Text& address, system_clock::time_point start, std::int64_t next, int rounds)
+{
+    std::printf("charts (HistoryCharts: two series, the attacks, the three charts and the list), %d refreshes a "
+                "range:\n",
+        rounds);
+    for (const char* key : {"1h", "24h", "7d", "30d"}) {
+        QuietLog log;
+        Settings settings;
+        settings.set(keys::serverIp, address);
+        settings.set(keys::chartRange, fromUtf8(key));
+        SteppedClock clock;
+        NoRequests http;
+        NoScenes scenes;
+        NoSequences sequences;
+        storage::SqliteHistoryStore real(path, log, clock);
+        TimedStore store(real);
+        Services services{settings, http, scenes, log, clock, sequences, store};
+        Widgets widgets;
+        charts::HistoryCharts charts(services);
+        charts.describe(widgets);
+        clock.now = sampleAt(start, next - 1).time;
+
+        sqlite3_int64 before = sqlite3_memory_used();
+        int highwaterReset = 1;
+        sqlite3_memory_highwater(highwaterReset);
+        auto t0 = steady_clock::now();
+        charts.created();
+        charts.started();
+        const double firstMs = duration<double, std::milli>(steady_clock::now() - t0).count();
+        const double firstSeriesMs = store.seriesMs;
+        const sqlite3_int64 afterFirst = sqlite3_memory_used();
+
+        std::vector<double> draws, reads;
+        for (int k = 0; k < rounds; ++k) {
+            const HistorySample s = sampleAt(start, next++);
+            clock.now = s.time;
+            real.recordSample(address, s);
+            store.seriesMs = 0;
+            t0 = steady_clock::now();
+            charts.refreshCompleted(RefreshResult{});
+            draws.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
+            reads.push_back(store.seriesMs);
+        }
+        std::printf("  %-3s first drawing %.2f ms (series %.2f ms); after a refresh: median %.2f ms, p90 %.2f ms, "
+                    "mean %.2f ms (series: median %.2f ms, mean %.2f ms)\n",
+            key, firstMs, firstSeriesMs, quantile(draws, 0.5), quantile(draws, 0.9), mean(draws), quantile(reads, 0.5),
+            mean(reads));
+        std::printf("      SQLite's memory: %s before opening, %s after the first drawing, %s after the refreshes "
+                    "(peak %s)\n",
+            kib(before).c_str(), kib(afterFirst).c_str(), kib(sqlite3_memory_used()).c_str(),
+            kib(sqlite3_memory_highwater(0)).c_str());
+        if (log.lines)
+            std::exit(1);
+    }
 }
 
 } // namespace
@@ -198,6 +372,9 @@ int main(int argc, char* argv[])
         }
         std::printf("open the file and resume attack detection: median %.2f ms\n", quantile(opens, 0.5));
     }
+
+    // Before the chart queries' store is opened: SQLite's memory is then the charts' alone.
+    benchCharts(path, address, start, count, rounds);
 
     storage::SqliteHistoryStore store(path, log, clock);
     struct Range {
