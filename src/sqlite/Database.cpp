@@ -29,7 +29,7 @@ bool Error::isCorruption() const
 // ---- Database --------------------------------------------------------------------------
 
 struct Database::Cached {
-    std::unique_ptr<Statement> begin, beginImmediate, commit, rollback;
+    std::unique_ptr<Statement> begin, beginImmediate, commit, rollback, savepoint, release, rollbackTo;
 };
 
 Database::Database(const std::string& path, int flags) : cached_(std::make_unique<Cached>())
@@ -200,10 +200,12 @@ std::string Statement::blob(int column) const
 
 // ---- Transaction -----------------------------------------------------------------------
 
-Transaction::Transaction(Database& db, Kind kind) : db_(db)
+// Savepoints of one name nest: RELEASE and ROLLBACK TO take the innermost of that name.
+Transaction::Transaction(Database& db, Kind kind) : db_(db), nested_(!db.autocommit())
 {
-    Statement& begin = kind == Kind::immediate ? db.cached(&Database::Cached::beginImmediate, "BEGIN IMMEDIATE")
-                                               : db.cached(&Database::Cached::begin, "BEGIN");
+    Statement& begin = nested_    ? db.cached(&Database::Cached::savepoint, "SAVEPOINT nested")
+        : kind == Kind::immediate ? db.cached(&Database::Cached::beginImmediate, "BEGIN IMMEDIATE")
+                                  : db.cached(&Database::Cached::begin, "BEGIN");
     Statement::Guard guard{begin};
     begin.run();
 }
@@ -216,6 +218,16 @@ Transaction::~Transaction()
     if (db_.autocommit())
         return;
     try {
+        if (nested_) {
+            // ROLLBACK TO leaves the savepoint open.
+            Statement& back = db_.cached(&Database::Cached::rollbackTo, "ROLLBACK TO nested");
+            Statement::Guard guard{back};
+            back.run();
+            Statement& release = db_.cached(&Database::Cached::release, "RELEASE nested");
+            Statement::Guard releaseGuard{release};
+            release.run();
+            return;
+        }
         Statement& rollback = db_.cached(&Database::Cached::rollback, "ROLLBACK");
         Statement::Guard guard{rollback};
         rollback.run();
@@ -225,7 +237,8 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    Statement& commit = db_.cached(&Database::Cached::commit, "COMMIT");
+    Statement& commit = nested_ ? db_.cached(&Database::Cached::release, "RELEASE nested")
+                                : db_.cached(&Database::Cached::commit, "COMMIT");
     Statement::Guard guard{commit};
     commit.run();
     open_ = false;

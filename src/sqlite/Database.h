@@ -116,7 +116,9 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// BEGIN on construction; ROLLBACK on destruction unless committed.
+// BEGIN on construction; ROLLBACK on destruction unless committed. Inside a transaction
+// already open it is a savepoint of it instead: committing keeps its changes in the outer
+// transaction, which commits them or not; destroying it uncommitted undoes its changes only.
 class Transaction {
 public:
     enum class Kind { deferred, immediate };
@@ -129,6 +131,7 @@ public:
 
 private:
     Database& db_;
+    bool nested_;
     bool open_ = true;
 };
 
