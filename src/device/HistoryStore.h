@@ -4,6 +4,8 @@
 // keyed by the address text exactly as stored (any text, compared code unit by code unit).
 #include "text/Text.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,12 @@ inline constexpr std::chrono::minutes minuteGap{3};
 // Raw samples are kept this long, their one-minute aggregates (and the attacks) longer.
 inline constexpr std::chrono::hours rawRetention{48};
 inline constexpr std::chrono::days aggregateRetention{30};
+// Besides the one-minute aggregates the store keeps aggregates of these bucket widths,
+// those of the dashboard's 7-day and 30-day charts (charts/HistoryCharts.cpp checks it),
+// so that a series in such buckets reads one row a bucket. Any width gives the same
+// series: these only read faster.
+inline constexpr std::array<std::chrono::minutes, 2> keptBucketWidths{
+    std::chrono::minutes(34), std::chrono::minutes(145)};
 } // namespace history
 
 // What a chart can show. `online` is 1 or 0.
@@ -108,6 +116,7 @@ struct AttackRecord {
     Count playersLowest;
 
     bool isOpen() const { return !end.has_value(); }
+    friend bool operator==(const AttackRecord&, const AttackRecord&) = default;
 };
 
 // One bucket of a series: the samples of [start, start + bucket width) that have a value.
@@ -141,6 +150,22 @@ struct Series {
     Count min;
     Count max;
 };
+
+namespace history {
+// The width of the buckets of series() over a span in at most `maxBuckets` buckets: span /
+// (maxBuckets - 1), so that epoch-aligned buckets over [from, to] are at most that many,
+// rounded up to whole seconds for raw samples (one at least) and whole minutes for
+// aggregates.
+constexpr std::chrono::milliseconds bucketWidth(
+    std::chrono::milliseconds span, int maxBuckets, Series::Resolution resolution)
+{
+    const std::int64_t buckets = std::max(maxBuckets, 2);
+    const std::int64_t ms = span.count();
+    const std::int64_t perBucket = ms > 0 ? (ms + buckets - 2) / (buckets - 1) : 1;
+    const std::int64_t unit = resolution == Series::Resolution::raw ? 1000 : 60'000;
+    return std::chrono::milliseconds((std::max(perBucket, unit) + unit - 1) / unit * unit);
+}
+} // namespace history
 
 class HistoryError : public std::runtime_error {
 public:
