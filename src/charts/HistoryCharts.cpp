@@ -4,6 +4,21 @@
 
 namespace brimwall::charts {
 
+namespace {
+
+constexpr bool keptByTheStore(ChartRange range)
+{
+    const auto width = history::bucketWidth(entryOf(range).span, maxPoints, Series::Resolution::minutes);
+    for (const auto kept : history::keptBucketWidths)
+        if (width == kept)
+            return true;
+    return false;
+}
+// The long ranges read a row a bucket only where the store keeps their buckets.
+static_assert(keptByTheStore(ChartRange::week) && keptByTheStore(ChartRange::month));
+
+} // namespace
+
 HistoryCharts::HistoryCharts(Services& services) : Component(services) {}
 
 HistoryCharts::~HistoryCharts() { shutdown(); }
@@ -89,11 +104,16 @@ void HistoryCharts::draw(bool list)
         return;
     if (attacks.size() > listedAttacks)
         attacks.resize(listedAttacks);
-    std::vector<AttackRow> rows = attackRows(attacks, open, text);
-    if (shownRows_ && *shownRows_ == rows)
+    // The same attacks in the same zone make the same rows: most refreshes format none.
+    if (shownRows_ && listedFrom_ && listedFrom_->attacks == attacks && listedFrom_->open == open
+        && listedFrom_->zone == time_->zone())
         return;
-    AttackList->setAttacks(rows);
-    shownRows_ = std::move(rows);
+    std::vector<AttackRow> rows = attackRows(attacks, open, text);
+    if (!shownRows_ || *shownRows_ != rows) {
+        AttackList->setAttacks(rows);
+        shownRows_ = std::move(rows);
+    }
+    listedFrom_ = Listed{std::move(attacks), std::move(open), time_->zone()};
 }
 
 } // namespace brimwall::charts

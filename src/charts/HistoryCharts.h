@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace brimwall::charts {
@@ -59,8 +60,15 @@ private:
     Figures figures_;
     // Made again when the device changes zones.
     std::unique_ptr<LocalTime> time_;
-    // What the list shows, so that a refresh that changed nothing of it writes nothing.
+    // What the list shows, so that a refresh that changed nothing of it writes nothing, and
+    // what it was made from, so that it is not made again from the same.
     std::optional<std::vector<AttackRow>> shownRows_;
+    struct Listed {
+        std::vector<AttackRecord> attacks;
+        std::optional<AttackRecord> open;
+        std::string zone;
+    };
+    std::optional<Listed> listedFrom_;
 };
 
 } // namespace brimwall::charts
