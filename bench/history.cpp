@@ -230,9 +230,9 @@ void benchCharts(
         charts.describe(widgets);
         clock.now = sampleAt(start, next - 1).time;
 
-        sqlite3_int64 before = sqlite3_memory_used();
-        int highwaterReset = 1;
-        sqlite3_memory_highwater(highwaterReset);
+        sqlite3_int64 before = sqlite3_memory_used(), unused = 0;
+        sqlite3_memory_highwater(1);
+        sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &unused, &unused, 1);
         auto t0 = steady_clock::now();
         charts.created();
         charts.started();
@@ -255,10 +255,12 @@ void benchCharts(
                     "mean %.2f ms (series: median %.2f ms, mean %.2f ms)\n",
             key, firstMs, firstSeriesMs, quantile(draws, 0.5), quantile(draws, 0.9), mean(draws), quantile(reads, 0.5),
             mean(reads));
+        sqlite3_int64 cache = 0, cachePeak = 0;
+        sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &cache, &cachePeak, 0);
         std::printf("      SQLite's memory: %s before opening, %s after the first drawing, %s after the refreshes "
-                    "(peak %s)\n",
+                    "(peak %s; of it the page cache %s, peak %s)\n",
             kib(before).c_str(), kib(afterFirst).c_str(), kib(sqlite3_memory_used()).c_str(),
-            kib(sqlite3_memory_highwater(0)).c_str());
+            kib(sqlite3_memory_highwater(0)).c_str(), kib(cache).c_str(), kib(cachePeak).c_str());
         if (log.lines)
             std::exit(1);
     }
@@ -312,6 +314,9 @@ int main(int argc, char* argv[])
             now = s.time;
         }
         written = writtenBytes() - before;
+        const auto f = store.logFigures();
+        std::printf("log copied into the file %llu times by its thread, %llu times by the writer catching up\n",
+            static_cast<unsigned long long>(f.checkpoints), static_cast<unsigned long long>(f.caughtUp));
     }
     if (log.lines)
         return 1;
@@ -373,34 +378,70 @@ int main(int argc, char* argv[])
         std::printf("open the file and resume attack detection: median %.2f ms\n", quantile(opens, 0.5));
     }
 
+    // A month in a file of the first schema, brought up to date at its opening.
+    {
+        const std::string old = dir + "/history-v1.sqlite";
+        std::filesystem::copy_file(path, old, std::filesystem::copy_options::overwrite_existing);
+        {
+            sqlite::Database db(old, sqlite::readWrite);
+            db.exec("DROP TABLE buckets; PRAGMA user_version = 1; VACUUM");
+        }
+        const auto t0 = steady_clock::now();
+        storage::SqliteHistoryStore migrated(old, log, clock);
+        migrated.open();
+        std::printf("open a month's file of the first schema, bringing it up to date: %.1f ms (once)\n",
+            duration<double, std::milli>(steady_clock::now() - t0).count());
+    }
+
     // Before the chart queries' store is opened: SQLite's memory is then the charts' alone.
     benchCharts(path, address, start, count, rounds);
 
-    storage::SqliteHistoryStore store(path, log, clock);
+    // One series as a chart's first drawing reads it: from a store just opened.
     struct Range {
         const char* name;
         system_clock::duration span;
     };
     Series week;
-    for (const Range& r : {Range{"7 days", days(7)}, Range{"24 h", hours(24)}, Range{"1 h", hours(1)}}) {
+    for (const Range& r :
+        {Range{"30 days", days(30)}, Range{"7 days", days(7)}, Range{"24 h", hours(24)}, Range{"1 h", hours(1)}}) {
         std::vector<double> times;
         Series s;
-        for (int k = 0; k < rounds + 1; ++k) {
+        for (int k = 0; k < rounds; ++k) {
+            storage::SqliteHistoryStore fresh(path, log, clock);
+            (void)fresh.openAttack(address); // opens the file and finds the server
             const auto t0 = steady_clock::now();
-            s = store.series(address, Metric::playersOnline, now - r.span, now, 300);
-            if (k > 0) // the first one prepares the statement
-                times.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
+            s = fresh.series(address, Metric::playersOnline, now - r.span, now, 300);
+            times.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
         }
         if (r.span == days(7))
             week = s;
-        double mean = 0;
-        for (double t : times)
-            mean += t / double(times.size());
-        std::printf("chart query, players over %s: median %.2f ms, mean %.2f ms, p90 %.2f ms (%zu points, %s, buckets "
-                    "of %lld s)\n",
-            r.name, quantile(times, 0.5), mean, quantile(times, 0.9), s.points.size(),
+        std::printf("chart query from a store just opened, players over %s: median %.2f ms, mean %.2f ms, p90 %.2f ms "
+                    "(%zu points, %s, buckets of %lld s)\n",
+            r.name, quantile(times, 0.5), mean(times), quantile(times, 0.9), s.points.size(),
             s.resolution == Series::Resolution::raw ? "raw" : "minutes",
             static_cast<long long>(duration_cast<seconds>(s.bucketWidth).count()));
+    }
+
+    // The statement over the rows alone (what series() reads where it has neither kept
+    // nor remembered buckets), here and in the sqlite3 shell: 10,080 rows for 7 days.
+    double inProcess = 0;
+    {
+        sqlite::Database db(path, sqlite::readOnly);
+        sqlite::Statement statement(
+            db, storage::SqliteHistoryStore::seriesStatement(Metric::playersOnline, week.resolution));
+        std::vector<double> times;
+        for (int k = 0; k < rounds + 1; ++k) {
+            const auto t0 = steady_clock::now();
+            statement.bind(1, std::int64_t(1)).bind(2, floor<milliseconds>(now - days(7)).time_since_epoch().count());
+            statement.bind(3, floor<milliseconds>(now).time_since_epoch().count());
+            statement.bind(4, std::int64_t(1) << static_cast<int>(Metric::playersOnline));
+            while (statement.step()) {}
+            statement.reset();
+            if (k > 0)
+                times.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
+        }
+        inProcess = quantile(times, 0.5);
+        std::printf("the 7-day statement over the minutes, in this process: median %.2f ms\n", inProcess);
     }
 
     // The 7-day statement with its parameters written in, run by the sqlite3 shell.
@@ -410,8 +451,7 @@ int main(int argc, char* argv[])
     sql = replaceAll(sql, "?1", "1");
     sql = replaceAll(sql, "?2", ms(now - days(7)));
     sql = replaceAll(sql, "?3", ms(now));
-    sql = replaceAll(sql, "?4", std::to_string(week.bucketWidth.count()));
-    sql = replaceAll(sql, "?5", std::to_string(1 << static_cast<int>(Metric::playersOnline)));
+    sql = replaceAll(sql, "?4", std::to_string(1 << static_cast<int>(Metric::playersOnline)));
     // The shell's own timer counts whole milliseconds: time the whole process instead, with
     // one statement and with 1 + rounds, and take the difference per statement.
     const auto runShell = [&](int statements) {
@@ -439,6 +479,7 @@ int main(int argc, char* argv[])
         const double per = (many - one) / rounds;
         best = best < 0 ? per : std::min(best, per);
     }
-    std::printf("sqlite3 shell, the same 7-day statement: %.2f ms a run (mean of %d, best of 3 tries)\n", best, rounds);
+    std::printf("sqlite3 shell, the same 7-day statement: %.2f ms a run (mean of %d, best of 3 tries; ratio %.2f)\n",
+        best, rounds, inProcess / best);
     return 0;
 }
