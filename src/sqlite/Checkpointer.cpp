@@ -18,6 +18,7 @@ Checkpointer::Checkpointer(Database& writer, const std::string& path, int pages)
     // no log to checkpoint.
     own_.exec("PRAGMA schema_version");
     thread_ = std::thread([this] { run(); });
+    pthread_setname_np(thread_.native_handle(), "history-log");
     // Replaces the hook of the automatic checkpoints.
     sqlite3_wal_hook(writer_.handle(), &Checkpointer::committed, this);
 }
@@ -61,7 +62,6 @@ int Checkpointer::committed(void* self, sqlite3* db, const char*, int pages)
 
 void Checkpointer::run()
 {
-    pthread_setname_np(pthread_self(), "history-log");
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return due_ || stopping_; });

@@ -96,6 +96,8 @@ public:
     // Ready to run again, with every parameter back to NULL.
     void reset();
 
+    // How many columns a row has.
+    int columns() const;
     // Columns count from 0, on the current row.
     bool isNull(int column) const;
     std::int64_t integer(int column) const;

@@ -294,7 +294,8 @@ struct SqliteHistoryStore::Connection {
     }
 
     // Rewrites the kept rows of the buckets of `width` in [from, to) (whole buckets) from
-    // their minutes.
+    // their minutes; none for a bucket that starts before the oldest minute, which pruning
+    // cut into (or the history began in).
     void keepBuckets(std::int64_t server, std::int64_t width, std::int64_t from, std::int64_t to);
 
     // Appends the points of [from, to] (a whole series, or a part of one starting and
@@ -389,6 +390,10 @@ void SqliteHistoryStore::Connection::keepBuckets(
         sqlite::Statement::Guard guard{drop};
         drop.bind(1, server).bind(2, width).bind(3, floorDiv(from, width)).bind(4, floorDiv(to, width)).run();
     }
+    const auto first = oldest(server, false);
+    if (!first)
+        return;
+    from = std::max(from, ceilTo(*first, width));
     struct Figure {
         bool has = false;
         std::int64_t min = 0, max = 0, last = 0, at = 0;

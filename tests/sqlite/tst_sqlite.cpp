@@ -1,11 +1,73 @@
-// The SQLite layer: values round-trip as bound, transactions roll back unless committed,
-// failures carry SQLite's codes.
+// The SQLite layer: values round-trip as bound, transactions roll back unless committed
+// and nest as savepoints, failures carry SQLite's codes, and the checkpointer copies the
+// log into the file on its own thread.
+#include "sqlite/Checkpointer.h"
 #include "sqlite/Database.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace brimwall;
+
+namespace {
+
+std::string path(const QTemporaryDir& dir, const char* name)
+{
+    return QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString();
+}
+
+// A file in write-ahead log mode with pages of 1 KiB, as the history has it.
+sqlite::Database logged(const std::string& file)
+{
+    sqlite::Database db(file, sqlite::readWrite | sqlite::create | sqlite::noMutex);
+    db.exec("PRAGMA page_size=1024");
+    db.useWriteAheadLog();
+    db.exec("PRAGMA synchronous=NORMAL");
+    db.exec("CREATE TABLE t (a INTEGER PRIMARY KEY, b BLOB)");
+    return db;
+}
+
+// Pages in the log file: a header, then frames of a page each.
+qint64 logPages(const std::string& file)
+{
+    const qint64 size = QFileInfo(QFile::decodeName(QByteArray::fromStdString(file + "-wal"))).size();
+    return size <= 32 ? 0 : (size - 32) / (24 + 1024);
+}
+
+// Rows of 900 bytes: a page each, in a transaction each.
+void addRows(sqlite::Database& db, int count)
+{
+    sqlite::Statement insert(db, "INSERT INTO t (b) VALUES (zeroblob(900))");
+    for (int i = 0; i < count; ++i) {
+        insert.run();
+        insert.reset();
+    }
+}
+
+std::int64_t rows(const std::string& file)
+{
+    sqlite::Database db(file, sqlite::readOnly);
+    sqlite::Statement count(db, "SELECT count(*) FROM t");
+    count.step();
+    return count.integer(0);
+}
+
+// Threads of this process by their names (/proc/self/task/*/comm).
+QStringList threadNames()
+{
+    QStringList out;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly))
+            out << QString::fromUtf8(comm.readAll().trimmed());
+    }
+    return out;
+}
+
+} // namespace
 
 class SqliteTest : public QObject {
     Q_OBJECT
@@ -67,6 +129,107 @@ private slots:
         QCOMPARE(rows.text(0), std::string("3"));
     }
 
+    // Inside an open transaction a transaction is a savepoint: committed, its changes wait
+    // for the outer one; dropped, only its own go.
+    void transactionsNestAsSavepoints()
+    {
+        sqlite::Database db(":memory:", sqlite::readWrite | sqlite::create);
+        db.exec("CREATE TABLE t (a INTEGER PRIMARY KEY)");
+        const auto contents = [&] {
+            sqlite::Statement all(db, "SELECT coalesce(group_concat(a), '') FROM (SELECT a FROM t ORDER BY a)");
+            all.step();
+            return all.text(0);
+        };
+        {
+            sqlite::Transaction outer(db, sqlite::Transaction::Kind::immediate);
+            db.exec("INSERT INTO t VALUES (1)");
+            {
+                sqlite::Transaction kept(db, sqlite::Transaction::Kind::immediate);
+                db.exec("INSERT INTO t VALUES (2)");
+                kept.commit();
+            }
+            {
+                sqlite::Transaction dropped(db);
+                db.exec("INSERT INTO t VALUES (3)");
+                sqlite::Transaction inner(db);
+                db.exec("INSERT INTO t VALUES (4)");
+                inner.commit();
+            }
+            QCOMPARE(contents(), std::string("1,2"));
+            QVERIFY(!db.autocommit());
+            outer.commit();
+        }
+        QVERIFY(db.autocommit());
+        QCOMPARE(contents(), std::string("1,2"));
+        {
+            sqlite::Transaction outer(db);
+            db.exec("INSERT INTO t VALUES (5)");
+            sqlite::Transaction inner(db);
+            db.exec("INSERT INTO t VALUES (6)");
+            inner.commit();
+        } // the outer one is not committed: neither is what the inner one kept
+        QCOMPARE(contents(), std::string("1,2"));
+    }
+
+    // Past its threshold a commit wakes the checkpointer's thread, which copies the whole log
+    // into the file: the file alone then holds every row.
+    void theLogIsCopiedByItsOwnThread()
+    {
+        QTemporaryDir dir;
+        const std::string file = path(dir, "copied.sqlite");
+        sqlite::Database db = logged(file);
+        {
+            sqlite::Checkpointer checkpointer(db, file, 50);
+            QVERIFY(threadNames().contains("history-log"));
+            addRows(db, 1);
+            int written = 1;
+            while (logPages(file) < 50) {
+                QCOMPARE(checkpointer.figures().checkpoints, std::uint64_t(0));
+                addRows(db, 1);
+                ++written;
+            }
+            QTRY_COMPARE(checkpointer.figures().checkpoints, std::uint64_t(1));
+            QCOMPARE(checkpointer.figures().copiedPages, checkpointer.figures().logPages);
+            QVERIFY(checkpointer.figures().logPages >= 50);
+            QCOMPARE(checkpointer.takeFailure(), std::optional<std::string>());
+
+            // The file without its log.
+            const std::string copy = path(dir, "copy.sqlite");
+            QVERIFY(QFile::copy(QFile::decodeName(QByteArray::fromStdString(file)),
+                QFile::decodeName(QByteArray::fromStdString(copy))));
+            QCOMPARE(rows(copy), std::int64_t(written));
+        }
+        QVERIFY(!threadNames().contains("history-log"));
+    }
+
+    // The writer never copies the log itself below the catch-up mark, not even past SQLite's
+    // own 1000 pages; writes back to back, which never leave the other thread a moment to
+    // let the log start over, have the writer catch up there, and the log stays short.
+    void theWriterLeavesTheLogToTheCheckpointer()
+    {
+        QTemporaryDir dir;
+        const std::string quiet = path(dir, "quiet.sqlite");
+        sqlite::Database db = logged(quiet);
+        {
+            sqlite::Checkpointer checkpointer(db, quiet, 4000);
+            addRows(db, 1500);
+            QVERIFY(logPages(quiet) >= 1500);
+            QCOMPARE(checkpointer.figures().checkpoints, std::uint64_t(0));
+            QCOMPARE(checkpointer.figures().caughtUp, std::uint64_t(0));
+        }
+
+        const std::string busy = path(dir, "busy.sqlite");
+        sqlite::Database fast = logged(busy);
+        sqlite::Checkpointer checkpointer(fast, busy, 50);
+        addRows(fast, 3000);
+        // The log file keeps the largest size it had: about the mark and a transaction (the
+        // log starts over at the first transaction after the writer caught up; now and then
+        // the other thread may hold it up one more).
+        QVERIFY2(logPages(busy) <= 4 * 50 * sqlite::Checkpointer::catchUpFactor,
+            qPrintable(QString::number(logPages(busy))));
+        QCOMPARE(rows(busy), std::int64_t(3000));
+    }
+
     void failuresCarryTheirCode()
     {
         QTemporaryDir dir;
@@ -102,6 +265,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(SqliteTest)
+QTEST_GUILESS_MAIN(SqliteTest)
 
 #include "tst_sqlite.moc"

@@ -1,6 +1,7 @@
 // The SQLite history store on real files: what a sample keeps, exact address keys, the
 // retention and the aggregates over a simulated month, the chart series, attacks across
-// restarts, a process killed while writing, unusable files and failing writes.
+// restarts, a process killed while writing (while the log is copied too), the log copied
+// on the store's own thread, unusable files and failing writes.
 #include "TestPlatform.h"
 
 #include "sqlite/Database.h"
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace brimwall;
@@ -92,11 +94,11 @@ HistorySample monthSample(HistoryTime start, std::int64_t i)
 }
 
 // The child of killedWhileWriting: writes samples until it is killed, saying which.
-int writeUntilKilled(const char* path)
+int writeUntilKilled(const char* path, int checkpointPages)
 {
     RecordingLog log;
     FakeClock clock;
-    SqliteHistoryStore store(path, log, clock);
+    SqliteHistoryStore store(path, log, clock, checkpointPages);
     const HistoryTime start = utc(2026, 3, 1);
     for (std::int64_t i = 0;; ++i) {
         HistorySample s = monthSample(start, i);
@@ -422,19 +424,25 @@ private slots:
     void killedWhileWriting_data()
     {
         QTest::addColumn<int>("after");
+        QTest::addColumn<int>("checkpointPages");
         // After the first roll-over of a minute, across a checkpoint (every 1000 pages).
-        QTest::newRow("early") << 13;
-        QTest::newRow("mid") << 700;
-        QTest::newRow("later") << 2500;
+        QTest::newRow("early") << 13 << 1000;
+        QTest::newRow("mid") << 700 << 1000;
+        QTest::newRow("later") << 2500 << 1000;
+        // The log copied by the store's thread every few samples, and by the writer catching
+        // up: killed in the middle of one, most likely.
+        QTest::newRow("while the log is copied") << 3000 << 20;
     }
     void killedWhileWriting()
     {
         QFETCH(int, after);
+        QFETCH(int, checkpointPages);
         QTemporaryDir dir;
         const std::string path = file(dir);
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--write-until-killed"), QFile::decodeName(QByteArray::fromStdString(path))});
+            {QStringLiteral("--write-until-killed"), QFile::decodeName(QByteArray::fromStdString(path)),
+                QString::number(checkpointPages)});
         QVERIFY(child.waitForStarted());
         qint64 written = -1;
         QByteArray pending;
@@ -459,6 +467,20 @@ private slots:
         const auto attack = store.openAttack(address);
         QVERIFY(attack);
         QVERIFY(attack->blocked >= written);
+    }
+
+    // The store's own thread copies the log into the file; a history in memory has none.
+    void theLogIsCopiedOnTheStoresThread()
+    {
+        QTemporaryDir dir;
+        SqliteHistoryStore store(file(dir), log, clock, 20);
+        for (std::int64_t i = 0; i < 200; ++i)
+            QVERIFY(store.recordSample(address, monthSample(utc(2026, 4, 1), i)));
+        QTRY_VERIFY(store.logFigures().checkpoints > 0);
+        SqliteHistoryStore inMemory(":memory:", log, clock);
+        QVERIFY(inMemory.recordSample(address, monthSample(utc(2026, 4, 1), 0)));
+        QCOMPARE(inMemory.logFigures().checkpoints, std::uint64_t(0));
+        QCOMPARE(log.qlines(), QStringList());
     }
 
     void unusableFileIsMovedAside_data()
@@ -580,8 +602,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--write-until-killed") == 0)
-        return writeUntilKilled(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--write-until-killed") == 0)
+        return writeUntilKilled(argv[2], std::atoi(argv[3]));
     QCoreApplication app(argc, argv);
     HistoryStoreTest test;
     return QTest::qExec(&test, argc, argv);
