@@ -471,6 +471,46 @@ private slots:
         QCOMPARE(s.attacks().history.size(), lists);
     }
 
+    // Refresh after refresh, an attack and range changes among them, the charts and the
+    // list are those that a screen just started over the same file draws: what the store
+    // remembers between drawings shows what a fresh read shows.
+    void redrawnChartsAreThoseOfAFreshScreen()
+    {
+        const QString file = newFile();
+        QVERIFY(QFile::copy(seeded, file));
+        ChartsScreen s(file, true);
+        s.platform.clock.now = seededNow();
+        s.start();
+        const std::vector<std::pair<int, const char*>> clicks{
+            {60, "OnClickRange7d"}, {120, "OnClickRange1h"}, {180, "OnClickRange30d"}, {220, "OnClickRange24h"}};
+        long long blacklisted = blacklistBase + 720;
+        for (int k = 0; k < 260; ++k) {
+            if (k > 0)
+                s.nextRefresh();
+            // A flood of 30 IPs a refresh for a minute, then quiet.
+            if (k >= 90 && k < 102)
+                blacklisted += 30;
+            s.completeRefresh(30 + k % 17, blacklisted);
+            for (const auto& [at, handler] : clicks)
+                if (k == at)
+                    s.layout.click(handler);
+
+            ChartsScreen fresh(file);
+            fresh.platform.clock.now = s.platform.clock.now;
+            fresh.platform.store.values = s.platform.store.values;
+            fresh.start();
+            const QString when = QStringLiteral("refresh %1, %2").arg(k).arg(qs(s.players().last().range));
+            QVERIFY2(s.players().last() == fresh.players().last(), qPrintable(when));
+            QVERIFY2(s.blacklist().last() == fresh.blacklist().last(), qPrintable(when));
+            QVERIFY2(s.attacks().last() == fresh.attacks().last(), qPrintable(when));
+        }
+        QCOMPARE(s.attacks().last().size(), std::size_t(1));
+        QVERIFY(!s.attacks().last().front().live);
+        QCOMPARE(s.players().last().spans.size(), std::size_t(1));
+        for (const QString& line : s.platform.log.qlines())
+            QVERIFY2(!line.startsWith("History") && !line.startsWith("Charts"), qPrintable(line));
+    }
+
     // ---- the attack list ----------------------------------------------------------------
 
     void attacksNewestFirstWithTheOngoingOnTop()
