@@ -1,4 +1,5 @@
-// The demo seeding tool: a day of history through the app's recorder, into a new file only.
+// The demo seeding tool: a day or a month of history through the app's recorder, into a
+// new file only, the app's own by default.
 #include "HistoryFixture.h"
 
 #include <QProcess>
@@ -55,6 +56,76 @@ private slots:
         QVERIFY(again.waitForFinished(60000));
         QCOMPARE(again.exitCode(), 2);
         QVERIFY(QString::fromUtf8(again.readAllStandardError()).contains("exists already"));
+    }
+
+    // A month, as bench/run's returning operator has it, into the app's own file: every day
+    // of it has its three attacks, the time the app was closed and the server's restart,
+    // and the store kept what the app keeps.
+    void writesAMonthIntoTheAppsFile()
+    {
+        QTemporaryDir dir;
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
+        tool.setProcessEnvironment(env);
+        const qint64 end = 1'798'675'200; // 2027-01-01T00:00:00Z
+        tool.start(QStringLiteral(BRIMWALL_SEED_HISTORY),
+            {"--address", "127.0.0.1:25565", "--days", "30", "--end", QString::number(end)});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QString db = dir.filePath(QStringLiteral("Brimwall/Brimwall/history.sqlite"));
+        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+        QVERIFY2(out.startsWith("brimwall-seed-history: wrote demo data into " + db), qPrintable(out));
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), QString());
+
+        RecordingLog log;
+        FakeClock clock;
+        storage::SqliteHistoryStore store(QFile::encodeName(db).toStdString(), log, clock);
+        const HistoryTime to = HistoryTime(std::chrono::seconds(end));
+        const auto attacks = store.attacks(u"127.0.0.1:25565", 1000);
+        QCOMPARE(attacks.size(), std::size_t(90));
+        for (const AttackRecord& a : attacks)
+            QVERIFY(!a.isOpen() && a.start > to - std::chrono::days(30));
+        const auto breaks = [&](Metric m, std::chrono::hours span) {
+            int n = 0;
+            for (const SeriesPoint& p : store.series(u"127.0.0.1:25565", m, to - span, to, 300).points)
+                n += p.gapBefore;
+            return n;
+        };
+        // The first sample and the 30 times the app was closed; the restarts for the players.
+        QCOMPARE(breaks(Metric::blacklisted, std::chrono::hours(30 * 24)), 31);
+        QCOMPARE(breaks(Metric::playersOnline, std::chrono::hours(30 * 24)), 61);
+        QCOMPARE(breaks(Metric::blacklisted, std::chrono::hours(7 * 24)), 7);
+        const auto raw = store.samples(u"127.0.0.1:25565", to - std::chrono::hours(72), to);
+        QVERIFY(raw.front().time >= to - history::rawRetention - std::chrono::minutes(1));
+        QCOMPARE(log.qlines(), QStringList());
+    }
+
+    void refusesWhatItCannotDo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no address") << QStringList{"--days", "2"} << "--address is needed";
+        QTest::newRow("more than the app keeps")
+            << QStringList{"--address", "127.0.0.1:25565", "--days", "31"} << "--days up to 30";
+        QTest::newRow("less than an hour")
+            << QStringList{"--address", "127.0.0.1:25565", "--hours", "0.5"} << "--hours takes 1 to 720";
+        QTest::newRow("days and hours") << QStringList{"--address", "127.0.0.1:25565", "--days", "2", "--hours", "3"}
+                                        << "go alone";
+        QTest::newRow("not a number") << QStringList{"--address", "127.0.0.1:25565", "--days", "a"} << "not a number";
+    }
+    void refusesWhatItCannotDo()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.start(QStringLiteral(BRIMWALL_SEED_HISTORY), arguments << "--db" << dir.filePath("x.sqlite"));
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 2);
+        QFETCH(QString, says);
+        const QString error = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(error.contains(says) && error.contains("usage: "), qPrintable(error));
+        QVERIFY(!QFile::exists(dir.filePath("x.sqlite")));
     }
 };
 

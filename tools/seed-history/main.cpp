@@ -1,15 +1,27 @@
 // brimwall-seed-history: writes demo history for one server into a new history file, as
-// the app would have recorded it over the last hours: a quiet baseline with the players'
-// daily swing, a few attacks of hundreds of IPs with a dip in players, a time the app was
-// closed and a few failed refreshes. Every sample goes through the app's HistoryRecorder,
-// so the attacks in the file are those its detector found.
+// the app would have recorded it, a sample every 5 s up to now: a quiet baseline with the
+// players' daily swing; in every day of it (the last 24 hours and each day before; or the
+// whole span when shorter) three attacks of hundreds of IPs with a dip in players, the app
+// closed for 45 minutes, three failed refreshes in a row and a restart of the server,
+// four minutes offline. Every sample goes through the app's HistoryRecorder, so the attacks
+// in the file are those its detector found; they are written in batches, so that a month
+// takes seconds.
 //
-//   brimwall-seed-history --address IP:PORT --db PATH [--hours N] [--end UNIX-SECONDS]
+//   brimwall-seed-history --address IP:PORT [--days N | --hours N] [--db PATH]
+//                         [--end UNIX-SECONDS]
 //
+// --days or --hours: how far back it goes, a day by default, at most the 30 days the app
+// keeps. --db: the file, by default the app's own (<app data dir>/history.sqlite, that is
+// $XDG_DATA_HOME/Brimwall/Brimwall/history.sqlite on a desktop), whose folder it makes.
 // The file must not exist yet. Exit status: 0 written, 1 failed, 2 bad usage.
 #include "history/HistoryRecorder.h"
 #include "protocol/StoredKeys.h"
 #include "storage/SqliteHistoryStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
 #include <chrono>
 #include <cmath>
@@ -94,6 +106,14 @@ struct Attack {
     double dip;         // the share of players that leave at its worst
 };
 
+// What happens in one day of the history: at these shares of it.
+constexpr double attackAt[] = {0.14, 0.48, 0.82};
+constexpr double closedAt = 0.30;    // the app closed for 45 minutes
+constexpr double failedAt = 0.66;    // three refreshes in a row failed
+constexpr double restartAt = 0.58;   // the server restarted: four minutes offline
+constexpr double maxHours = 30 * 24; // what the app keeps
+constexpr std::size_t shownAttacks = 6;
+
 // The share of an attack's IPs that arrive in the 5 s ending `into` seconds after its
 // start: a ramp up to the peak at a third of its length, then down.
 double arrivalShare(double into, double length)
@@ -111,9 +131,20 @@ int usage(const char* message)
 {
     std::fprintf(stderr,
         "brimwall-seed-history: %s\n"
-        "usage: brimwall-seed-history --address IP:PORT --db PATH [--hours N] [--end UNIX-SECONDS]\n",
+        "usage: brimwall-seed-history --address IP:PORT [--days N | --hours N] [--db PATH] [--end UNIX-SECONDS]\n",
         message);
     return 2;
+}
+
+// The app's own history file, as AppShell names it.
+std::string appHistoryFile()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Brimwall"));
+    QCoreApplication::setApplicationName(QStringLiteral("Brimwall"));
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        return {};
+    return QFile::encodeName(dir + QStringLiteral("/history.sqlite")).toStdString();
 }
 
 Text text(std::int64_t n) { return fromUtf8(std::to_string(n)); }
@@ -122,8 +153,10 @@ Text text(std::int64_t n) { return fromUtf8(std::to_string(n)); }
 
 int main(int argc, char* argv[])
 {
+    QCoreApplication app(argc, argv);
     std::string address, db;
     double hours = 24;
+    bool spanGiven = false;
     std::optional<std::int64_t> endSeconds;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -139,8 +172,12 @@ int main(int argc, char* argv[])
                 address = value;
             else if (arg == "--db")
                 db = value;
+            else if ((arg == "--hours" || arg == "--days") && spanGiven)
+                return usage("--days and --hours go alone");
             else if (arg == "--hours")
-                hours = std::stod(value);
+                hours = std::stod(value), spanGiven = true;
+            else if (arg == "--days")
+                hours = std::stod(value) * 24, spanGiven = true;
             else if (arg == "--end")
                 endSeconds = std::stoll(value);
             else
@@ -149,10 +186,14 @@ int main(int argc, char* argv[])
             return usage(("not a number: " + value).c_str());
         }
     }
-    if (address.empty() || db.empty())
-        return usage("--address and --db are needed");
-    if (!(hours >= 1 && hours <= 48))
-        return usage("--hours takes 1 to 48");
+    if (address.empty())
+        return usage("--address is needed");
+    if (!(hours >= 1 && hours <= maxHours))
+        return usage("--hours takes 1 to 720, --days up to 30");
+    if (db.empty())
+        db = appHistoryFile();
+    if (db.empty())
+        return usage("the app's data folder cannot be made: name a file with --db");
     std::error_code ec;
     if (std::filesystem::exists(db, ec))
         return usage("the file exists already: demo data goes into a new file only");
@@ -179,18 +220,32 @@ int main(int argc, char* argv[])
     // Fixed seed: the same demo every time.
     std::mt19937 random(20260101);
     std::uniform_real_distribution<double> unit(0, 1);
-    const std::vector<Attack> attacks{
-        {hours * 0.14, 4, 450, 0.35}, {hours * 0.48, 6, 820, 0.55}, {hours * 0.82, 2.5, 310, 0.25}};
-    // The app was closed for 45 minutes, and three refreshes in a row failed later on.
-    const double closedFrom = hours * 0.30, closedTo = closedFrom + 0.75;
-    const double failedAt = hours * 0.66;
+    // Days counted back from the end: the oldest one may begin before the start.
+    const double day = std::min(hours, 24.0);
+    const int dayCount = static_cast<int>(std::ceil(hours / day - 1e-9));
+    const double firstDay = hours - dayCount * day;
+    std::vector<Attack> attacks;
+    for (int d = 0; d < dayCount; ++d) {
+        // The last day's attacks as they always were; the others a little larger or smaller.
+        const double size = 1 + 0.35 * std::sin((dayCount - 1 - d) * 2.1);
+        const double from = firstDay + d * day;
+        attacks.push_back({from + day * attackAt[0], 4, std::llround(450 * size), 0.35});
+        attacks.push_back({from + day * attackAt[1], 6, std::llround(820 * size), 0.55});
+        attacks.push_back({from + day * attackAt[2], 2.5, std::llround(310 * size), 0.25});
+    }
+    // Where in its day an hour of the history is.
+    const auto intoDay = [&](double h) { return std::fmod(h - firstDay, day); };
 
     std::int64_t blacklisted = 12'480, whitelisted = 306, global = 8'904'112, globalWhite = 310'877;
     std::int64_t samples = 0;
     double pendingIps = 0;
+    std::optional<storage::SqliteHistoryStore::Batch> batch;
+    batch.emplace(store);
     for (system_clock::time_point t = start; t <= end; t += seconds(5)) {
         const double h = duration<double, std::ratio<3600>>(t - start).count();
-        if ((h >= closedFrom && h < closedTo) || (h >= failedAt && h < failedAt + 15.0 / 3600))
+        const double d = intoDay(h);
+        if ((d >= day * closedAt && d < day * closedAt + 0.75)
+            || (d >= day * failedAt && d < day * failedAt + 15.0 / 3600))
             continue;
 
         // Players follow the time of day (fewest around 05:00 UTC), minus those an attack drove off.
@@ -199,6 +254,8 @@ int main(int argc, char* argv[])
         std::int64_t arriving = unit(random) < 1.0 / 90 ? 1 + std::int64_t(unit(random) * 3) : 0;
         for (const Attack& a : attacks) {
             const double into = (h - a.startHour) * 3600;
+            if (into < -5 || into > a.minutes * 60 + 600)
+                continue;
             pendingIps += a.total * arrivalShare(into, a.minutes * 60);
             // Players leave while it lasts and come back over ten minutes after it.
             const double length = a.minutes * 60;
@@ -215,8 +272,8 @@ int main(int argc, char* argv[])
             ++whitelisted;
         if (unit(random) < 1.0 / 200)
             ++globalWhite;
-        // The server restarts once: four minutes offline.
-        const bool online = !(h >= hours * 0.58 && h < hours * 0.58 + 4.0 / 60);
+        // The server restarts once a day: four minutes offline.
+        const bool online = !(d >= day * restartAt && d < day * restartAt + 4.0 / 60);
 
         RefreshResult r;
         r.startedAt = t;
@@ -240,18 +297,20 @@ int main(int argc, char* argv[])
         recorder.refreshCompleted(r);
         ++samples;
     }
+    batch.reset();
     recorder.shutdown();
 
     if (log.lines > 0) {
         std::fprintf(stderr, "brimwall-seed-history: the history store reported problems (above)\n");
         return 1;
     }
-    const auto found = store.attacks(server, 100);
+    const auto found = store.attacks(server, 10'000);
     std::printf("brimwall-seed-history: wrote demo data into %s: %lld samples of %s over %.0f h, ending %lld (Unix "
-                "time), with %zu attacks:\n",
+                "time), with %zu attacks%s\n",
         db.c_str(), static_cast<long long>(samples), address.c_str(), hours,
-        static_cast<long long>(duration_cast<seconds>(end.time_since_epoch()).count()), found.size());
-    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        static_cast<long long>(duration_cast<seconds>(end.time_since_epoch()).count()), found.size(),
+        found.size() > shownAttacks ? ", the latest of them:" : ":");
+    for (auto it = found.rend() - std::ptrdiff_t(std::min(found.size(), shownAttacks)); it != found.rend(); ++it) {
         const auto minutesIn
             = [&](system_clock::time_point p) { return duration<double, std::ratio<60>>(p - start).count(); };
         std::printf(
