@@ -25,9 +25,11 @@ constexpr std::int64_t minuteMs = 60'000;
 // Someone else holding the file (the sqlite3 shell, say) must not stall the UI thread long.
 constexpr milliseconds busyTimeout{250};
 // SQLite's page cache for the file. A refresh reads a few pages at the ends of the charts'
-// ranges (the rest is remembered) and writes a few at the newest end of each table; a
-// chart's first reading takes at most a few hundred pages of 1 KiB, read through once.
-constexpr int pageCacheKiB = 256;
+// ranges (the rest is remembered) and writes a few at the ends of each table: some thirty
+// pages of 1 KiB. A chart's first reading takes up to a few hundred, each read once, which
+// a larger cache does not speed up (2 MiB, SQLite's default, read no faster in
+// bench/history.cpp than 64 KiB).
+constexpr int pageCacheKiB = 128;
 // series() remembers this many series (four ranges of two charts), each of at most this
 // many buckets; a longer series is read whole every time.
 constexpr std::size_t rememberedSeries = 8;
