@@ -9,7 +9,8 @@
 // after the write of a sample, in one short transaction that deletes a bounded slice.
 //
 // The log is copied into the file by a thread of the store's own (sqlite::Checkpointer),
-// never by the thread that writes. series() keeps the whole buckets it read in memory,
+// not by the thread that writes, but for writes back to back (a seeding tool's, a
+// benchmark's), which make it catch up. series() keeps the whole buckets it read in memory,
 // so that the next call over a range moved on reads only the buckets at its two ends;
 // every write and every pruning forgets what it changed. The store assumes it is the
 // only writer of its file while it has it open.
