@@ -111,7 +111,12 @@ private slots:
     }
 
     // A UI thread that is busy while a fast server sends: what Qt reads ahead meanwhile
-    // must stay bounded too, not only what the client has taken.
+    // must stay bounded too, not only what the client has taken, whenever the UI thread
+    // went away. The connection is open already (a new one waits for the UI thread to hear
+    // of its handshake). A GET needs no turn of the event loop to reach the server, so the
+    // UI thread takes none: the limit must hold from the request's start. A POST's body
+    // goes through the UI thread, which turns until the server has the request and then
+    // sleeps, with or without having heard that it was sent (it hears that late when busy).
     void hugeReplyWhileTheUiThreadIsBusy_data()
     {
         QTest::addColumn<bool>("post");
@@ -124,7 +129,9 @@ private slots:
         QThread thread;
         auto* peer = new HostilePeer(ca_->serverConfiguration());
         std::atomic<bool> asked = false;
-        peer->setScript([&](const PeerRequest&) {
+        peer->setScript([&](const PeerRequest& r) {
+            if (r.target != "/huge")
+                return good();
             asked = true;
             return PeerReply::stream("{\"version\":\"", 100 * MiB, false);
         });
@@ -141,14 +148,23 @@ private slots:
         });
         QVERIFY(port != 0);
         QtHttpClient client(ca_->caPem());
+        const std::string base = "https://127.0.0.1:" + std::to_string(port);
+        QCOMPARE(shown(fetch(client.get(base + "/before"))), QStringLiteral("{\"fine\":true}"));
 
         const Memory memory;
         Awaited result;
-        const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/huge";
+        const std::string url = base + "/huge";
         Task<void> task = awaitInto(
             post ? client.post(url, RequestBody{"application/x-www-form-urlencoded", "serverip=1"}) : client.get(url),
             &result);
-        QVERIFY(QTest::qWaitFor([&] { return asked.load(); }, 10000));
+        if (post) {
+            QVERIFY(QTest::qWaitFor([&] { return asked.load(); }, 10000));
+        } else {
+            const QDeadlineTimer askedWithin(10000);
+            while (!asked && !askedWithin.hasExpired())
+                QThread::yieldCurrentThread();
+            QVERIFY(asked);
+        }
         QThread::msleep(1500); // the UI thread is away; the server goes on sending
         QVERIFY(QTest::qWaitFor([&] { return result.value.has_value(); }, 10000));
         QCOMPARE(result.value->size(), std::size_t(0));

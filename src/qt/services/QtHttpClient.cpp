@@ -1,33 +1,53 @@
 #include "qt/services/QtHttpClient.h"
 
-#include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
+#include <QPromise>
 #include <QSslCertificate>
 #include <QStringDecoder>
-#include <QTimer>
-#include <QUrl>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <limits>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace brimwall::qt {
 
 Q_LOGGING_CATEGORY(lcHttp, "brimwall.http", QtInfoMsg)
 
-struct QtHttpClient::Exchange {
-    Promise<Text> promise;
-    QPointer<QNetworkReply> reply;
-    QByteArray method;
-    QUrl url;
-    QByteArray body;
-    QPointer<QTimer> deadline; // a child of the reply, which goes with deleteLater()
-    QElapsedTimer clock;
-};
-
 namespace {
 
 // What Qt may hold of a body that the client has not taken yet.
 constexpr qint64 readAhead = 256 * 1024;
+
+// The request attribute that names a reply's exchange.
+constexpr auto exchangeId = QNetworkRequest::User;
+
+// After this many exchanges at once, the memory they took is given back to the system
+// once no more than a few are left: the allocator keeps freed pages otherwise, and a
+// burst (a server that accepts and never answers) leaves megabytes behind.
+constexpr std::size_t burst = 64;
+constexpr std::size_t calm = 2;
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// The system's store, read once: 300 files or so through OpenSSL's decoders. Kept to
+// the end of the process, past the destruction of statics (the TLS library's too).
+const QList<QSslCertificate>& systemStore()
+{
+    static const auto* store = new QList<QSslCertificate>(QSslConfiguration::systemCaCertificates());
+    return *store;
+}
 
 // Errors after which no whole reply arrived, even if a status line did: the transport
 // (connection, TLS, time-out, refused redirect) or the framing of the reply failed.
@@ -86,41 +106,64 @@ Text QtHttpClient::decodeBody(const QByteArray& body, const QByteArray& contentT
     return text.toStdU16String();
 }
 
-QtHttpClient::QtHttpClient(const QByteArray& extraCaPem, HttpLimits limits)
-    : limits_(limits),
-      extraCaPem_(extraCaPem),
-      ssl_(QSslConfiguration::defaultConfiguration()),
-      manager_(std::make_unique<QNetworkAccessManager>()),
-      context_(std::make_unique<QObject>())
+QSslConfiguration QtHttpClient::tlsSettings(const QByteArray& extraCaPem)
 {
-    ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    ssl_.setProtocol(QSsl::SecureProtocols);
-    // Redirects are followed only from https to https (NoLessSafeRedirectPolicy).
-    manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    ssl.setProtocol(QSsl::SecureProtocols);
+    if (!extraCaPem.trimmed().isEmpty()) {
+        const QList<QSslCertificate> extra = QSslCertificate::fromData(extraCaPem, QSsl::Pem);
+        if (extra.isEmpty())
+            qCWarning(lcHttp) << "the extra CA PEM holds no certificate";
+        else
+            ssl.setCaCertificates(systemStore() + extra); // from here on Qt looks up no root itself
+    }
+    return ssl;
 }
 
-const QSslConfiguration& QtHttpClient::sslConfiguration() const
+QFuture<QSslConfiguration> QtHttpClient::tlsSettingsInBackground(const QByteArray& extraCaPem)
 {
-    if (!authoritiesLoaded_) {
-        authoritiesLoaded_ = true;
-        QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
-        if (!extraCaPem_.trimmed().isEmpty()) {
-            const QList<QSslCertificate> extra = QSslCertificate::fromData(extraCaPem_, QSsl::Pem);
-            if (extra.isEmpty())
-                qCWarning(lcHttp) << "the extra CA PEM holds no certificate";
-            authorities += extra;
-        }
-        ssl_.setCaCertificates(authorities);
-    }
-    return ssl_;
+    auto promise = std::make_shared<QPromise<QSslConfiguration>>();
+    QFuture<QSslConfiguration> settings = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, extraCaPem] {
+        promise->addResult(tlsSettings(extraCaPem));
+        promise->finish();
+    });
+    return settings;
+}
+
+QtHttpClient::QtHttpClient(const QByteArray& extraCaPem, HttpLimits limits)
+    : QtHttpClient(tlsSettingsInBackground(extraCaPem), limits)
+{
+}
+
+QtHttpClient::QtHttpClient(QFuture<QSslConfiguration> tls, HttpLimits limits)
+    : limits_(limits),
+      manager_(std::make_unique<QNetworkAccessManager>()),
+      context_(std::make_unique<QObject>()),
+      tlsWatcher_(std::make_unique<QFutureWatcher<QSslConfiguration>>())
+{
+    // Redirects are followed only from https to https (NoLessSafeRedirectPolicy).
+    manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QObject::connect(manager_.get(), &QNetworkAccessManager::finished, context_.get(),
+        [this](QNetworkReply* reply) { onFinished(reply); });
+    deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline_, &QTimer::timeout, context_.get(), [this] { endOverdue(); });
+    QObject::connect(tlsWatcher_.get(), &QFutureWatcherBase::finished, context_.get(), [this] { tlsReady(); });
+    tlsWatcher_->setFuture(tls);
 }
 
 QtHttpClient::~QtHttpClient()
 {
+    tlsWatcher_.reset();
+    deadline_.stop();
     // Pending futures may outlive the client: they must not call back into it.
+    QObject::disconnect(manager_.get(), nullptr, context_.get(), nullptr);
     for (auto& [id, exchange] : exchanges_) {
-        exchange->promise.onAbandon({});
-        if (QNetworkReply* reply = exchange->reply) {
+        exchange.promise.onAbandon({});
+        if (QNetworkReply* reply = exchange.reply) {
             QObject::disconnect(reply, nullptr, context_.get(), nullptr);
             reply->abort();
             delete reply;
@@ -144,69 +187,111 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     }
 
     const std::uint64_t id = nextId_++;
-    auto owned = std::make_unique<Exchange>();
-    Exchange& ex = *owned;
-    exchanges_.emplace(id, std::move(owned));
+    Exchange& ex = exchanges_[id];
     ex.method = method;
     ex.url = target;
     ex.clock.start();
+    peakInFlight_ = std::max(peakInFlight_, exchanges_.size());
+    if (!deadline_.isActive())
+        armDeadline();
+    ex.promise.onAbandon([this, id] { finish(id, false, "abandoned"); });
+    Future<Text> result = ex.promise.future();
+    if (tlsReady_)
+        start(id, ex, body);
+    else if (body)
+        ex.unsent = std::make_unique<RequestBody>(*body);
+    return result;
+}
 
-    QNetworkRequest request(target);
-    request.setSslConfiguration(sslConfiguration());
+void QtHttpClient::start(std::uint64_t id, Exchange& ex, const RequestBody* body)
+{
+    QNetworkRequest request(ex.url);
+    request.setSslConfiguration(ssl_);
+    request.setAttribute(exchangeId, qulonglong(id));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(limits_.maxRedirects);
     request.setTransferTimeout(int(limits_.transferTimeout.count()));
     // The app keeps no cookies: nothing of one reply is sent back with the next request.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    QNetworkReply* reply;
     if (body) {
         request.setRawHeader("Content-Type", QByteArray::fromStdString(body->contentType));
-        ex.reply = manager_->post(request, QByteArray::fromStdString(body->bytes));
+        reply = manager_->post(request, QByteArray::fromStdString(body->bytes));
+        // Qt reads ahead of the UI thread without limit otherwise: a fast server's body
+        // past the cap piled up in memory before the cap could be checked. A POST starts
+        // in the next turn of the event loop and drops a limit set before; this call runs
+        // right after that start, before the request can be sent, however busy the UI
+        // thread is by then.
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(readAhead); }, Qt::QueuedConnection);
     } else {
-        ex.reply = manager_->get(request);
+        reply = manager_->get(request);
+        reply->setReadBufferSize(readAhead);
     }
-    QNetworkReply* reply = ex.reply;
-    // Qt reads ahead of the UI thread without limit otherwise: a fast server's body past
-    // the cap piled up in memory before the cap could be checked. A POST takes the limit
-    // only once its request is under way; set earlier, it is lost.
-    reply->setReadBufferSize(readAhead);
+    ex.reply = reply;
     QObject::connect(
-        reply, &QNetworkReply::requestSent, context_.get(), [reply] { reply->setReadBufferSize(readAhead); });
+        reply, &QNetworkReply::metaDataChanged, context_.get(), [this, id, reply] { onMetaData(id, reply); });
+    QObject::connect(reply, &QIODevice::readyRead, context_.get(), [this, id, reply] { onReadyRead(id, reply); });
+}
 
-    const qint64 cap = limits_.maxBodyBytes;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, context_.get(), [this, id, reply, cap] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > cap)
-            finish(id, false, "body over the cap");
-    });
-    QObject::connect(reply, &QIODevice::readyRead, context_.get(), [this, id, reply, cap] {
-        auto it = exchanges_.find(id);
-        if (it == exchanges_.end())
-            return;
-        it->second->body += reply->readAll();
-        if (it->second->body.size() > cap)
-            finish(id, false, "body over the cap");
-    });
-    QObject::connect(reply, &QNetworkReply::finished, context_.get(), [this, id, reply] {
-        auto it = exchanges_.find(id);
-        if (it == exchanges_.end())
-            return;
-        if (reply->isOpen())
-            it->second->body += reply->readAll();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const bool gotReply = !isTransportFailure(reply->error()) && status.isValid()
-            && !isBodyFailure(reply->error(), status) && it->second->body.size() <= limits_.maxBodyBytes;
-        finish(id, gotReply, gotReply ? "reply" : "no reply");
-    });
+void QtHttpClient::tlsReady()
+{
+    ssl_ = tlsWatcher_->future().resultCount() > 0 ? tlsWatcher_->future().result() : tlsSettings(QByteArray());
+    tlsReady_ = true;
+    for (auto& [id, ex] : exchanges_) {
+        if (!ex.reply)
+            start(id, ex, ex.unsent.get());
+        ex.unsent.reset();
+    }
+}
 
-    ex.deadline = new QTimer(reply);
-    ex.deadline->setSingleShot(true);
-    QObject::connect(
-        ex.deadline, &QTimer::timeout, context_.get(), [this, id] { finish(id, false, "deadline passed"); });
-    ex.deadline->start(limits_.deadline);
+void QtHttpClient::onMetaData(std::uint64_t id, QNetworkReply* reply)
+{
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > limits_.maxBodyBytes)
+        finish(id, false, "body over the cap");
+}
 
-    ex.promise.onAbandon([this, id] { finish(id, false, "abandoned"); });
-    return ex.promise.future();
+void QtHttpClient::onReadyRead(std::uint64_t id, QNetworkReply* reply)
+{
+    auto it = exchanges_.find(id);
+    if (it == exchanges_.end())
+        return;
+    it->second.body += reply->readAll();
+    if (it->second.body.size() > limits_.maxBodyBytes)
+        finish(id, false, "body over the cap");
+}
+
+void QtHttpClient::onFinished(QNetworkReply* reply)
+{
+    const QVariant id = reply->request().attribute(exchangeId);
+    auto it = id.isValid() ? exchanges_.find(id.toULongLong()) : exchanges_.end();
+    if (it == exchanges_.end() || it->second.reply != reply)
+        return;
+    Exchange& ex = it->second;
+    if (reply->isOpen())
+        ex.body += reply->readAll();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool gotReply = !isTransportFailure(reply->error()) && status.isValid()
+        && !isBodyFailure(reply->error(), status) && ex.body.size() <= limits_.maxBodyBytes;
+    finish(it->first, gotReply, gotReply ? "reply" : "no reply");
+}
+
+void QtHttpClient::armDeadline()
+{
+    if (exchanges_.empty())
+        return;
+    const qint64 left = limits_.deadline.count() - exchanges_.begin()->second.clock.elapsed();
+    deadline_.start(int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
+}
+
+void QtHttpClient::endOverdue()
+{
+    // The first exchange is the oldest. Each one ended may start others (at the back).
+    while (!exchanges_.empty() && exchanges_.begin()->second.clock.elapsed() >= limits_.deadline.count())
+        finish(exchanges_.begin()->first, false, "deadline passed");
+    armDeadline();
 }
 
 void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome)
@@ -214,31 +299,35 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome)
     auto it = exchanges_.find(id);
     if (it == exchanges_.end())
         return;
-    std::unique_ptr<Exchange> ex = std::move(it->second);
+    Exchange ex = std::move(it->second);
     exchanges_.erase(it);
-    if (ex->deadline)
-        ex->deadline->stop();
 
     Text text;
     QVariant status;
     QString error;
-    if (QNetworkReply* reply = ex->reply) {
+    if (QNetworkReply* reply = ex.reply) {
         QObject::disconnect(reply, nullptr, context_.get(), nullptr);
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         error = reply->errorString();
         if (gotReply)
-            text = decodeBody(ex->body, reply->rawHeader("Content-Type"));
+            text = decodeBody(ex.body, reply->rawHeader("Content-Type"));
         if (reply->isRunning())
             reply->abort();
         reply->deleteLater();
     }
-    qCDebug(lcHttp).noquote() << ex->method << ex->url.toString() << "status"
+    qCDebug(lcHttp).noquote() << ex.method << ex.url.toString() << "status"
                               << (status.isValid() ? status.toString() : QStringLiteral("none")) << "in"
-                              << ex->clock.elapsed() << "ms:" << outcome << (gotReply ? QString() : error);
+                              << ex.clock.elapsed() << "ms:" << outcome << (gotReply ? QString() : error);
+
+    if (peakInFlight_ >= burst && exchanges_.size() <= calm) {
+        peakInFlight_ = exchanges_.size();
+        // Once the replies of the burst are deleted, here and on Qt's network thread.
+        QTimer::singleShot(1000, context_.get(), releaseFreedMemory);
+    }
 
     // Last: the awaiting coroutine resumes within this call and may do anything.
-    Promise<Text> promise = std::move(ex->promise);
-    ex.reset();
+    Promise<Text> promise = std::move(ex.promise);
+    ex = Exchange();
     if (!promise.isAbandoned())
         promise.setValue(std::move(text));
 }

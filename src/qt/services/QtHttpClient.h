@@ -6,8 +6,13 @@
 #include "device/Facilities.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QLoggingCategory>
 #include <QSslConfiguration>
+#include <QTimer>
+#include <QUrl>
+
+#include <QElapsedTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -15,7 +20,9 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QObject;
+template <typename T> class QFutureWatcher;
 
 namespace brimwall::qt {
 
@@ -34,7 +41,10 @@ struct HttpLimits {
 
 class QtHttpClient : public HttpClient {
 public:
+    // The TLS settings come from tlsSettings(extraCaPem), off the calling thread.
     explicit QtHttpClient(const QByteArray& extraCaPem, HttpLimits limits = {});
+    // Requests made before `tls` is ready wait for it (within their deadline).
+    explicit QtHttpClient(QFuture<QSslConfiguration> tls, HttpLimits limits = {});
     ~QtHttpClient() override;
     QtHttpClient(const QtHttpClient&) = delete;
     QtHttpClient& operator=(const QtHttpClient&) = delete;
@@ -42,27 +52,52 @@ public:
     Future<Text> get(std::string url) override;
     Future<Text> post(std::string url, RequestBody body) override;
 
-    // Reading the system's certificate store costs more than drawing the first screen,
-    // so it happens at the first request (or here), not at construction.
-    const QSslConfiguration& sslConfiguration() const;
+    // What the requests are made with: peers verified, host names checked, against the
+    // system's roots and the extra CA if there is one. Loading the TLS library and, with
+    // an extra CA, reading the whole system store (Qt looks roots up one by one only while
+    // no CA is set by hand) cost more than drawing the first screen: both happen on a
+    // pooled thread, the store once per process.
+    static QSslConfiguration tlsSettings(const QByteArray& extraCaPem);
+    static QFuture<QSslConfiguration> tlsSettingsInBackground(const QByteArray& extraCaPem);
+
+    // The settings requests are made with; Qt's defaults until they are ready.
+    const QSslConfiguration& sslConfiguration() const { return ssl_; }
     std::size_t inFlight() const { return exchanges_.size(); }
 
     // The charset named by a Content-Type value, or UTF-8; an unknown one counts as UTF-8.
     static Text decodeBody(const QByteArray& body, const QByteArray& contentType);
 
 private:
-    struct Exchange;
+    struct Exchange {
+        Promise<Text> promise;
+        QNetworkReply* reply = nullptr; // none while the TLS settings are not ready
+        const char* method = nullptr;
+        QUrl url;
+        std::unique_ptr<RequestBody> unsent; // a POST's, until it is sent
+        QByteArray body;
+        QElapsedTimer clock;
+    };
     Future<Text> send(const char* method, const std::string& url, const RequestBody* body);
+    void start(std::uint64_t id, Exchange& ex, const RequestBody* body);
+    void tlsReady();
+    void onMetaData(std::uint64_t id, QNetworkReply* reply);
+    void onReadyRead(std::uint64_t id, QNetworkReply* reply);
+    void onFinished(QNetworkReply* reply);
+    void armDeadline();
+    void endOverdue();
     void finish(std::uint64_t id, bool gotReply, const char* outcome);
 
     HttpLimits limits_;
-    QByteArray extraCaPem_;
-    mutable QSslConfiguration ssl_;
-    mutable bool authoritiesLoaded_ = false;
+    QSslConfiguration ssl_;
+    bool tlsReady_ = false;
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::unique_ptr<QObject> context_; // receiver of the replies' signals
-    std::map<std::uint64_t, std::unique_ptr<Exchange>> exchanges_;
+    std::unique_ptr<QFutureWatcher<QSslConfiguration>> tlsWatcher_;
+    // By id, which is also the order of their deadlines: they all have the same limit.
+    std::map<std::uint64_t, Exchange> exchanges_;
+    QTimer deadline_; // for the first exchange's deadline
     std::uint64_t nextId_ = 1;
+    std::size_t peakInFlight_ = 0;
 };
 
 } // namespace brimwall::qt
