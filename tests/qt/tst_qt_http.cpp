@@ -208,9 +208,9 @@ private slots:
         QCOMPARE(q(*fetch(untrusting.get(server.url("/x").toStdString()))), QString());
         QtHttpClient trusting(ca_->caPem());
         QCOMPARE(q(*fetch(trusting.get(server.url("/x").toStdString()))), QStringLiteral("secret"));
-        QVERIFY(trusting.sslConfiguration().caCertificates().size() > 1); // the system CAs stay trusted too
+        QVERIFY(trusting.sslConfiguration()->caCertificates().size() > 1); // the system CAs stay trusted too
         // Without an extra CA none is set: Qt looks the system's roots up as it needs them.
-        QVERIFY(untrusting.sslConfiguration().caCertificates().isEmpty());
+        QVERIFY(untrusting.sslConfiguration()->caCertificates().isEmpty());
     }
 
     // Certificates of the trusted CA that must not pass either.

@@ -196,7 +196,7 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
         armDeadline();
     ex.promise.onAbandon([this, id] { finish(id, false, "abandoned"); });
     Future<Text> result = ex.promise.future();
-    if (tlsReady_)
+    if (ssl_)
         start(id, ex, body);
     else if (body)
         ex.unsent = std::make_unique<RequestBody>(*body);
@@ -206,7 +206,7 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
 void QtHttpClient::start(std::uint64_t id, Exchange& ex, const RequestBody* body)
 {
     QNetworkRequest request(ex.url);
-    request.setSslConfiguration(ssl_);
+    request.setSslConfiguration(*ssl_);
     request.setAttribute(exchangeId, qulonglong(id));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(limits_.maxRedirects);
@@ -238,7 +238,6 @@ void QtHttpClient::start(std::uint64_t id, Exchange& ex, const RequestBody* body
 void QtHttpClient::tlsReady()
 {
     ssl_ = tlsWatcher_->future().resultCount() > 0 ? tlsWatcher_->future().result() : tlsSettings(QByteArray());
-    tlsReady_ = true;
     for (auto& [id, ex] : exchanges_) {
         if (!ex.reply)
             start(id, ex, ex.unsent.get());

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -60,8 +61,8 @@ public:
     static QSslConfiguration tlsSettings(const QByteArray& extraCaPem);
     static QFuture<QSslConfiguration> tlsSettingsInBackground(const QByteArray& extraCaPem);
 
-    // The settings requests are made with; Qt's defaults until they are ready.
-    const QSslConfiguration& sslConfiguration() const { return ssl_; }
+    // The settings requests are made with, once they are ready.
+    const std::optional<QSslConfiguration>& sslConfiguration() const { return ssl_; }
     std::size_t inFlight() const { return exchanges_.size(); }
 
     // The charset named by a Content-Type value, or UTF-8; an unknown one counts as UTF-8.
@@ -88,8 +89,9 @@ private:
     void finish(std::uint64_t id, bool gotReply, const char* outcome);
 
     HttpLimits limits_;
-    QSslConfiguration ssl_;
-    bool tlsReady_ = false;
+    // Not even an empty one before they are ready: making the first QSslConfiguration
+    // loads the TLS library.
+    std::optional<QSslConfiguration> ssl_;
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::unique_ptr<QObject> context_; // receiver of the replies' signals
     std::unique_ptr<QFutureWatcher<QSslConfiguration>> tlsWatcher_;
