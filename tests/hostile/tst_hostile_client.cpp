@@ -12,6 +12,7 @@
 #include "support/TestCa.h"
 #include "tasks/Task.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -231,6 +232,71 @@ private slots:
         // The next request takes a new connection and is answered.
         QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
         QCOMPARE(peer.tcpConnections, 2);
+    }
+
+    // Beyond six exchanges with one host (Qt's connections to it), the others wait, and go
+    // as those end: all are answered in the end, a POST with its body.
+    void requestsBeyondSixWaitAndThenGo()
+    {
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        bool holding = true;
+        peer.setScript([&](const PeerRequest& r) {
+            PeerReply reply = PeerReply::answer(r.method + ' ' + r.target + ' ' + r.body, "text/plain");
+            reply.holdWhile = [&] { return holding; };
+            return reply;
+        });
+        QtHttpClient client(ca_->caPem());
+        std::vector<std::unique_ptr<Awaited>> results;
+        std::vector<Task<void>> tasks;
+        for (int i = 1; i <= 8; ++i) {
+            results.push_back(std::make_unique<Awaited>());
+            const std::string url = peer.url("/" + QByteArray::number(i)).toStdString();
+            tasks.push_back(awaitInto(
+                i == 8 ? client.post(url, RequestBody{"application/x-www-form-urlencoded", "k=v"}) : client.get(url),
+                results.back().get()));
+        }
+        QTRY_COMPARE(peer.requests.size(), 6);
+        QTest::qWait(200);
+        QCOMPARE(peer.requests.size(), 6);
+        QCOMPARE(client.inFlight(), std::size_t(8));
+
+        holding = false;
+        QTRY_COMPARE(client.inFlight(), std::size_t(0));
+        for (int i = 1; i <= 8; ++i)
+            QCOMPARE(shown(results[i - 1]->value),
+                (i == 8 ? QStringLiteral("POST /8 k=v") : QStringLiteral("GET /%1 ").arg(i)));
+        QCOMPARE(peer.requests.size(), 8);
+    }
+
+    // The time without a byte counts from the request, waiting included (as it does while
+    // a request waits inside Qt): the two waiting behind six that trickle on end by it,
+    // long before the six reach their deadline.
+    void waitingCountsAsTimeWithoutAByte()
+    {
+        HttpLimits limits;
+        limits.transferTimeout = std::chrono::milliseconds(300);
+        limits.deadline = std::chrono::milliseconds(3000);
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        peer.setScript([](const PeerRequest&) { return PeerReply::drip(QByteArray(1000, 'd'), 100); });
+        QtHttpClient client(ca_->caPem(), limits);
+        std::vector<std::unique_ptr<Awaited>> results;
+        std::vector<Task<void>> tasks;
+        for (int i = 0; i < 8; ++i) {
+            results.push_back(std::make_unique<Awaited>());
+            tasks.push_back(awaitInto(client.get(peer.url("/trickle").toStdString()), results.back().get()));
+        }
+        const auto ended = [&] {
+            return std::count_if(results.begin(), results.end(), [](const auto& r) { return r->value.has_value(); });
+        };
+        QTRY_VERIFY(ended() >= 2);
+        QCOMPARE(ended(), 2);
+        QCOMPARE(client.inFlight(), std::size_t(6));
+        QTRY_COMPARE_WITH_TIMEOUT(client.inFlight(), std::size_t(0), 10000);
+        for (const auto& r : results)
+            QCOMPARE(shown(r->value), QString());
+        QCOMPARE(peer.requests.size(), 6);
     }
 
     // A request every tick against a peer that never completes one: the client's time-outs

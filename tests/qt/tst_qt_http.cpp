@@ -290,8 +290,8 @@ private slots:
         QCOMPARE(client.inFlight(), std::size_t(0));
     }
 
-    // The whole-exchange deadline counts the wait; a client gone meanwhile is not called
-    // back when the settings come.
+    // The time limits count the wait; a client gone meanwhile is not called back when the
+    // settings come.
     void waitingForTheTlsSettingsIsBounded()
     {
         TestHttpsServer server(ca_->serverConfiguration());

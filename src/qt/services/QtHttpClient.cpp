@@ -28,6 +28,15 @@ constexpr qint64 readAhead = 256 * 1024;
 // The request attribute that names a reply's exchange.
 constexpr auto exchangeId = QNetworkRequest::User;
 
+// Exchanges handed to Qt at once per host: as many as Qt's HTTP/1.1 connections to one
+// host, so that none waits inside Qt, where a request holds some 19 KiB of objects from
+// the start; one waiting here holds its URL and body. A server that accepts and never
+// answers has hundreds waiting at the soak's pace.
+constexpr int perHost = 6;
+
+// What Qt's own limit of the time without a byte says when it ends an exchange.
+const char* const quietError = "Operation canceled";
+
 // After this many exchanges at once, the memory they took is given back to the system
 // once no more than a few are left: the allocator keeps freed pages otherwise, and a
 // burst (a server that accepts and never answers) leaves megabytes behind.
@@ -148,9 +157,12 @@ QtHttpClient::QtHttpClient(QFuture<QSslConfiguration> tls, HttpLimits limits)
     manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     QObject::connect(manager_.get(), &QNetworkAccessManager::finished, context_.get(),
         [this](QNetworkReply* reply) { onFinished(reply); });
-    deadline_.setSingleShot(true);
-    deadline_.setTimerType(Qt::PreciseTimer);
+    for (QTimer* timer : {&deadline_, &quietLimit_}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
     QObject::connect(&deadline_, &QTimer::timeout, context_.get(), [this] { endOverdue(); });
+    QObject::connect(&quietLimit_, &QTimer::timeout, context_.get(), [this] { endQuiet(); });
     QObject::connect(tlsWatcher_.get(), &QFutureWatcherBase::finished, context_.get(), [this] { tlsReady(); });
     tlsWatcher_->setFuture(tls);
 }
@@ -159,6 +171,7 @@ QtHttpClient::~QtHttpClient()
 {
     tlsWatcher_.reset();
     deadline_.stop();
+    quietLimit_.stop();
     // Pending futures may outlive the client: they must not call back into it.
     QObject::disconnect(manager_.get(), nullptr, context_.get(), nullptr);
     for (auto& [id, exchange] : exchanges_) {
@@ -190,21 +203,29 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     Exchange& ex = exchanges_[id];
     ex.method = method;
     ex.url = target;
+    ex.host = target.host() + QLatin1Char(':') + QString::number(target.port(443));
+    if (body)
+        ex.unsent = std::make_unique<RequestBody>(*body);
     ex.clock.start();
     peakInFlight_ = std::max(peakInFlight_, exchanges_.size());
     if (!deadline_.isActive())
         armDeadline();
     ex.promise.onAbandon([this, id] { finish(id, false, "abandoned"); });
     Future<Text> result = ex.promise.future();
-    if (ssl_)
-        start(id, ex, body);
-    else if (body)
-        ex.unsent = std::make_unique<RequestBody>(*body);
+    if (ssl_ && withQt_[ex.host] < perHost) {
+        start(id, ex);
+    } else {
+        waiting_.insert(id);
+        quiet_.insert(id);
+        if (!quietLimit_.isActive())
+            armQuiet();
+    }
     return result;
 }
 
-void QtHttpClient::start(std::uint64_t id, Exchange& ex, const RequestBody* body)
+void QtHttpClient::start(std::uint64_t id, Exchange& ex)
 {
+    ++withQt_[ex.host];
     QNetworkRequest request(ex.url);
     request.setSslConfiguration(*ssl_);
     request.setAttribute(exchangeId, qulonglong(id));
@@ -215,7 +236,7 @@ void QtHttpClient::start(std::uint64_t id, Exchange& ex, const RequestBody* body
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     QNetworkReply* reply;
-    if (body) {
+    if (const std::unique_ptr<RequestBody> body = std::move(ex.unsent)) {
         request.setRawHeader("Content-Type", QByteArray::fromStdString(body->contentType));
         reply = manager_->post(request, QByteArray::fromStdString(body->bytes));
         // Qt reads ahead of the UI thread without limit otherwise: a fast server's body
@@ -225,6 +246,11 @@ void QtHttpClient::start(std::uint64_t id, Exchange& ex, const RequestBody* body
         // thread is by then.
         QMetaObject::invokeMethod(
             reply, [reply] { reply->setReadBufferSize(readAhead); }, Qt::QueuedConnection);
+        if (quiet_.count(id))
+            QObject::connect(reply, &QNetworkReply::uploadProgress, context_.get(), [this, id](qint64 sent, qint64) {
+                if (sent > 0)
+                    quiet_.erase(id);
+            });
     } else {
         reply = manager_->get(request);
         reply->setReadBufferSize(readAhead);
@@ -235,18 +261,31 @@ void QtHttpClient::start(std::uint64_t id, Exchange& ex, const RequestBody* body
     QObject::connect(reply, &QIODevice::readyRead, context_.get(), [this, id, reply] { onReadyRead(id, reply); });
 }
 
+void QtHttpClient::startWaiting()
+{
+    if (!ssl_)
+        return;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        Exchange& ex = exchanges_.at(*it);
+        if (withQt_[ex.host] < perHost) {
+            start(*it, ex);
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void QtHttpClient::tlsReady()
 {
     ssl_ = tlsWatcher_->future().resultCount() > 0 ? tlsWatcher_->future().result() : tlsSettings(QByteArray());
-    for (auto& [id, ex] : exchanges_) {
-        if (!ex.reply)
-            start(id, ex, ex.unsent.get());
-        ex.unsent.reset();
-    }
+    startWaiting();
 }
 
 void QtHttpClient::onMetaData(std::uint64_t id, QNetworkReply* reply)
 {
+    if (!quiet_.empty())
+        quiet_.erase(id);
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > limits_.maxBodyBytes)
         finish(id, false, "body over the cap");
@@ -254,6 +293,8 @@ void QtHttpClient::onMetaData(std::uint64_t id, QNetworkReply* reply)
 
 void QtHttpClient::onReadyRead(std::uint64_t id, QNetworkReply* reply)
 {
+    if (!quiet_.empty())
+        quiet_.erase(id);
     auto it = exchanges_.find(id);
     if (it == exchanges_.end())
         return;
@@ -277,12 +318,16 @@ void QtHttpClient::onFinished(QNetworkReply* reply)
     finish(it->first, gotReply, gotReply ? "reply" : "no reply");
 }
 
+namespace {
+
+int timerInterval(qint64 ms) { return int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())); }
+
+} // namespace
+
 void QtHttpClient::armDeadline()
 {
-    if (exchanges_.empty())
-        return;
-    const qint64 left = limits_.deadline.count() - exchanges_.begin()->second.clock.elapsed();
-    deadline_.start(int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
+    if (!exchanges_.empty())
+        deadline_.start(timerInterval(limits_.deadline.count() - exchanges_.begin()->second.clock.elapsed()));
 }
 
 void QtHttpClient::endOverdue()
@@ -293,17 +338,43 @@ void QtHttpClient::endOverdue()
     armDeadline();
 }
 
-void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome)
+void QtHttpClient::armQuiet()
+{
+    if (!quiet_.empty())
+        quietLimit_.start(
+            timerInterval(limits_.transferTimeout.count() - exchanges_.at(*quiet_.begin()).clock.elapsed()));
+}
+
+void QtHttpClient::endQuiet()
+{
+    while (!quiet_.empty()) {
+        const std::uint64_t id = *quiet_.begin();
+        Exchange& ex = exchanges_.at(id);
+        if (ex.clock.elapsed() < limits_.transferTimeout.count())
+            break;
+        quiet_.erase(quiet_.begin());
+        // As Qt's own limit ends one: an aborted reply, and the same error.
+        if (ex.reply)
+            ex.reply->abort();
+        else
+            finish(id, false, "no reply", QString::fromLatin1(quietError));
+    }
+    armQuiet();
+}
+
+void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, const QString& noReplyError)
 {
     auto it = exchanges_.find(id);
     if (it == exchanges_.end())
         return;
     Exchange ex = std::move(it->second);
     exchanges_.erase(it);
+    waiting_.erase(id);
+    quiet_.erase(id);
 
     Text text;
     QVariant status;
-    QString error;
+    QString error = noReplyError;
     if (QNetworkReply* reply = ex.reply) {
         QObject::disconnect(reply, nullptr, context_.get(), nullptr);
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -313,6 +384,11 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome)
         if (reply->isRunning())
             reply->abort();
         reply->deleteLater();
+        auto held = withQt_.find(ex.host);
+        if (--held->second == 0)
+            withQt_.erase(held);
+        if (!waiting_.empty())
+            startWaiting();
     }
     qCDebug(lcHttp).noquote() << ex.method << ex.url.toString() << "status"
                               << (status.isValid() ? status.toString() : QStringLiteral("none")) << "in"

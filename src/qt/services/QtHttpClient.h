@@ -9,6 +9,7 @@
 #include <QFuture>
 #include <QLoggingCategory>
 #include <QSslConfiguration>
+#include <QString>
 #include <QTimer>
 #include <QUrl>
 
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -71,22 +73,28 @@ public:
 private:
     struct Exchange {
         Promise<Text> promise;
-        QNetworkReply* reply = nullptr; // none while the TLS settings are not ready
+        // None while it waits: for the TLS settings, or for one of its host's exchanges
+        // with Qt to end.
+        QNetworkReply* reply = nullptr;
         const char* method = nullptr;
         QUrl url;
-        std::unique_ptr<RequestBody> unsent; // a POST's, until it is sent
+        QString host;                        // host:port
+        std::unique_ptr<RequestBody> unsent; // a POST's, while it waits
         QByteArray body;
         QElapsedTimer clock;
     };
     Future<Text> send(const char* method, const std::string& url, const RequestBody* body);
-    void start(std::uint64_t id, Exchange& ex, const RequestBody* body);
+    void start(std::uint64_t id, Exchange& ex);
+    void startWaiting();
     void tlsReady();
     void onMetaData(std::uint64_t id, QNetworkReply* reply);
     void onReadyRead(std::uint64_t id, QNetworkReply* reply);
     void onFinished(QNetworkReply* reply);
     void armDeadline();
     void endOverdue();
-    void finish(std::uint64_t id, bool gotReply, const char* outcome);
+    void armQuiet();
+    void endQuiet();
+    void finish(std::uint64_t id, bool gotReply, const char* outcome, const QString& noReplyError = {});
 
     HttpLimits limits_;
     // Not even an empty one before they are ready: making the first QSslConfiguration
@@ -95,9 +103,15 @@ private:
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::unique_ptr<QObject> context_; // receiver of the replies' signals
     std::unique_ptr<QFutureWatcher<QSslConfiguration>> tlsWatcher_;
-    // By id, which is also the order of their deadlines: they all have the same limit.
+    // By id, which is also the order of their time limits: they all have the same ones.
     std::map<std::uint64_t, Exchange> exchanges_;
     QTimer deadline_; // for the first exchange's deadline
+    // Those not handed to Qt yet, and those that were after waiting until a byte moves:
+    // Qt counts the time without a byte from the hand-over, they from the request.
+    std::set<std::uint64_t> waiting_;
+    std::set<std::uint64_t> quiet_;
+    QTimer quietLimit_;             // for the first of quiet_
+    std::map<QString, int> withQt_; // by host
     std::uint64_t nextId_ = 1;
     std::size_t peakInFlight_ = 0;
 };
