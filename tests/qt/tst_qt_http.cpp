@@ -208,8 +208,19 @@ private slots:
         QCOMPARE(q(*fetch(untrusting.get(server.url("/x").toStdString()))), QString());
         QtHttpClient trusting(ca_->caPem());
         QCOMPARE(q(*fetch(trusting.get(server.url("/x").toStdString()))), QStringLiteral("secret"));
-        QVERIFY(trusting.sslConfiguration()->caCertificates().size() > 1); // the system CAs stay trusted too
-        // Without an extra CA none is set: Qt looks the system's roots up as it needs them.
+        // The system's roots stay trusted too: Qt looks them up as it needs them (which a
+        // configuration with its CAs set by hand does not), or else they are all set.
+        const auto looksRootsUp = [](const QSslConfiguration& tls) {
+            QSslConfiguration byHand = tls;
+            byHand.setCaCertificates(tls.caCertificates());
+            return !(tls == byHand);
+        };
+        const QSslConfiguration& withExtra = *trusting.sslConfiguration();
+        QVERIFY(looksRootsUp(withExtra) || withExtra.caCertificates().size() > 1);
+        // This Qt keeps looking them up besides the extra CA: the store is never read whole.
+        QVERIFY(looksRootsUp(withExtra));
+        QCOMPARE(withExtra.caCertificates(), QSslCertificate::fromData(ca_->caPem()));
+        QVERIFY(looksRootsUp(*untrusting.sslConfiguration()));
         QVERIFY(untrusting.sslConfiguration()->caCertificates().isEmpty());
     }
 

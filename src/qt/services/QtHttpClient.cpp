@@ -7,6 +7,7 @@
 #include <QPromise>
 #include <QSslCertificate>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -56,6 +57,28 @@ const QList<QSslCertificate>& systemStore()
 {
     static const auto* store = new QList<QSslCertificate>(QSslConfiguration::systemCaCertificates());
     return *store;
+}
+
+// Qt looks the system's roots up one by one as handshakes need them only while no CA was
+// set by hand: setCaCertificates() and addCaCertificates() of certificates turn that off
+// (Qt 6.4), adding them from a file does not. Whether it stayed on shows in operator==,
+// which tells a configuration from the same one with its CAs set by hand. False, with
+// `ssl` unchanged, where it did not: then the store has to be read whole.
+bool addKeepingTheLookUp(QSslConfiguration& ssl, const QByteArray& pem, const QList<QSslCertificate>& extra)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(pem) != pem.size() || !file.flush())
+        return false;
+    QSslConfiguration added = ssl;
+    if (!added.addCaCertificates(file.fileName(), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString)
+        || added.caCertificates() != extra)
+        return false;
+    QSslConfiguration byHand = added;
+    byHand.setCaCertificates(added.caCertificates());
+    if (added == byHand)
+        return false;
+    ssl = added;
+    return true;
 }
 
 // Errors after which no whole reply arrived, even if a status line did: the transport
@@ -124,8 +147,8 @@ QSslConfiguration QtHttpClient::tlsSettings(const QByteArray& extraCaPem)
         const QList<QSslCertificate> extra = QSslCertificate::fromData(extraCaPem, QSsl::Pem);
         if (extra.isEmpty())
             qCWarning(lcHttp) << "the extra CA PEM holds no certificate";
-        else
-            ssl.setCaCertificates(systemStore() + extra); // from here on Qt looks up no root itself
+        else if (!addKeepingTheLookUp(ssl, extraCaPem, extra))
+            ssl.setCaCertificates(systemStore() + extra);
     }
     return ssl;
 }

@@ -56,10 +56,10 @@ public:
     Future<Text> post(std::string url, RequestBody body) override;
 
     // What the requests are made with: peers verified, host names checked, against the
-    // system's roots and the extra CA if there is one. Loading the TLS library and, with
-    // an extra CA, reading the whole system store (Qt looks roots up one by one only while
-    // no CA is set by hand) cost more than drawing the first screen: both happen on a
-    // pooled thread, the store once per process.
+    // system's roots, which Qt looks up as handshakes need them, and the extra CA if there
+    // is one. Loading the TLS library costs more than drawing the first screen, and
+    // reading the whole system store (only where Qt would not look roots up besides the
+    // extra CA) far more: both happen on a pooled thread, the store once per process.
     static QSslConfiguration tlsSettings(const QByteArray& extraCaPem);
     static QFuture<QSslConfiguration> tlsSettingsInBackground(const QByteArray& extraCaPem);
 
