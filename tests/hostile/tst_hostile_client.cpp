@@ -12,6 +12,7 @@
 #include "support/TestCa.h"
 #include "tasks/Task.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -111,7 +112,12 @@ private slots:
     }
 
     // A UI thread that is busy while a fast server sends: what Qt reads ahead meanwhile
-    // must stay bounded too, not only what the client has taken.
+    // must stay bounded too, not only what the client has taken, whenever the UI thread
+    // went away. The connection is open already (a new one waits for the UI thread to hear
+    // of its handshake). A GET needs no turn of the event loop to reach the server, so the
+    // UI thread takes none: the limit must hold from the request's start. A POST's body
+    // goes through the UI thread, which turns until the server has the request and then
+    // sleeps, with or without having heard that it was sent (it hears that late when busy).
     void hugeReplyWhileTheUiThreadIsBusy_data()
     {
         QTest::addColumn<bool>("post");
@@ -124,7 +130,9 @@ private slots:
         QThread thread;
         auto* peer = new HostilePeer(ca_->serverConfiguration());
         std::atomic<bool> asked = false;
-        peer->setScript([&](const PeerRequest&) {
+        peer->setScript([&](const PeerRequest& r) {
+            if (r.target != "/huge")
+                return good();
             asked = true;
             return PeerReply::stream("{\"version\":\"", 100 * MiB, false);
         });
@@ -141,14 +149,23 @@ private slots:
         });
         QVERIFY(port != 0);
         QtHttpClient client(ca_->caPem());
+        const std::string base = "https://127.0.0.1:" + std::to_string(port);
+        QCOMPARE(shown(fetch(client.get(base + "/before"))), QStringLiteral("{\"fine\":true}"));
 
         const Memory memory;
         Awaited result;
-        const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/huge";
+        const std::string url = base + "/huge";
         Task<void> task = awaitInto(
             post ? client.post(url, RequestBody{"application/x-www-form-urlencoded", "serverip=1"}) : client.get(url),
             &result);
-        QVERIFY(QTest::qWaitFor([&] { return asked.load(); }, 10000));
+        if (post) {
+            QVERIFY(QTest::qWaitFor([&] { return asked.load(); }, 10000));
+        } else {
+            const QDeadlineTimer askedWithin(10000);
+            while (!asked && !askedWithin.hasExpired())
+                QThread::yieldCurrentThread();
+            QVERIFY(asked);
+        }
         QThread::msleep(1500); // the UI thread is away; the server goes on sending
         QVERIFY(QTest::qWaitFor([&] { return result.value.has_value(); }, 10000));
         QCOMPARE(result.value->size(), std::size_t(0));
@@ -215,6 +232,71 @@ private slots:
         // The next request takes a new connection and is answered.
         QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
         QCOMPARE(peer.tcpConnections, 2);
+    }
+
+    // Beyond six exchanges with one host (Qt's connections to it), the others wait, and go
+    // as those end: all are answered in the end, a POST with its body.
+    void requestsBeyondSixWaitAndThenGo()
+    {
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        bool holding = true;
+        peer.setScript([&](const PeerRequest& r) {
+            PeerReply reply = PeerReply::answer(r.method + ' ' + r.target + ' ' + r.body, "text/plain");
+            reply.holdWhile = [&] { return holding; };
+            return reply;
+        });
+        QtHttpClient client(ca_->caPem());
+        std::vector<std::unique_ptr<Awaited>> results;
+        std::vector<Task<void>> tasks;
+        for (int i = 1; i <= 8; ++i) {
+            results.push_back(std::make_unique<Awaited>());
+            const std::string url = peer.url("/" + QByteArray::number(i)).toStdString();
+            tasks.push_back(awaitInto(
+                i == 8 ? client.post(url, RequestBody{"application/x-www-form-urlencoded", "k=v"}) : client.get(url),
+                results.back().get()));
+        }
+        QTRY_COMPARE(peer.requests.size(), 6);
+        QTest::qWait(200);
+        QCOMPARE(peer.requests.size(), 6);
+        QCOMPARE(client.inFlight(), std::size_t(8));
+
+        holding = false;
+        QTRY_COMPARE(client.inFlight(), std::size_t(0));
+        for (int i = 1; i <= 8; ++i)
+            QCOMPARE(shown(results[i - 1]->value),
+                (i == 8 ? QStringLiteral("POST /8 k=v") : QStringLiteral("GET /%1 ").arg(i)));
+        QCOMPARE(peer.requests.size(), 8);
+    }
+
+    // The time without a byte counts from the request, waiting included (as it does while
+    // a request waits inside Qt): the two waiting behind six that trickle on end by it,
+    // long before the six reach their deadline.
+    void waitingCountsAsTimeWithoutAByte()
+    {
+        HttpLimits limits;
+        limits.transferTimeout = std::chrono::milliseconds(300);
+        limits.deadline = std::chrono::milliseconds(3000);
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        peer.setScript([](const PeerRequest&) { return PeerReply::drip(QByteArray(1000, 'd'), 100); });
+        QtHttpClient client(ca_->caPem(), limits);
+        std::vector<std::unique_ptr<Awaited>> results;
+        std::vector<Task<void>> tasks;
+        for (int i = 0; i < 8; ++i) {
+            results.push_back(std::make_unique<Awaited>());
+            tasks.push_back(awaitInto(client.get(peer.url("/trickle").toStdString()), results.back().get()));
+        }
+        const auto ended = [&] {
+            return std::count_if(results.begin(), results.end(), [](const auto& r) { return r->value.has_value(); });
+        };
+        QTRY_VERIFY(ended() >= 2);
+        QCOMPARE(ended(), 2);
+        QCOMPARE(client.inFlight(), std::size_t(6));
+        QTRY_COMPARE_WITH_TIMEOUT(client.inFlight(), std::size_t(0), 10000);
+        for (const auto& r : results)
+            QCOMPARE(shown(r->value), QString());
+        QCOMPARE(peer.requests.size(), 6);
     }
 
     // A request every tick against a peer that never completes one: the client's time-outs

@@ -1,5 +1,6 @@
 // The HTTP client against an in-process HTTPS server with a throwaway CA.
 // Qt headers first: moc (Qt 6.4) trips over the C++20 library headers otherwise.
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
@@ -207,7 +208,128 @@ private slots:
         QCOMPARE(q(*fetch(untrusting.get(server.url("/x").toStdString()))), QString());
         QtHttpClient trusting(ca_->caPem());
         QCOMPARE(q(*fetch(trusting.get(server.url("/x").toStdString()))), QStringLiteral("secret"));
-        QVERIFY(trusting.sslConfiguration().caCertificates().size() > 1); // the system CAs stay trusted too
+        // The system's roots stay trusted too: Qt looks them up as it needs them (which a
+        // configuration with its CAs set by hand does not), or else they are all set.
+        const auto looksRootsUp = [](const QSslConfiguration& tls) {
+            QSslConfiguration byHand = tls;
+            byHand.setCaCertificates(tls.caCertificates());
+            return !(tls == byHand);
+        };
+        const QSslConfiguration& withExtra = *trusting.sslConfiguration();
+        QVERIFY(looksRootsUp(withExtra) || withExtra.caCertificates().size() > 1);
+        // This Qt keeps looking them up besides the extra CA: the store is never read whole.
+        QVERIFY(looksRootsUp(withExtra));
+        QCOMPARE(withExtra.caCertificates(), QSslCertificate::fromData(ca_->caPem()));
+        QVERIFY(looksRootsUp(*untrusting.sslConfiguration()));
+        QVERIFY(untrusting.sslConfiguration()->caCertificates().isEmpty());
+    }
+
+    // Certificates of the trusted CA that must not pass either.
+    void emptyTextForACertificateNotForThisServer_data()
+    {
+        QTest::addColumn<QString>("altNames");
+        QTest::addColumn<bool>("expired");
+        QTest::addColumn<bool>("trusted");
+        const QString here = QStringLiteral("IP:127.0.0.1,DNS:localhost");
+        QTest::newRow("control: for this host, in date") << here << false << true;
+        QTest::newRow("for another host") << QStringLiteral("DNS:elsewhere.example") << false << false;
+        QTest::newRow("for the host's name, asked by address") << QStringLiteral("DNS:localhost") << false << false;
+        QTest::newRow("expired") << here << true << false;
+    }
+    void emptyTextForACertificateNotForThisServer()
+    {
+        QFETCH(QString, altNames);
+        QFETCH(bool, expired);
+        QFETCH(bool, trusted);
+        const QSslConfiguration tls = ca_->serverConfiguration(altNames, expired);
+        QVERIFY2(!tls.localCertificate().isNull(), qPrintable(ca_->error()));
+        TestHttpsServer server(tls);
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { return HttpReply::text("secret"); });
+        QtHttpClient client(ca_->caPem());
+        const auto text = fetch(client.get(server.url("/x").toStdString()));
+        QVERIFY(text);
+        QCOMPARE(q(*text), trusted ? QStringLiteral("secret") : QString());
+        QCOMPARE(server.requests.size(), trusted ? 1 : 0);
+    }
+
+    // A returning operator's dashboard asks at once, while the TLS settings are still
+    // being made off the UI thread.
+    void requestsRightAtTheStart()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler(
+            [](const HttpRequest& r) { return HttpReply::text(r.method + ' ' + r.target + ' ' + r.body); });
+        QtHttpClient client(ca_->caPem());
+        Awaited got, posted;
+        Task<void> a = awaitInto(client.get(server.url("/status").toStdString()), &got);
+        Task<void> b = awaitInto(client.post(server.url("/stats").toStdString(), RequestBody{"a/b", "k=v"}), &posted);
+        QTRY_VERIFY(got.value && posted.value);
+        QCOMPARE(q(*got.value), QStringLiteral("GET /status "));
+        QCOMPARE(q(*posted.value), QStringLiteral("POST /stats k=v"));
+    }
+
+    // Requests made before the TLS settings are ready wait for them and then go, on them;
+    // one abandoned meanwhile never goes.
+    void requestsWaitForTheTlsSettings()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler(
+            [](const HttpRequest& r) { return HttpReply::text(r.method + ' ' + r.target + ' ' + r.body); });
+        QPromise<QSslConfiguration> tls;
+        tls.start();
+        QtHttpClient client(tls.future());
+        Awaited got, posted, dropped;
+        Task<void> a = awaitInto(client.get(server.url("/first").toStdString()), &got);
+        Task<void> b = awaitInto(client.post(server.url("/second").toStdString(), RequestBody{"a/b", "k=v"}), &posted);
+        {
+            Task<void> c = awaitInto(client.get(server.url("/dropped").toStdString()), &dropped);
+        }
+        QTest::qWait(200);
+        QCOMPARE(server.tcpConnections, 0);
+        QCOMPARE(client.inFlight(), std::size_t(2));
+
+        tls.addResult(QtHttpClient::tlsSettings(ca_->caPem()));
+        tls.finish();
+        QTRY_VERIFY(got.value && posted.value);
+        QCOMPARE(q(*got.value), QStringLiteral("GET /first "));
+        QCOMPARE(q(*posted.value), QStringLiteral("POST /second k=v"));
+        QCOMPARE(server.requests.size(), 2);
+        QVERIFY(!dropped.value);
+        QCOMPARE(client.inFlight(), std::size_t(0));
+    }
+
+    // The time limits count the wait; a client gone meanwhile is not called back when the
+    // settings come.
+    void waitingForTheTlsSettingsIsBounded()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { return HttpReply::text("late"); });
+        QPromise<QSslConfiguration> tls;
+        tls.start();
+        QtHttpClient client(tls.future(), fastLimits());
+        const auto text = fetch(client.get(server.url("/x").toStdString()), 5000);
+        QVERIFY(text);
+        QCOMPARE(q(*text), QString());
+        QCOMPARE(client.inFlight(), std::size_t(0));
+
+        QPromise<QSslConfiguration> later;
+        later.start();
+        Awaited result;
+        std::optional<Task<void>> task;
+        {
+            QtHttpClient gone(later.future());
+            task.emplace(awaitInto(gone.get(server.url("/x").toStdString()), &result));
+        }
+        later.addResult(QtHttpClient::tlsSettings(ca_->caPem()));
+        later.finish();
+        QTest::qWait(100);
+        task.reset();
+        QVERIFY(!result.value);
+        QCOMPARE(server.tcpConnections, 0);
     }
 
     void onlyHttpsIsFetched_data()

@@ -1,33 +1,85 @@
 #include "qt/services/QtHttpClient.h"
 
-#include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
+#include <QPromise>
 #include <QSslCertificate>
 #include <QStringDecoder>
-#include <QTimer>
-#include <QUrl>
+#include <QTemporaryFile>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <limits>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace brimwall::qt {
 
 Q_LOGGING_CATEGORY(lcHttp, "brimwall.http", QtInfoMsg)
 
-struct QtHttpClient::Exchange {
-    Promise<Text> promise;
-    QPointer<QNetworkReply> reply;
-    QByteArray method;
-    QUrl url;
-    QByteArray body;
-    QPointer<QTimer> deadline; // a child of the reply, which goes with deleteLater()
-    QElapsedTimer clock;
-};
-
 namespace {
 
 // What Qt may hold of a body that the client has not taken yet.
 constexpr qint64 readAhead = 256 * 1024;
+
+// The request attribute that names a reply's exchange.
+constexpr auto exchangeId = QNetworkRequest::User;
+
+// Exchanges handed to Qt at once per host: as many as Qt's HTTP/1.1 connections to one
+// host, so that none waits inside Qt, where a request holds some 19 KiB of objects from
+// the start; one waiting here holds its URL and body. A server that accepts and never
+// answers has hundreds waiting at the soak's pace.
+constexpr int perHost = 6;
+
+// What Qt's own limit of the time without a byte says when it ends an exchange.
+const char* const quietError = "Operation canceled";
+
+// After this many exchanges at once, the memory they took is given back to the system
+// once no more than a few are left: the allocator keeps freed pages otherwise, and a
+// burst (a server that accepts and never answers) leaves megabytes behind.
+constexpr std::size_t burst = 64;
+constexpr std::size_t calm = 2;
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// The system's store, read once: 300 files or so through OpenSSL's decoders. Kept to
+// the end of the process, past the destruction of statics (the TLS library's too).
+const QList<QSslCertificate>& systemStore()
+{
+    static const auto* store = new QList<QSslCertificate>(QSslConfiguration::systemCaCertificates());
+    return *store;
+}
+
+// Qt looks the system's roots up one by one as handshakes need them only while no CA was
+// set by hand: setCaCertificates() and addCaCertificates() of certificates turn that off
+// (Qt 6.4), adding them from a file does not. Whether it stayed on shows in operator==,
+// which tells a configuration from the same one with its CAs set by hand. False, with
+// `ssl` unchanged, where it did not: then the store has to be read whole.
+bool addKeepingTheLookUp(QSslConfiguration& ssl, const QByteArray& pem, const QList<QSslCertificate>& extra)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(pem) != pem.size() || !file.flush())
+        return false;
+    QSslConfiguration added = ssl;
+    if (!added.addCaCertificates(file.fileName(), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString)
+        || added.caCertificates() != extra)
+        return false;
+    QSslConfiguration byHand = added;
+    byHand.setCaCertificates(added.caCertificates());
+    if (added == byHand)
+        return false;
+    ssl = added;
+    return true;
+}
 
 // Errors after which no whole reply arrived, even if a status line did: the transport
 // (connection, TLS, time-out, refused redirect) or the framing of the reply failed.
@@ -86,41 +138,68 @@ Text QtHttpClient::decodeBody(const QByteArray& body, const QByteArray& contentT
     return text.toStdU16String();
 }
 
-QtHttpClient::QtHttpClient(const QByteArray& extraCaPem, HttpLimits limits)
-    : limits_(limits),
-      extraCaPem_(extraCaPem),
-      ssl_(QSslConfiguration::defaultConfiguration()),
-      manager_(std::make_unique<QNetworkAccessManager>()),
-      context_(std::make_unique<QObject>())
+QSslConfiguration QtHttpClient::tlsSettings(const QByteArray& extraCaPem)
 {
-    ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    ssl_.setProtocol(QSsl::SecureProtocols);
-    // Redirects are followed only from https to https (NoLessSafeRedirectPolicy).
-    manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    ssl.setProtocol(QSsl::SecureProtocols);
+    if (!extraCaPem.trimmed().isEmpty()) {
+        const QList<QSslCertificate> extra = QSslCertificate::fromData(extraCaPem, QSsl::Pem);
+        if (extra.isEmpty())
+            qCWarning(lcHttp) << "the extra CA PEM holds no certificate";
+        else if (!addKeepingTheLookUp(ssl, extraCaPem, extra))
+            ssl.setCaCertificates(systemStore() + extra);
+    }
+    return ssl;
 }
 
-const QSslConfiguration& QtHttpClient::sslConfiguration() const
+QFuture<QSslConfiguration> QtHttpClient::tlsSettingsInBackground(const QByteArray& extraCaPem)
 {
-    if (!authoritiesLoaded_) {
-        authoritiesLoaded_ = true;
-        QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
-        if (!extraCaPem_.trimmed().isEmpty()) {
-            const QList<QSslCertificate> extra = QSslCertificate::fromData(extraCaPem_, QSsl::Pem);
-            if (extra.isEmpty())
-                qCWarning(lcHttp) << "the extra CA PEM holds no certificate";
-            authorities += extra;
-        }
-        ssl_.setCaCertificates(authorities);
+    auto promise = std::make_shared<QPromise<QSslConfiguration>>();
+    QFuture<QSslConfiguration> settings = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, extraCaPem] {
+        promise->addResult(tlsSettings(extraCaPem));
+        promise->finish();
+    });
+    return settings;
+}
+
+QtHttpClient::QtHttpClient(const QByteArray& extraCaPem, HttpLimits limits)
+    : QtHttpClient(tlsSettingsInBackground(extraCaPem), limits)
+{
+}
+
+QtHttpClient::QtHttpClient(QFuture<QSslConfiguration> tls, HttpLimits limits)
+    : limits_(limits),
+      manager_(std::make_unique<QNetworkAccessManager>()),
+      context_(std::make_unique<QObject>()),
+      tlsWatcher_(std::make_unique<QFutureWatcher<QSslConfiguration>>())
+{
+    // Redirects are followed only from https to https (NoLessSafeRedirectPolicy).
+    manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QObject::connect(manager_.get(), &QNetworkAccessManager::finished, context_.get(),
+        [this](QNetworkReply* reply) { onFinished(reply); });
+    for (QTimer* timer : {&deadline_, &quietLimit_}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
     }
-    return ssl_;
+    QObject::connect(&deadline_, &QTimer::timeout, context_.get(), [this] { endOverdue(); });
+    QObject::connect(&quietLimit_, &QTimer::timeout, context_.get(), [this] { endQuiet(); });
+    QObject::connect(tlsWatcher_.get(), &QFutureWatcherBase::finished, context_.get(), [this] { tlsReady(); });
+    tlsWatcher_->setFuture(tls);
 }
 
 QtHttpClient::~QtHttpClient()
 {
+    tlsWatcher_.reset();
+    deadline_.stop();
+    quietLimit_.stop();
     // Pending futures may outlive the client: they must not call back into it.
+    QObject::disconnect(manager_.get(), nullptr, context_.get(), nullptr);
     for (auto& [id, exchange] : exchanges_) {
-        exchange->promise.onAbandon({});
-        if (QNetworkReply* reply = exchange->reply) {
+        exchange.promise.onAbandon({});
+        if (QNetworkReply* reply = exchange.reply) {
             QObject::disconnect(reply, nullptr, context_.get(), nullptr);
             reply->abort();
             delete reply;
@@ -144,101 +223,209 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     }
 
     const std::uint64_t id = nextId_++;
-    auto owned = std::make_unique<Exchange>();
-    Exchange& ex = *owned;
-    exchanges_.emplace(id, std::move(owned));
+    Exchange& ex = exchanges_[id];
     ex.method = method;
     ex.url = target;
+    ex.host = target.host() + QLatin1Char(':') + QString::number(target.port(443));
+    if (body)
+        ex.unsent = std::make_unique<RequestBody>(*body);
     ex.clock.start();
+    peakInFlight_ = std::max(peakInFlight_, exchanges_.size());
+    if (!deadline_.isActive())
+        armDeadline();
+    ex.promise.onAbandon([this, id] { finish(id, false, "abandoned"); });
+    Future<Text> result = ex.promise.future();
+    if (ssl_ && withQt_[ex.host] < perHost) {
+        start(id, ex);
+    } else {
+        waiting_.insert(id);
+        quiet_.insert(id);
+        if (!quietLimit_.isActive())
+            armQuiet();
+    }
+    return result;
+}
 
-    QNetworkRequest request(target);
-    request.setSslConfiguration(sslConfiguration());
+void QtHttpClient::start(std::uint64_t id, Exchange& ex)
+{
+    ++withQt_[ex.host];
+    QNetworkRequest request(ex.url);
+    request.setSslConfiguration(*ssl_);
+    request.setAttribute(exchangeId, qulonglong(id));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(limits_.maxRedirects);
     request.setTransferTimeout(int(limits_.transferTimeout.count()));
     // The app keeps no cookies: nothing of one reply is sent back with the next request.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    if (body) {
+    QNetworkReply* reply;
+    if (const std::unique_ptr<RequestBody> body = std::move(ex.unsent)) {
         request.setRawHeader("Content-Type", QByteArray::fromStdString(body->contentType));
-        ex.reply = manager_->post(request, QByteArray::fromStdString(body->bytes));
+        reply = manager_->post(request, QByteArray::fromStdString(body->bytes));
+        // Qt reads ahead of the UI thread without limit otherwise: a fast server's body
+        // past the cap piled up in memory before the cap could be checked. A POST starts
+        // in the next turn of the event loop and drops a limit set before; this call runs
+        // right after that start, before the request can be sent, however busy the UI
+        // thread is by then.
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(readAhead); }, Qt::QueuedConnection);
+        if (quiet_.count(id))
+            QObject::connect(reply, &QNetworkReply::uploadProgress, context_.get(), [this, id](qint64 sent, qint64) {
+                if (sent > 0)
+                    quiet_.erase(id);
+            });
     } else {
-        ex.reply = manager_->get(request);
+        reply = manager_->get(request);
+        reply->setReadBufferSize(readAhead);
     }
-    QNetworkReply* reply = ex.reply;
-    // Qt reads ahead of the UI thread without limit otherwise: a fast server's body past
-    // the cap piled up in memory before the cap could be checked. A POST takes the limit
-    // only once its request is under way; set earlier, it is lost.
-    reply->setReadBufferSize(readAhead);
+    ex.reply = reply;
     QObject::connect(
-        reply, &QNetworkReply::requestSent, context_.get(), [reply] { reply->setReadBufferSize(readAhead); });
-
-    const qint64 cap = limits_.maxBodyBytes;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, context_.get(), [this, id, reply, cap] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > cap)
-            finish(id, false, "body over the cap");
-    });
-    QObject::connect(reply, &QIODevice::readyRead, context_.get(), [this, id, reply, cap] {
-        auto it = exchanges_.find(id);
-        if (it == exchanges_.end())
-            return;
-        it->second->body += reply->readAll();
-        if (it->second->body.size() > cap)
-            finish(id, false, "body over the cap");
-    });
-    QObject::connect(reply, &QNetworkReply::finished, context_.get(), [this, id, reply] {
-        auto it = exchanges_.find(id);
-        if (it == exchanges_.end())
-            return;
-        if (reply->isOpen())
-            it->second->body += reply->readAll();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const bool gotReply = !isTransportFailure(reply->error()) && status.isValid()
-            && !isBodyFailure(reply->error(), status) && it->second->body.size() <= limits_.maxBodyBytes;
-        finish(id, gotReply, gotReply ? "reply" : "no reply");
-    });
-
-    ex.deadline = new QTimer(reply);
-    ex.deadline->setSingleShot(true);
-    QObject::connect(
-        ex.deadline, &QTimer::timeout, context_.get(), [this, id] { finish(id, false, "deadline passed"); });
-    ex.deadline->start(limits_.deadline);
-
-    ex.promise.onAbandon([this, id] { finish(id, false, "abandoned"); });
-    return ex.promise.future();
+        reply, &QNetworkReply::metaDataChanged, context_.get(), [this, id, reply] { onMetaData(id, reply); });
+    QObject::connect(reply, &QIODevice::readyRead, context_.get(), [this, id, reply] { onReadyRead(id, reply); });
 }
 
-void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome)
+void QtHttpClient::startWaiting()
+{
+    if (!ssl_)
+        return;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        Exchange& ex = exchanges_.at(*it);
+        if (withQt_[ex.host] < perHost) {
+            start(*it, ex);
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void QtHttpClient::tlsReady()
+{
+    ssl_ = tlsWatcher_->future().resultCount() > 0 ? tlsWatcher_->future().result() : tlsSettings(QByteArray());
+    startWaiting();
+}
+
+void QtHttpClient::onMetaData(std::uint64_t id, QNetworkReply* reply)
+{
+    if (!quiet_.empty())
+        quiet_.erase(id);
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > limits_.maxBodyBytes)
+        finish(id, false, "body over the cap");
+}
+
+void QtHttpClient::onReadyRead(std::uint64_t id, QNetworkReply* reply)
+{
+    if (!quiet_.empty())
+        quiet_.erase(id);
+    auto it = exchanges_.find(id);
+    if (it == exchanges_.end())
+        return;
+    it->second.body += reply->readAll();
+    if (it->second.body.size() > limits_.maxBodyBytes)
+        finish(id, false, "body over the cap");
+}
+
+void QtHttpClient::onFinished(QNetworkReply* reply)
+{
+    const QVariant id = reply->request().attribute(exchangeId);
+    auto it = id.isValid() ? exchanges_.find(id.toULongLong()) : exchanges_.end();
+    if (it == exchanges_.end() || it->second.reply != reply)
+        return;
+    Exchange& ex = it->second;
+    if (reply->isOpen())
+        ex.body += reply->readAll();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool gotReply = !isTransportFailure(reply->error()) && status.isValid()
+        && !isBodyFailure(reply->error(), status) && ex.body.size() <= limits_.maxBodyBytes;
+    finish(it->first, gotReply, gotReply ? "reply" : "no reply");
+}
+
+namespace {
+
+int timerInterval(qint64 ms) { return int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())); }
+
+} // namespace
+
+void QtHttpClient::armDeadline()
+{
+    if (!exchanges_.empty())
+        deadline_.start(timerInterval(limits_.deadline.count() - exchanges_.begin()->second.clock.elapsed()));
+}
+
+void QtHttpClient::endOverdue()
+{
+    // The first exchange is the oldest. Each one ended may start others (at the back).
+    while (!exchanges_.empty() && exchanges_.begin()->second.clock.elapsed() >= limits_.deadline.count())
+        finish(exchanges_.begin()->first, false, "deadline passed");
+    armDeadline();
+}
+
+void QtHttpClient::armQuiet()
+{
+    if (!quiet_.empty())
+        quietLimit_.start(
+            timerInterval(limits_.transferTimeout.count() - exchanges_.at(*quiet_.begin()).clock.elapsed()));
+}
+
+void QtHttpClient::endQuiet()
+{
+    while (!quiet_.empty()) {
+        const std::uint64_t id = *quiet_.begin();
+        Exchange& ex = exchanges_.at(id);
+        if (ex.clock.elapsed() < limits_.transferTimeout.count())
+            break;
+        quiet_.erase(quiet_.begin());
+        // As Qt's own limit ends one: an aborted reply, and the same error.
+        if (ex.reply)
+            ex.reply->abort();
+        else
+            finish(id, false, "no reply", QString::fromLatin1(quietError));
+    }
+    armQuiet();
+}
+
+void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, const QString& noReplyError)
 {
     auto it = exchanges_.find(id);
     if (it == exchanges_.end())
         return;
-    std::unique_ptr<Exchange> ex = std::move(it->second);
+    Exchange ex = std::move(it->second);
     exchanges_.erase(it);
-    if (ex->deadline)
-        ex->deadline->stop();
+    waiting_.erase(id);
+    quiet_.erase(id);
 
     Text text;
     QVariant status;
-    QString error;
-    if (QNetworkReply* reply = ex->reply) {
+    QString error = noReplyError;
+    if (QNetworkReply* reply = ex.reply) {
         QObject::disconnect(reply, nullptr, context_.get(), nullptr);
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         error = reply->errorString();
         if (gotReply)
-            text = decodeBody(ex->body, reply->rawHeader("Content-Type"));
+            text = decodeBody(ex.body, reply->rawHeader("Content-Type"));
         if (reply->isRunning())
             reply->abort();
         reply->deleteLater();
+        auto held = withQt_.find(ex.host);
+        if (--held->second == 0)
+            withQt_.erase(held);
+        if (!waiting_.empty())
+            startWaiting();
     }
-    qCDebug(lcHttp).noquote() << ex->method << ex->url.toString() << "status"
+    qCDebug(lcHttp).noquote() << ex.method << ex.url.toString() << "status"
                               << (status.isValid() ? status.toString() : QStringLiteral("none")) << "in"
-                              << ex->clock.elapsed() << "ms:" << outcome << (gotReply ? QString() : error);
+                              << ex.clock.elapsed() << "ms:" << outcome << (gotReply ? QString() : error);
+
+    if (peakInFlight_ >= burst && exchanges_.size() <= calm) {
+        peakInFlight_ = exchanges_.size();
+        // Once the replies of the burst are deleted, here and on Qt's network thread.
+        QTimer::singleShot(1000, context_.get(), releaseFreedMemory);
+    }
 
     // Last: the awaiting coroutine resumes within this call and may do anything.
-    Promise<Text> promise = std::move(ex->promise);
-    ex.reset();
+    Promise<Text> promise = std::move(ex.promise);
+    ex = Exchange();
     if (!promise.isAbandoned())
         promise.setValue(std::move(text));
 }

@@ -6,16 +6,26 @@
 #include "device/Facilities.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QLoggingCategory>
 #include <QSslConfiguration>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <QElapsedTimer>
 
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QObject;
+template <typename T> class QFutureWatcher;
 
 namespace brimwall::qt {
 
@@ -34,7 +44,10 @@ struct HttpLimits {
 
 class QtHttpClient : public HttpClient {
 public:
+    // The TLS settings come from tlsSettings(extraCaPem), off the calling thread.
     explicit QtHttpClient(const QByteArray& extraCaPem, HttpLimits limits = {});
+    // Requests made before `tls` is ready wait for it (within their deadline).
+    explicit QtHttpClient(QFuture<QSslConfiguration> tls, HttpLimits limits = {});
     ~QtHttpClient() override;
     QtHttpClient(const QtHttpClient&) = delete;
     QtHttpClient& operator=(const QtHttpClient&) = delete;
@@ -42,27 +55,65 @@ public:
     Future<Text> get(std::string url) override;
     Future<Text> post(std::string url, RequestBody body) override;
 
-    // Reading the system's certificate store costs more than drawing the first screen,
-    // so it happens at the first request (or here), not at construction.
-    const QSslConfiguration& sslConfiguration() const;
+    // What the requests are made with: peers verified, host names checked, against the
+    // system's roots, which Qt looks up as handshakes need them, and the extra CA if there
+    // is one. Loading the TLS library costs more than drawing the first screen, and
+    // reading the whole system store (only where Qt would not look roots up besides the
+    // extra CA) far more: both happen on a pooled thread, the store once per process.
+    static QSslConfiguration tlsSettings(const QByteArray& extraCaPem);
+    static QFuture<QSslConfiguration> tlsSettingsInBackground(const QByteArray& extraCaPem);
+
+    // The settings requests are made with, once they are ready.
+    const std::optional<QSslConfiguration>& sslConfiguration() const { return ssl_; }
     std::size_t inFlight() const { return exchanges_.size(); }
 
     // The charset named by a Content-Type value, or UTF-8; an unknown one counts as UTF-8.
     static Text decodeBody(const QByteArray& body, const QByteArray& contentType);
 
 private:
-    struct Exchange;
+    struct Exchange {
+        Promise<Text> promise;
+        // None while it waits: for the TLS settings, or for one of its host's exchanges
+        // with Qt to end.
+        QNetworkReply* reply = nullptr;
+        const char* method = nullptr;
+        QUrl url;
+        QString host;                        // host:port
+        std::unique_ptr<RequestBody> unsent; // a POST's, while it waits
+        QByteArray body;
+        QElapsedTimer clock;
+    };
     Future<Text> send(const char* method, const std::string& url, const RequestBody* body);
-    void finish(std::uint64_t id, bool gotReply, const char* outcome);
+    void start(std::uint64_t id, Exchange& ex);
+    void startWaiting();
+    void tlsReady();
+    void onMetaData(std::uint64_t id, QNetworkReply* reply);
+    void onReadyRead(std::uint64_t id, QNetworkReply* reply);
+    void onFinished(QNetworkReply* reply);
+    void armDeadline();
+    void endOverdue();
+    void armQuiet();
+    void endQuiet();
+    void finish(std::uint64_t id, bool gotReply, const char* outcome, const QString& noReplyError = {});
 
     HttpLimits limits_;
-    QByteArray extraCaPem_;
-    mutable QSslConfiguration ssl_;
-    mutable bool authoritiesLoaded_ = false;
+    // Not even an empty one before they are ready: making the first QSslConfiguration
+    // loads the TLS library.
+    std::optional<QSslConfiguration> ssl_;
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::unique_ptr<QObject> context_; // receiver of the replies' signals
-    std::map<std::uint64_t, std::unique_ptr<Exchange>> exchanges_;
+    std::unique_ptr<QFutureWatcher<QSslConfiguration>> tlsWatcher_;
+    // By id, which is also the order of their time limits: they all have the same ones.
+    std::map<std::uint64_t, Exchange> exchanges_;
+    QTimer deadline_; // for the first exchange's deadline
+    // Those not handed to Qt yet, and those that were after waiting until a byte moves:
+    // Qt counts the time without a byte from the hand-over, they from the request.
+    std::set<std::uint64_t> waiting_;
+    std::set<std::uint64_t> quiet_;
+    QTimer quietLimit_;             // for the first of quiet_
+    std::map<QString, int> withQt_; // by host
     std::uint64_t nextId_ = 1;
+    std::size_t peakInFlight_ = 0;
 };
 
 } // namespace brimwall::qt

@@ -69,6 +69,66 @@ bool TestCa::run(const QStringList& args)
     return true;
 }
 
+bool TestCa::write(const QString& path, const QByteArray& contents)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(contents) == contents.size();
+}
+
+QSslConfiguration TestCa::serverConfiguration(const QString& altNames, bool expired)
+{
+    const QString d = dir_.path() + QLatin1Char('/');
+    const QString name = d + QStringLiteral("issued%1").arg(++issued_);
+    if (!write(name + QStringLiteral(".ext"),
+            "basicConstraints=critical,CA:FALSE\n"
+            "keyUsage=critical,digitalSignature,keyEncipherment\n"
+            "extendedKeyUsage=serverAuth\n"
+            "subjectAltName="
+                + altNames.toUtf8() + '\n')) {
+        error_ = QStringLiteral("cannot write the extensions file");
+        return {};
+    }
+    bool made = run({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+        name + QStringLiteral(".key"), QStringLiteral("-out"), name + QStringLiteral(".csr"), QStringLiteral("-subj"),
+        QStringLiteral("/CN=issued%1").arg(issued_)});
+    if (made && !expired) {
+        made = run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+            name + QStringLiteral(".csr"), QStringLiteral("-CA"), d + QStringLiteral("ca.pem"),
+            QStringLiteral("-CAkey"), d + QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+            QStringLiteral("-out"), name + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
+            QStringLiteral("-extfile"), name + QStringLiteral(".ext")});
+    } else if (made) {
+        // Only openssl's "ca" sets the dates of its choosing; it keeps a database of what it issued.
+        if (!QFile::exists(d + QStringLiteral("ca.cnf"))) {
+            made = write(d + QStringLiteral("index.txt"), {}) && write(d + QStringLiteral("ca.serial"), "1000\n")
+                && write(d + QStringLiteral("ca.cnf"),
+                    "[ca]\ndefault_ca = issuing\n[issuing]\ndatabase = " + d.toUtf8()
+                        + "index.txt\nnew_certs_dir = " + d.toUtf8() + "\nserial = " + d.toUtf8()
+                        + "ca.serial\ndefault_md = sha256\npolicy = anything\n[anything]\ncommonName = supplied\n");
+        }
+        made = made
+            && run(
+                {QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-notext"), QStringLiteral("-config"),
+                    d + QStringLiteral("ca.cnf"), QStringLiteral("-cert"), d + QStringLiteral("ca.pem"),
+                    QStringLiteral("-keyfile"), d + QStringLiteral("ca.key"), QStringLiteral("-in"),
+                    name + QStringLiteral(".csr"), QStringLiteral("-out"), name + QStringLiteral(".pem"),
+                    QStringLiteral("-startdate"), QStringLiteral("20200101000000Z"), QStringLiteral("-enddate"),
+                    QStringLiteral("20200201000000Z"), QStringLiteral("-extfile"), name + QStringLiteral(".ext")});
+    }
+    const QSslCertificate cert(readAll(name + QStringLiteral(".pem")), QSsl::Pem);
+    const QSslKey key(readAll(name + QStringLiteral(".key")), QSsl::Ec, QSsl::Pem);
+    if (!made || cert.isNull() || key.isNull()) {
+        if (error_.isEmpty())
+            error_ = QStringLiteral("openssl made unreadable files");
+        return {};
+    }
+    QSslConfiguration conf = serverConfiguration();
+    conf.setLocalCertificate(cert);
+    conf.setPrivateKey(key);
+    return conf;
+}
+
 QSslConfiguration TestCa::serverConfiguration() const
 {
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();

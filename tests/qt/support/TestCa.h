@@ -21,9 +21,14 @@ public:
     QByteArray caPem() const { return caPem_; }
     // A server-side TLS configuration with the certificate signed by this CA.
     QSslConfiguration serverConfiguration() const;
+    // The same with a further certificate of this CA: for `altNames` (in openssl's
+    // subjectAltName syntax) and, if `expired`, valid only in January 2020. A null
+    // configuration (and error()) when openssl fails.
+    QSslConfiguration serverConfiguration(const QString& altNames, bool expired);
 
 private:
     bool run(const QStringList& args);
+    static bool write(const QString& path, const QByteArray& contents);
 
     QTemporaryDir dir_;
     bool ok_ = false;
@@ -31,6 +36,7 @@ private:
     QByteArray caPem_;
     QSslCertificate serverCert_;
     QSslKey serverKey_;
+    int issued_ = 0;
 };
 
 } // namespace brimwall::testing
