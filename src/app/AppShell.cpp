@@ -81,6 +81,7 @@ bool AppShell::start(std::string_view firstScene)
         container = window_->contentItem();
 
     scenes_ = std::make_unique<qt::QmlSceneHost>(*engine_, *container, *log_);
+    scenes_->showWindowWithFirstScene(*window_);
 #ifdef BRIMWALL_BENCH_HOOKS
     qt::installBenchHooks(window_, *scenes_);
 #endif

@@ -69,6 +69,7 @@ struct AppStage {
         if (!container)
             return false;
         host = std::make_unique<qt::QmlSceneHost>(engine, *container, log);
+        host->showWindowWithFirstScene(*window);
         services = std::make_unique<Services>(Services{store, *http, *host, log, clock, *runners, history});
         host->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services); });
         host->loadScene(scene);
