@@ -415,13 +415,17 @@ void QmlBinder::partMade(QmlDeferredPart& part, QQuickItem& content)
 // Every name the part lists is in its content, and every name its content binds is listed.
 void QmlBinder::checkPart(QmlDeferredPart& part, const QList<QObject*>& objects)
 {
-    QSet<QString> present;
+    QStringList present; // in the order of the content, for a report that reads the same each time
+    const auto add = [&present](const QString& name) {
+        if (!present.contains(name))
+            present << name;
+    };
     for (const QObject* o : objects) {
         if (fieldNames_.contains(o->objectName()))
-            present.insert(o->objectName());
+            add(o->objectName());
         if (o->metaObject()->indexOfProperty("clickHandlers") >= 0)
             for (const QString& name : ClickRelay::handlerNames(o))
-                present.insert(name);
+                add(name);
     }
     const QStringList listed = part.names();
     for (const QString& name : listed)
