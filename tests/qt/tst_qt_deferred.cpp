@@ -43,7 +43,8 @@ Item {
     DeferredPart {
         id: part
         objectName: "part"
-        names: ["label", "level", "image", "chart", "attacks", "field", "animator", "inner", "OnClickInside"]
+        names: ["label", "level", "image", "chart", "attacks", "field", "animator", "inner", "latelabel",
+            "OnClickInside"]
         visible: false
         y: 20; width: 300; height: 300
         property string caption: root.caption
@@ -55,6 +56,9 @@ Item {
             Component.onCompleted: root.made++
 
             Text { objectName: "label"; text: "default"; property var first; Component.onCompleted: first = text }
+            // Named by a binding: its name comes as the part's bindings are completed.
+            property string suffix: "label"
+            Text { objectName: "late" + content.suffix; text: "default" }
             Rectangle {
                 id: level
                 objectName: "level"
@@ -124,6 +128,7 @@ struct Stage {
     Bound<InputField> field{"field"};
     Bound<AnimationController> animator{"animator"};
     Bound<Panel> inner{"inner"};
+    Bound<TextLabel> late{"latelabel"};
 
     bool load(const QByteArray& qml = partsQml)
     {
@@ -151,6 +156,7 @@ struct Stage {
         binder->field(field);
         binder->field(animator);
         binder->field(inner);
+        binder->field(late);
         binder->handler("OnClickInside", [this] { clicks << "inside"; });
         binder->connectButtons();
     }
@@ -242,6 +248,11 @@ private slots:
                                            },
             [](Stage& s) { return prop(s, "logo", "first"); }, [](Stage& s) { return prop(s, "logo", "state"); },
             [](int n) { return n == 1 ? QVariant(1.0) : QVariant(QString()); }};
+        // What is shown before the part is drawn, as the name comes with the other bindings.
+        const auto lateText = [](Stage& s) { return prop(s, "latelabel", "text"); };
+        QTest::newRow("text named by a binding")
+            << Kind{[](Stage& s, int n) { s.late->setText(Text(n == 1 ? u"one" : u"two")); }, lateText, lateText,
+                   [](int n) { return QVariant(n == 1 ? QStringLiteral("one") : QStringLiteral("two")); }};
         // (While it is made, all of the part is hidden: its own visibility shows after.)
         const auto innerShown
             = [](Stage& s) { return QVariant(qobject_cast<QQuickItem*>(s.get("inner"))->isVisible()); };

@@ -75,7 +75,8 @@ private slots:
         QVERIFY(app.waitForScene(scene.toLatin1().constData()));
         const QList<QmlDeferredPart*> parts = app.host->currentItem()->findChildren<QmlDeferredPart*>();
         for (QmlDeferredPart* part : parts) {
-            QVERIFY2(!part->item(), qPrintable(part->objectName() + " is made before it is shown"));
+            QVERIFY2(
+                part->isVisible() || !part->item(), qPrintable(part->objectName() + " is made before it is shown"));
             part->make();
             QVERIFY2(part->item(), qPrintable(part->objectName()));
         }

@@ -89,9 +89,12 @@ private slots:
         phone.answerAll();
         QStringList all;
         for (QmlDeferredPart* p : phone.app->host->currentItem()->findChildren<QmlDeferredPart*>()) {
+            if (p->isVisible()) { // the part that is the screen itself
+                QVERIFY2(p->item(), qPrintable(p->objectName()));
+                continue;
+            }
             all << p->objectName();
             QVERIFY2(!p->item(), qPrintable(p->objectName()));
-            QVERIFY2(!p->isVisible(), qPrintable(p->objectName()));
         }
         all.sort();
         parts.sort();

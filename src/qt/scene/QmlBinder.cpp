@@ -230,7 +230,7 @@ template <class Widget, class Adapter> void QmlBinder::bindField(Bound<Widget>& 
     }
     auto adapter = std::make_shared<Adapter>(field.name(), nullptr, part);
     field.bind(adapter.get());
-    held_[part].push_back(Held{key, adapter.get(), accept, kind});
+    held_[part].push_back(Held{key, adapter.get(), accept, kind, false});
     adapters_.push_back(std::move(adapter));
 }
 
@@ -376,32 +376,16 @@ void QmlBinder::partMaking(QmlDeferredPart& part, QQuickItem& content)
 {
     // Before the content's bindings are completed: the held values are there when they
     // first evaluate, and a state set now applies without its transition.
-    QList<QObject*> objects;
-    walk(&content, objects, nullptr);
-    QHash<QString, QObject*> named;
-    for (QObject* o : std::as_const(objects))
-        if (!o->objectName().isEmpty() && !named.contains(o->objectName()))
-            named.insert(o->objectName(), o);
-    const auto it = held_.find(&part);
-    if (it == held_.end())
-        return;
-    for (const Held& field : it->second) {
-        QObject* object = named.value(field.name);
-        if (!object)
-            continue; // reported once the part is made
-        if (QObject* target = field.accept(object))
-            field.adapter->attach(target);
-        else
-            wrongKind(field.name, object, field.kind);
-    }
+    attachHeld(part, content);
 }
 
 void QmlBinder::partMade(QmlDeferredPart& part, QQuickItem& content)
 {
-    // The buttons only now: their clickHandlers may be bindings.
-    QList<QObject*> objects;
-    walk(&content, objects, nullptr);
+    // Items whose objectName is a binding have their name only now: they get what is held
+    // now, before the part is drawn. The buttons only now too: their clickHandlers may be
+    // bindings.
     const BindingReport before = report_;
+    const QList<QObject*> objects = attachHeld(part, content);
     connectButtonsOf(objects, nullptr);
     checkPart(part, objects);
     held_.erase(&part);
@@ -410,6 +394,31 @@ void QmlBinder::partMade(QmlDeferredPart& part, QQuickItem& content)
         || report_.partMismatches != before.partMismatches;
     if (changed)
         warnIfIncomplete();
+}
+
+QList<QObject*> QmlBinder::attachHeld(QmlDeferredPart& part, QQuickItem& content)
+{
+    QList<QObject*> objects;
+    walk(&content, objects, nullptr);
+    const auto it = held_.find(&part);
+    if (it == held_.end())
+        return objects;
+    QHash<QString, QObject*> named;
+    for (QObject* o : std::as_const(objects))
+        if (!o->objectName().isEmpty() && !named.contains(o->objectName()))
+            named.insert(o->objectName(), o);
+    for (Held& field : it->second) {
+        QObject* object = field.adapter->attached() || field.wrong ? nullptr : named.value(field.name);
+        if (!object)
+            continue; // a name not there at all is reported once the part is made
+        if (QObject* target = field.accept(object)) {
+            field.adapter->attach(target);
+        } else {
+            wrongKind(field.name, object, field.kind);
+            field.wrong = true;
+        }
+    }
+    return objects;
 }
 
 // Every name the part lists is in its content, and every name its content binds is listed.

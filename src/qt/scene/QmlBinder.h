@@ -82,6 +82,7 @@ private:
         QmlAdapter* adapter;
         Accept accept;
         const char* kind;
+        bool wrong; // found, of the wrong kind (reported)
     };
 
     template <class Widget, class Adapter> void bindField(Bound<Widget>& field, const char* kind, Accept accept);
@@ -91,6 +92,9 @@ private:
     void wrongKind(const QString& name, const QObject* object, const char* kind);
     void connectButtonsOf(const QList<QObject*>& objects, QSet<QString>* listed);
     void checkPart(QmlDeferredPart& part, const QList<QObject*>& objects);
+    // Hands the part's held fields to the items of its content found by name; the content's
+    // objects.
+    QList<QObject*> attachHeld(QmlDeferredPart& part, QQuickItem& content);
     void warnIfIncomplete() const;
 
     void partMaking(QmlDeferredPart& part, QQuickItem& content) override;

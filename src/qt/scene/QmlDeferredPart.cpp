@@ -68,10 +68,12 @@ void QmlDeferredPart::make()
 {
     if (item_ || making_ || !content_ || !isComponentComplete())
         return;
-    making_ = true;
     QQmlContext* context = content_->creationContext();
     if (!context)
         context = qmlContext(this);
+    if (!context || !context->isValid())
+        return; // the layout is going
+    making_ = true;
     QObject* object = content_->beginCreate(context);
     auto* content = qobject_cast<QQuickItem*>(object);
     if (!content) {
@@ -129,7 +131,8 @@ void QmlDeferredPart::forwardProperties(QQuickItem& content)
 void QmlDeferredPart::itemChange(ItemChange change, const ItemChangeData& data)
 {
     QQuickItem::itemChange(change, data);
-    if (change == ItemVisibleHasChanged && data.boolValue && !item_ && isComponentComplete())
+    // Not as its layout is taken apart: an item whose parent goes is visible by itself.
+    if (change == ItemVisibleHasChanged && data.boolValue && !item_ && isComponentComplete() && parentItem())
         make();
 }
 

@@ -307,6 +307,8 @@ void QmlSceneHost::showWindowWithFirstScene(QQuickWindow& window)
         return;
     }
     hiddenWindow_ = &window;
+    // The platform's window now, while the scene is made: showing it is then only a map.
+    window.create();
 }
 
 void QmlSceneHost::reveal()
