@@ -2,15 +2,20 @@
 // the hidden panels and sheets are not made at start; shown, each one holds what the
 // refreshes and the components wrote before it existed, takes what they write after, and
 // is made once; the home panel shows the figures of panels not made yet; the keys close a
-// sheet made late as they closed one made at start.
+// sheet made late as they closed one made at start. With the software scene graph, the one
+// the app picks without a GPU: the window, hidden until its first scene is made, draws one
+// frame per refresh.
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QtTest>
 
 #include "qt/scene/QmlDeferredPart.h"
 #include "support/PhoneStage.h"
 
 #include <memory>
+#include <utility>
 
 using namespace brimwall;
 using namespace brimwall::qt;
@@ -68,7 +73,37 @@ class TestQtParts : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+    }
+
+    // The scene is made before its window ever rendered: what it lays out for the renderer
+    // (no layer under the software one, from Renderer.software) must hold all the same, or
+    // a refresh that redraws the home panel's chart costs a second frame (on xcb).
+    void aRefreshDrawsOneFrame()
+    {
+        Phone phone;
+        QVERIFY(phone.open("MainMenu", true));
+        phone.answerAll();
+        int frames = 0;
+        connect(
+            phone.window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        int before = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(std::exchange(before, frames) == frames, 5000); // the start settled
+        for (QObject* layered : phone.app->host->currentItem()->findChildren<QQuickItem*>())
+            if (layered->inherits("QQuickShape"))
+                QVERIFY2(!layered->property("layer").value<QObject*>()->property("enabled").toBool(),
+                    qPrintable(layered->parent()->metaObject()->className()));
+        for (int i = 0; i < 3; ++i) {
+            frames = 0;
+            refresh(phone, statsReply);
+            QTRY_COMPARE(frames, 1);
+            QTest::qWait(200); // a frame that follows the first comes now
+            QCOMPARE(frames, 1);
+        }
+    }
 
     void atStartNoHiddenPartIsMade_data()
     {
