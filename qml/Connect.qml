@@ -1,135 +1,36 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Layouts
-import QtQuick.Shapes
 import Brimwall.Scene
 
 // Connection screen: server address and Brimwall password, with help sheets and the
-// floating logo.
+// floating logo. The screen itself (connect/ConnectPage.qml) is made when it is first
+// shown: a returning operator's connection screen asks for the dashboard as it is
+// created and is never shown, so never made; what its components write meanwhile waits
+// for it (DeferredPart).
 Item {
     id: root
     anchors.fill: parent
     focus: true
-
-    readonly property bool compact: height < 720
-    readonly property string hint: qsTr("Enter your server's address and its Brimwall password.")
-
-    Component.onCompleted: form.focusAddress()
 
     Keys.onEscapePressed: {
         if (ipportPanel.visible) ipportPanel.requestClose()
         else if (passwordPanel.visible) passwordPanel.requestClose()
     }
 
-    // ---- background -------------------------------------------------------------------
-    Rectangle {
+    DeferredPart {
+        objectName: "ConnectPage"
+        names: ["ipinput", "input", "StatusText", "CheckState", "LogoAnimator", "OnClickIpPortHelp",
+            "OnClickPasswordHelp", "OnClickRedeem",
+            "recentserverchip1", "recentserver1", "OnClickRecentServer1", "OnClickRemoveRecentServer1",
+            "recentserverchip2", "recentserver2", "OnClickRecentServer2", "OnClickRemoveRecentServer2",
+            "recentserverchip3", "recentserver3", "OnClickRecentServer3", "OnClickRemoveRecentServer3",
+            "recentserverchip4", "recentserver4", "OnClickRecentServer4", "OnClickRemoveRecentServer4",
+            "recentserverchip5", "recentserver5", "OnClickRecentServer5", "OnClickRemoveRecentServer5"]
         anchors.fill: parent
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: Theme.bgTop }
-            GradientStop { position: 1.0; color: Theme.bgBottom }
-        }
-    }
-    Shape {
-        id: topGlow
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: -height * 0.45
-        width: Math.max(root.width, root.height) * 1.1
-        height: width
-        ShapePath {
-            strokeColor: "transparent"
-            fillGradient: RadialGradient {
-                centerX: topGlow.width / 2; centerY: topGlow.height / 2
-                centerRadius: topGlow.width / 2
-                focalX: centerX; focalY: centerY
-                GradientStop { position: 0.0; color: "#3A1FA855" }
-                GradientStop { position: 0.5; color: "#101FA855" }
-                GradientStop { position: 1.0; color: "#001FA855" }
-            }
-            startX: 0; startY: topGlow.height / 2
-            PathArc { x: topGlow.width; y: topGlow.height / 2; radiusX: topGlow.width / 2; radiusY: topGlow.height / 2 }
-            PathArc { x: 0; y: topGlow.height / 2; radiusX: topGlow.width / 2; radiusY: topGlow.height / 2 }
-        }
-    }
 
-    // ---- content ----------------------------------------------------------------------
-    Flickable {
-        id: flick
-        anchors.fill: parent
-        contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 2 * column.y)
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollIndicator.vertical: ScrollIndicator { }
-
-        ColumnLayout {
-            id: column
-            width: Math.min(flick.width - 48, 420)
-            x: (flick.width - width) / 2
-            // vertically centred when there is room, top-aligned with a margin otherwise
-            y: Math.max(root.compact ? 20 : 36, (flick.height - implicitHeight) / 2)
-            spacing: 0
-
-            FloatingLogo {
-                id: logo
-                Layout.alignment: Qt.AlignHCenter
-                compact: root.compact
-            }
-
-            Text {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: root.compact ? 8 : 14
-                text: "Brimwall"
-                font.family: Theme.fontFamily
-                font.pixelSize: root.compact ? 28 : 32
-                font.bold: true
-                font.letterSpacing: 0.5
-                color: Theme.text
-            }
-            Text {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 4
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                text: qsTr("Keep watch over your protected server")
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
-                color: Theme.textMuted
-            }
-
-            CredentialsForm {
-                id: form
-                Layout.fillWidth: true
-                Layout.topMargin: root.compact ? 18 : 28
-                hint: root.hint
-            }
-
-            Row {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: root.compact ? 14 : 22
-                spacing: 8
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "shield"; size: 14; color: Theme.textDim
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Encrypted connection to Brimwall")
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
-                    color: Theme.textDim
-                }
-            }
-        }
+        ConnectPage { }
     }
 
     // ---- help sheets ------------------------------------------------------------------
     AddressHelpSheet { id: ipportPanel }
     PasswordHelpSheet { id: passwordPanel }
-
-    // Flips the logo between its two states on the app's "startfloat" / "stopfloat" beat.
-    AnimationController {
-        objectName: "LogoAnimator"
-        target: logo
-        stateForTrigger: ({ "startfloat": "floating", "stopfloat": "resting" })
-    }
 }

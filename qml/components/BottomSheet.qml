@@ -3,9 +3,10 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimwall
 
-// A bottom sheet over a dimmed screen, for a choice on the dashboard. The app shows and
-// hides it through `visible`; the scrim and the cross run `closeHandlers`, so a tap beside
-// the sheet, the cross and the keys (requestClose) all close it by the same handler.
+// A bottom sheet over a dimmed screen, for a choice on the dashboard: the content of a
+// DeferredPart, which the app shows and hides (its `visible`). The scrim and the cross run
+// `closeHandlers`, so a tap beside the sheet, the cross and the keys (requestClose) all
+// close it by the same handler.
 Item {
     id: sheetRoot
     property string title: ""
@@ -19,8 +20,6 @@ Item {
     function requestClose() { cross.clicked() }
 
     anchors.fill: parent
-    visible: false
-    z: 10
 
     // Once as the sheet opens; nothing runs while it stays open.
     onVisibleChanged: if (visible) appear.restart()

@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimwall
 
-// A bottom sheet with help copy over a dimmed screen. The host shows and hides it through
-// `visible`; the scrim, the cross and the "Got it" button all ask the host to close it.
+// A bottom sheet with help copy over a dimmed screen: the content of a DeferredPart, which
+// the app shows and hides (its `visible`). The scrim, the cross and the "Got it" button
+// all ask the app to close it.
 Item {
     id: sheetRoot
     property string title: ""
@@ -16,8 +17,6 @@ Item {
     function requestClose() { cross.clicked() }
 
     anchors.fill: parent
-    visible: false
-    z: 10
 
     onVisibleChanged: if (visible) appear.restart()
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Brimwall.Scene
 
 // Line icons drawn on a 24 x 24 grid and scaled to `size`.
 Item {
@@ -44,7 +45,7 @@ Item {
     Shape {
         anchors.fill: parent
         // Multisampled layer: the GL path renderer of Qt 6.4 does not antialias on its own.
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.enabled: !Renderer.software
         layer.samples: 4
         layer.smooth: true
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Brimwall.Scene
 
 // The Brimwall mark: a shield with a battlemented wall inside. Drawn on a 100 x 120 grid.
 Item {
@@ -37,7 +38,7 @@ Item {
 
     Shape {
         anchors.fill: parent
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.enabled: !Renderer.software
         layer.samples: 4
         layer.smooth: true
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Brimwall
+import Brimwall.Scene
 
 // A compact trend without axes, as TrendChart draws it from the same `chart` (set by the
 // app): the line, its band and the attacks shaded. Nothing moves by itself.
@@ -46,7 +47,7 @@ Item {
 
     Shape {
         anchors.fill: parent
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.enabled: !Renderer.software
         layer.samples: 4
         layer.smooth: true
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Brimwall
+import Brimwall.Scene
 
 // A trend of one figure over the chosen range, as HistoryCharts draws it: `chart` is set by
 // the app (src/qt/scene/QmlCharts.h gives its shape), everything here follows from it. The
@@ -172,7 +173,7 @@ Rectangle {
                     anchors.fill: parent
                     // The GL path renderer of Qt 6.4 does not antialias by itself; the software
                     // one draws through QPainter, which does.
-                    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                    layer.enabled: !Renderer.software
                     layer.samples: 4
                     layer.smooth: true
 

@@ -2,19 +2,23 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimwall
+import Brimwall.Scene
 
 // The question before the app forgets the server's address and goes back to the
 // connection screen. Cancel, the cross, a tap beside the sheet and the keys all say no.
-BottomSheet {
+// Made when first opened (DeferredPart).
+DeferredPart {
     id: disconnectSheet
     objectName: "DisconnectConfirmPanel"
     required property string serverAddress
 
-    title: qsTr("Disconnect from this server?")
-    iconName: "power"
-    tone: Theme.danger
-    closeHandlers: ["OnClickCancelDisconnect"]
-    closeName: qsTr("Cancel")
+    names: ["OnClickConfirmDisconnect", "OnClickCancelDisconnect"]
+    anchors.fill: parent
+    visible: false
+    z: 10
+
+    // For Back and Escape: the cross's own press.
+    function requestClose() { (disconnectSheet.item as BottomSheet)?.requestClose() }
 
     component SheetButton: Button {
         id: sheetButton
@@ -41,35 +45,45 @@ BottomSheet {
         }
     }
 
-    Text {
-        Layout.fillWidth: true
-        text: disconnectSheet.serverAddress === ""
-              ? qsTr("The dashboard stops watching this server.")
-              : qsTr("The dashboard stops watching %1.").arg(disconnectSheet.serverAddress)
-        textFormat: Text.PlainText
-        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
-        color: Theme.text
-    }
-    Text {
-        Layout.fillWidth: true
-        Layout.bottomMargin: 6
-        text: qsTr("To watch it again, connect with its address and Brimwall password. "
-                   + "Your alert settings and the server's history stay on this phone.")
-        wrapMode: Text.WordWrap
-        font.family: Theme.fontFamily
-        font.pixelSize: 13
-        color: Theme.textMuted
-    }
-    SheetButton {
-        property var clickHandlers: ["OnClickConfirmDisconnect"]
-        text: qsTr("Disconnect")
+    BottomSheet {
+        id: sheet
+        required property string serverAddress
+        title: qsTr("Disconnect from this server?")
+        iconName: "power"
         tone: Theme.danger
-        fill: Theme.dangerSoft
-    }
-    SheetButton {
-        property var clickHandlers: ["OnClickCancelDisconnect"]
-        text: qsTr("Cancel")
+        closeHandlers: ["OnClickCancelDisconnect"]
+        closeName: qsTr("Cancel")
+
+        Text {
+            Layout.fillWidth: true
+            text: sheet.serverAddress === ""
+                  ? qsTr("The dashboard stops watching this server.")
+                  : qsTr("The dashboard stops watching %1.").arg(sheet.serverAddress)
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            color: Theme.text
+        }
+        Text {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 6
+            text: qsTr("To watch it again, connect with its address and Brimwall password. "
+                       + "Your alert settings and the server's history stay on this phone.")
+            wrapMode: Text.WordWrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            color: Theme.textMuted
+        }
+        SheetButton {
+            property var clickHandlers: ["OnClickConfirmDisconnect"]
+            text: qsTr("Disconnect")
+            tone: Theme.danger
+            fill: Theme.dangerSoft
+        }
+        SheetButton {
+            property var clickHandlers: ["OnClickCancelDisconnect"]
+            text: qsTr("Cancel")
+        }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Brimwall
+import Brimwall.Scene
 
 // The dashboard's touch gestures. The scene lays this over the panels and under the side
 // menu and the title bar: the menu's and the bar's buttons get a press first and this only
@@ -123,7 +124,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 16
                 height: 16
-                layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                layer.enabled: !Renderer.software
                 layer.samples: 4
                 ShapePath {
                     strokeColor: Theme.accent

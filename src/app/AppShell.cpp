@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -34,7 +35,7 @@ void AppShell::prepareProcess()
     chooseRenderer();
 }
 
-AppShell::AppShell()
+AppShell::AppShell(std::string_view firstScene)
 {
     // The app's identity for Qt (per-app locations, the platform's app name).
     QGuiApplication::setOrganizationName(QStringLiteral("Brimwall"));
@@ -42,6 +43,16 @@ AppShell::AppShell()
 
     log_ = std::make_unique<qt::QtDebugLog>();
     store_ = std::make_unique<qt::QtSettingsStore>();
+    // The engine first, and the files of the window and of the first scenes asked for at
+    // once: the engine's loader thread reads their imports (the toolkit's plugins and
+    // types, most of what the first frame waits for) while this thread makes the platform
+    // objects. Only a head start: the scene host loads them as always.
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    preload(QUrl(QStringLiteral("qrc:/qt/qml/Brimwall/Main.qml")));
+    preload(sceneUrl(firstScene));
+    // A returning operator's connection screen goes on to the dashboard at once.
+    if (firstScene == "Connect" && store_->hasKey("serverip"))
+        preload(sceneUrl("MainMenu"));
     http_
         = std::make_unique<qt::QtHttpClient>(QByteArray(build::extraCaPem.data(), qsizetype(build::extraCaPem.size())));
     clock_ = std::make_unique<qt::QtClock>();
@@ -52,13 +63,27 @@ AppShell::AppShell()
     history_ = std::make_unique<storage::SqliteHistoryStore>(QFile::encodeName(history).toStdString(), *log_, *clock_);
     notifier_ = std::make_unique<qt::QtDbusNotifier>(*log_);
     notifier_->setActivationHandler([this](const std::string& target) { openFromNotification(target); });
-    engine_ = std::make_unique<QQmlApplicationEngine>();
+}
+
+QUrl AppShell::sceneUrl(std::string_view scene)
+{
+    return qt::QmlSceneHost::moduleSceneBase().resolved(
+        QUrl(QString::fromUtf8(scene.data(), qsizetype(scene.size())) + QStringLiteral(".qml")));
+}
+
+void AppShell::preload(const QUrl& url)
+{
+    // Where the scenes' files in subfolders find the module (the scene host adds it too).
+    if (!engine_->importPathList().contains(QStringLiteral("qrc:/qt/qml")))
+        engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    preloads_.push_back(std::make_unique<QQmlComponent>(engine_.get(), url, QQmlComponent::Asynchronous));
 }
 
 AppShell::~AppShell()
 {
     stop();
     scenes_.reset();
+    preloads_.clear();
     engine_.reset(); // the window and its items, before the platform objects
 }
 
@@ -81,12 +106,22 @@ bool AppShell::start(std::string_view firstScene)
         container = window_->contentItem();
 
     scenes_ = std::make_unique<qt::QmlSceneHost>(*engine_, *container, *log_);
+    scenes_->showWindowWithFirstScene(*window_);
+    // Once a scene is on show the head start has served (the loader keeps what it compiled).
+    QObject::connect(scenes_.get(), &qt::QmlSceneHost::sceneShown, window_, [this] {
+        preloads_.clear();
+        trim_.sceneShown();
+    });
 #ifdef BRIMWALL_BENCH_HOOKS
     qt::installBenchHooks(window_, *scenes_);
 #endif
     services_ = std::make_unique<Services>(
         Services{*store_, *http_, *scenes_, *log_, *clock_, *sequences_, *history_, *notifier_});
-    scenes_->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services_); });
+    scenes_->setComponentFactory([this](std::string_view name) {
+        auto components = createSceneComponents(name, *services_);
+        trim_.sceneMade(components);
+        return components;
+    });
     scenes_->loadScene(firstScene);
     return true;
 }

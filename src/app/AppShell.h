@@ -2,6 +2,7 @@
 // The app as one object: the Qt platform objects, the QML engine and window, the scene
 // host with the scene catalogue, and the first scene. main() and the autopilot share it,
 // so that what the autopilot drives is exactly what a person starts.
+#include "app/StartupTrim.h"
 #include "qt/scene/QmlSceneHost.h"
 #include "qt/services/QtClock.h"
 #include "qt/services/QtDbusNotifier.h"
@@ -16,7 +17,9 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
+class QQmlComponent;
 class QQuickWindow;
 
 namespace brimwall {
@@ -28,7 +31,8 @@ public:
     static void prepareProcess();
 
     // Needs the QGuiApplication, which it names "Brimwall" (organisation and application).
-    AppShell();
+    // The scene that start() will be given is read ahead meanwhile.
+    explicit AppShell(std::string_view firstScene = "Connect");
     ~AppShell();
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;
@@ -52,6 +56,9 @@ public:
     static QString historyFile();
 
 private:
+    static QUrl sceneUrl(std::string_view scene);
+    void preload(const QUrl& url);
+
     std::unique_ptr<qt::QtDebugLog> log_;
     std::unique_ptr<qt::QtSettingsStore> store_;
     std::unique_ptr<qt::QtHttpClient> http_;
@@ -61,9 +68,12 @@ private:
     std::unique_ptr<qt::QtDbusNotifier> notifier_;
     std::unique_ptr<storage::SqliteHistoryStore> history_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
+    // Files read ahead on the engine's loader thread, until the first scene is on show.
+    std::vector<std::unique_ptr<QQmlComponent>> preloads_;
     QQuickWindow* window_ = nullptr;
     std::unique_ptr<qt::QmlSceneHost> scenes_;
     std::unique_ptr<Services> services_;
+    StartupTrim trim_;
 };
 
 } // namespace brimwall

@@ -14,6 +14,7 @@
 
 #include "Processes.h"
 #include "app/AppShell.h"
+#include "qt/scene/QmlDeferredPart.h"
 #include "support/FakeNotificationService.h"
 #include "support/PrivateBus.h"
 #include "support/QuickInput.h"
@@ -139,10 +140,19 @@ class TestEndToEnd : public QObject {
         return app_->scenes().currentScene() == QLatin1String(scene) && !app_->scenes().isLoading();
     }
 
+    // An item of a deferred part not made yet (a hidden panel) is looked up once that part
+    // is made, hidden as it is: what is read is what it shows.
     QQuickItem* item(const char* name) const
     {
         QQuickItem* root = app_->scenes().currentItem();
-        return root ? root->findChild<QQuickItem*>(QLatin1String(name)) : nullptr;
+        if (!root)
+            return nullptr;
+        if (auto* found = root->findChild<QQuickItem*>(QLatin1String(name)))
+            return found;
+        for (qt::QmlDeferredPart* part : root->findChildren<qt::QmlDeferredPart*>())
+            if (!part->item() && part->names().contains(QLatin1String(name)))
+                part->make();
+        return root->findChild<QQuickItem*>(QLatin1String(name));
     }
 
     QString text(const char* name) const

@@ -1,13 +1,16 @@
 // Each real layout with its real components: every field and handler is bound, no
 // button names a handler that no component has, every animation controller has a
 // target whose states cover the triggers that its component sends, and every state view
-// has the states its component sets. The layout loads without any QML warning.
+// has the states its component sets. The layout loads without any QML warning. Every
+// deferred part is made too, so that its content is held to the same, and to the names
+// its part lists.
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QtTest>
 
 #include "qt/scene/QmlAnimationController.h"
+#include "qt/scene/QmlDeferredPart.h"
 #include "support/AppStage.h"
 
 using namespace brimwall;
@@ -70,6 +73,13 @@ private slots:
         AppStage app(std::make_unique<SilentHttp>());
         QVERIFY(app.start(scene.toLatin1().constData()));
         QVERIFY(app.waitForScene(scene.toLatin1().constData()));
+        const QList<QmlDeferredPart*> parts = app.host->currentItem()->findChildren<QmlDeferredPart*>();
+        for (QmlDeferredPart* part : parts) {
+            QVERIFY2(
+                part->isVisible() || !part->item(), qPrintable(part->objectName() + " is made before it is shown"));
+            part->make();
+            QVERIFY2(part->item(), qPrintable(part->objectName()));
+        }
         const BindingReport* report = app.host->currentBindings();
         QVERIFY(report);
         QVERIFY2(report->clean(), qPrintable(report->summary()));

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace brimwall;
 using namespace brimwall::qt;
@@ -134,7 +135,8 @@ struct Stage {
     std::map<std::string, std::vector<std::pair<QString, ProbeOptions>>> probes;
     std::map<std::string, int> made;
 
-    Stage()
+    // The window shown at once, or left for the host to show with its first scene.
+    explicit Stage(bool showWindow = true)
     {
         write("Alpha", sceneQml("alpha"));
         write("Beta", sceneQml("beta"));
@@ -155,7 +157,10 @@ struct Stage {
         probes["Alpha"] = {{"A", {}}};
         probes["Beta"] = {{"B", {}}};
         probes["Big"] = {{"G", {}}};
-        window.show();
+        if (showWindow)
+            window.show();
+        else
+            host->showWindowWithFirstScene(window);
     }
     ~Stage() { host.reset(); } // while the journal it writes to is there
 
@@ -396,6 +401,76 @@ private slots:
         QTest::qWait(200); // frames enough for a late one to show up
         QCOMPARE(onShow, QStringList{shownScene});
         QCOMPARE(stage.journal.mid(0, 2), (QStringList{"A.created", "A.started"}));
+    }
+
+    // The window stays hidden until a scene is on show, and its first frame draws that
+    // scene: the first one, the one a creation hook went on to, or none if none can be had.
+    void theWindowShowsWithItsFirstScene_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("next"); // asked for by the first one's creation hook
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("the first scene") << "Alpha"
+                                         << ""
+                                         << "alpha";
+        QTest::newRow("passed over") << "Alpha"
+                                     << "Beta"
+                                     << "beta";
+        QTest::newRow("passed over for one that fails") << "Alpha"
+                                                        << "Broken"
+                                                        << "alpha";
+        QTest::newRow("none can be had") << "Broken"
+                                         << ""
+                                         << "";
+    }
+    void theWindowShowsWithItsFirstScene()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, next);
+        QFETCH(QString, drawn);
+        Stage stage(false);
+        if (!next.isEmpty()) {
+            ProbeOptions forward;
+            forward.loadInCreated = next.toStdString();
+            stage.probes["Alpha"] = {{"A", forward}};
+        }
+        QStringList firstFrame;
+        bool framed = false;
+        QQuickItem* content = stage.window.contentItem();
+        connect(&stage.window, &QQuickWindow::afterAnimating, content, [&] {
+            if (std::exchange(framed, true))
+                return;
+            for (QQuickItem* child : content->childItems()) {
+                QObject* label = child->isVisible() ? child->findChild<QObject*>(QStringLiteral("label")) : nullptr;
+                if (label)
+                    firstFrame << label->property("text").toString();
+            }
+        });
+        stage.host->loadScene(first.toStdString());
+        QVERIFY(!stage.window.isVisible());
+        QTRY_VERIFY(stage.window.isVisible());
+        QCOMPARE(stage.host->currentScene(), drawn.isEmpty() ? QString() : drawn.at(0).toUpper() + drawn.mid(1));
+        QTRY_VERIFY(framed);
+        QCOMPARE(firstFrame, drawn.isEmpty() ? QStringList() : QStringList{drawn});
+        QCOMPARE(stage.root() ? stage.root()->size() : QSizeF(), drawn.isEmpty() ? QSizeF() : QSizeF(390, 400));
+    }
+
+    // With nothing on show there is nothing to keep running: the load, still not within the
+    // call, is made in one go, however large the scene. With a scene on show it is sliced.
+    void nothingOnShowLoadsInOneGo()
+    {
+        Stage stage;
+        stage.host->loadScene("Big");
+        QVERIFY(stage.host->isLoading());
+        QCoreApplication::processEvents();
+        QCOMPARE(stage.host->currentScene(), QStringLiteral("Big"));
+        QVERIFY(!stage.host->isLoading());
+
+        stage.host->loadScene("Alpha");
+        stage.host->loadScene("Big");
+        QCoreApplication::processEvents();
+        QVERIFY(stage.host->isLoading());
+        QTRY_COMPARE(stage.host->currentScene(), QStringLiteral("Big"));
     }
 
     void theHostTakesItsSceneDownWhenItGoes()

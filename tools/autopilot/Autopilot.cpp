@@ -3,6 +3,7 @@
 #include "dashboard/Panels.h"
 #include "input/QuickInput.h"
 #include "protocol/Records.h"
+#include "qt/scene/QmlDeferredPart.h"
 
 #include <QDir>
 #include <QImage>
@@ -365,8 +366,18 @@ QQuickItem* Autopilot::item(const char* name) const
 
 QString Autopilot::text(const char* name) const
 {
-    const QQuickItem* i = item(name);
-    return i ? i->property("text").toString() : QString();
+    if (const QQuickItem* i = item(name))
+        return i->property("text").toString();
+    // A label of a part not shown yet (a hidden panel): what the app wrote for it, which is
+    // what the part shows once it is made; looking does not make it.
+    QQuickItem* root = shell_.scenes().currentItem();
+    if (!root)
+        return QString();
+    const QString key = QLatin1String(name);
+    for (const qt::QmlDeferredPart* part : root->findChildren<qt::QmlDeferredPart*>())
+        if (part->names().contains(key))
+            return part->values().toMap().value(key).toString();
+    return QString();
 }
 
 QString Autopilot::menuState() const

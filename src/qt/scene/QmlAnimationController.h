@@ -36,6 +36,11 @@ public:
 
     // True when the name is one of the controller's triggers.
     Q_INVOKABLE bool trigger(const QString& name);
+    // Puts the target in the state of the last of these triggers that the controller knows,
+    // triggers that came before the controller existed (its part of the layout was made
+    // later): no triggered(), and while the target is still being made its state applies
+    // without a transition. Before the target and the map are set, they wait for them.
+    void restore(const QStringList& names);
 
 signals:
     void targetChanged();
@@ -45,7 +50,10 @@ signals:
 private:
     QPointer<QQuickItem> target_;
     QVariantMap stateForTrigger_;
+    void applyRestored();
+
     QString lastTrigger_;
+    QStringList restoring_;
 };
 
 } // namespace brimwall::qt

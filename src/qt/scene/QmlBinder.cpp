@@ -84,7 +84,7 @@ bool declaredByTheLayout(const QObject* o)
 bool BindingReport::clean() const
 {
     return unboundFields.isEmpty() && wrongKind.isEmpty() && duplicateNames.isEmpty() && unboundHandlers.isEmpty()
-        && unknownHandlers.isEmpty() && buttonsWithoutClicked.isEmpty();
+        && unknownHandlers.isEmpty() && buttonsWithoutClicked.isEmpty() && partMismatches.isEmpty();
 }
 
 QString BindingReport::summary() const
@@ -100,24 +100,54 @@ QString BindingReport::summary() const
     add("handlers no button lists", unboundHandlers);
     add("handlers no component has", unknownHandlers);
     add("buttons without clicked()", buttonsWithoutClicked);
+    add("deferred parts", partMismatches);
     return out.join(QStringLiteral("; "));
 }
 
 QmlBinder::QmlBinder(QObject* layoutRoot, ErrorReporter reporter)
     : root_(layoutRoot), reporter_(std::move(reporter)), handlers_(std::make_shared<ClickRelay::Table>())
 {
-    // Visual children and plain QObject children (AnimationController, timers...) alike.
+    walk(layoutRoot, all_, &parts_);
+    for (QObject* o : std::as_const(all_))
+        if (!o->objectName().isEmpty())
+            byName_[o->objectName()] << o;
+    for (const QPointer<QmlDeferredPart>& part : std::as_const(parts_)) {
+        if (part->item())
+            continue; // made before the binding: its objects were walked like the rest
+        for (const QString& name : part->names())
+            if (!deferredNames_[name].contains(part.data()))
+                deferredNames_[name] << part.data();
+        part->setObserver(this);
+    }
+}
+
+QmlBinder::~QmlBinder()
+{
+    for (const QPointer<QmlDeferredPart>& part : std::as_const(parts_))
+        if (part)
+            part->setObserver(nullptr);
+    disconnectButtons();
+}
+
+// Visual children and plain QObject children (AnimationController, timers...) alike; a
+// part not made yet holds nothing to walk.
+void QmlBinder::walk(QObject* from, QList<QObject*>& objects, QList<QPointer<QmlDeferredPart>>* parts) const
+{
     QSet<QObject*> seen;
-    QList<QObject*> queue{layoutRoot};
+    QList<QObject*> queue{from};
     while (!queue.isEmpty()) {
         QObject* o = queue.takeFirst();
         if (!o || seen.contains(o))
             continue;
         seen.insert(o);
-        if (declaredByTheLayout(o)) {
-            all_ << o;
-            if (!o->objectName().isEmpty())
-                byName_[o->objectName()] << o;
+        if (declaredByTheLayout(o))
+            objects << o;
+        if (auto* part = qobject_cast<QmlDeferredPart*>(o); part && o != from) {
+            if (parts)
+                *parts << part;
+            else
+                qCWarning(lcBinding).noquote()
+                    << "a deferred part inside another one is not bound:" << part->objectName();
         }
         queue << o->children();
         if (auto* item = qobject_cast<QQuickItem*>(o))
@@ -126,89 +156,111 @@ QmlBinder::QmlBinder(QObject* layoutRoot, ErrorReporter reporter)
     }
 }
 
-QmlBinder::~QmlBinder() { disconnectButtons(); }
-
-QObject* QmlBinder::find(const char* name)
+QObject* QmlBinder::find(const QString& key)
 {
-    const QString key = QString::fromUtf8(name);
     const auto it = byName_.constFind(key);
-    if (it == byName_.constEnd() || it->isEmpty()) {
-        report_.unboundFields << key;
+    if (it == byName_.constEnd() || it->isEmpty())
         return nullptr;
-    }
-    if (it->size() > 1) {
+    const qsizetype deferred = deferredNames_.value(key).size();
+    if (it->size() + deferred > 1) {
         QStringList kinds;
         for (const QObject* o : *it)
             kinds << QString::fromUtf8(o->metaObject()->className());
+        for (qsizetype i = 0; i < deferred; ++i)
+            kinds << QStringLiteral("a deferred part");
         report_.duplicateNames << key + QStringLiteral(" (") + kinds.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     return it->first();
 }
 
-template <class Widget, class Adapter, class Accept>
-void QmlBinder::bindField(Bound<Widget>& field, const char* kind, Accept accept)
+QmlDeferredPart* QmlBinder::deferredPart(const QString& key)
 {
-    QObject* object = find(field.name());
-    if (!object)
-        return;
-    auto* target = accept(object);
-    if (!target) {
-        report_.wrongKind << QStringLiteral("%1 (a %2, not %3)")
-                                 .arg(QString::fromUtf8(field.name()),
-                                     QString::fromUtf8(object->metaObject()->className()), QString::fromLatin1(kind));
-        return;
+    const QList<QmlDeferredPart*> parts = deferredNames_.value(key);
+    if (parts.isEmpty())
+        return nullptr;
+    if (parts.size() > 1) {
+        QStringList names;
+        for (const QmlDeferredPart* part : parts)
+            names << part->objectName();
+        report_.duplicateNames << key + QStringLiteral(" (listed by the deferred parts ")
+                + names.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    auto adapter = std::make_shared<Adapter>(field.name(), target);
-    field.bind(adapter.get());
-    adapters_.push_back(std::move(adapter));
+    return parts.first();
 }
 
-void QmlBinder::field(Bound<Panel>& field)
+void QmlBinder::wrongKind(const QString& name, const QObject* object, const char* kind)
 {
-    bindField<Panel, QmlPanel>(field, "an Item", [](QObject* o) { return qobject_cast<QQuickItem*>(o); });
-}
-
-void QmlBinder::field(Bound<TextLabel>& field)
-{
-    bindField<TextLabel, QmlTextLabel>(
-        field, "a Text", [](QObject* o) { return o->inherits("QQuickText") ? o : nullptr; });
-}
-
-void QmlBinder::field(Bound<Image>& field)
-{
-    bindField<Image, QmlImage>(field, "an item with a color property 'tint'", [](QObject* o) -> QObject* {
-        const int index = o->metaObject()->indexOfProperty("tint");
-        if (index < 0)
-            return nullptr;
-        const QMetaProperty tint = o->metaObject()->property(index);
-        return tint.isWritable() && tint.metaType() == QMetaType::fromType<QColor>() ? o : nullptr;
-    });
-}
-
-void QmlBinder::field(Bound<InputField>& field)
-{
-    bindField<InputField, QmlInputField>(field, "a TextField",
-        [](QObject* o) { return o->inherits("QQuickTextInput") || o->inherits("QQuickTextEdit") ? o : nullptr; });
-}
-
-void QmlBinder::field(Bound<AnimationController>& field)
-{
-    bindField<AnimationController, QmlAnimator>(
-        field, "an AnimationController", [](QObject* o) { return qobject_cast<QmlAnimationController*>(o); });
-}
-
-void QmlBinder::field(Bound<StateView>& field)
-{
-    bindField<StateView, QmlStateView>(field, "an Item or a StateGroup", [](QObject* o) -> QObject* {
-        const int index = o->metaObject()->indexOfProperty("state");
-        if (index < 0)
-            return nullptr;
-        const QMetaProperty state = o->metaObject()->property(index);
-        return state.isWritable() && state.metaType() == QMetaType::fromType<QString>() ? o : nullptr;
-    });
+    report_.wrongKind << QStringLiteral("%1 (a %2, not %3)")
+                             .arg(
+                                 name, QString::fromUtf8(object->metaObject()->className()), QString::fromLatin1(kind));
 }
 
 namespace {
+
+// The deferred part an object lies in, if any.
+QmlDeferredPart* partOf(QObject* object, const QObject* root)
+{
+    for (QObject* o = object; o && o != root; o = o->parent())
+        if (auto* part = qobject_cast<QmlDeferredPart*>(o); part && part != object)
+            return part;
+    return nullptr;
+}
+
+} // namespace
+
+template <class Widget, class Adapter> void QmlBinder::bindField(Bound<Widget>& field, const char* kind, Accept accept)
+{
+    const QString key = QString::fromUtf8(field.name());
+    fieldNames_.insert(key);
+    if (QObject* object = find(key)) {
+        QObject* target = accept(object);
+        if (!target) {
+            wrongKind(key, object, kind);
+            return;
+        }
+        auto adapter = std::make_shared<Adapter>(field.name(), target, partOf(object, root_));
+        field.bind(adapter.get());
+        adapters_.push_back(std::move(adapter));
+        return;
+    }
+    QmlDeferredPart* part = deferredPart(key);
+    if (!part) {
+        report_.unboundFields << key;
+        return;
+    }
+    auto adapter = std::make_shared<Adapter>(field.name(), nullptr, part);
+    field.bind(adapter.get());
+    held_[part].push_back(Held{key, adapter.get(), accept, kind, false});
+    adapters_.push_back(std::move(adapter));
+}
+
+namespace {
+
+QObject* anItem(QObject* o) { return qobject_cast<QQuickItem*>(o); }
+
+QObject* aText(QObject* o) { return o->inherits("QQuickText") ? o : nullptr; }
+
+QObject* withTint(QObject* o)
+{
+    const int index = o->metaObject()->indexOfProperty("tint");
+    if (index < 0)
+        return nullptr;
+    const QMetaProperty tint = o->metaObject()->property(index);
+    return tint.isWritable() && tint.metaType() == QMetaType::fromType<QColor>() ? o : nullptr;
+}
+
+QObject* anInput(QObject* o) { return o->inherits("QQuickTextInput") || o->inherits("QQuickTextEdit") ? o : nullptr; }
+
+QObject* aController(QObject* o) { return qobject_cast<QmlAnimationController*>(o); }
+
+QObject* withState(QObject* o)
+{
+    const int index = o->metaObject()->indexOfProperty("state");
+    if (index < 0)
+        return nullptr;
+    const QMetaProperty state = o->metaObject()->property(index);
+    return state.isWritable() && state.metaType() == QMetaType::fromType<QString>() ? o : nullptr;
+}
 
 // A QML `property var` of that name, which the adapter may set.
 QObject* withVarProperty(QObject* o, const char* name)
@@ -220,18 +272,41 @@ QObject* withVarProperty(QObject* o, const char* name)
     return property.isWritable() && property.metaType() == QMetaType::fromType<QVariant>() ? o : nullptr;
 }
 
+QObject* withChart(QObject* o) { return withVarProperty(o, "chart"); }
+
+QObject* withModel(QObject* o) { return withVarProperty(o, "model"); }
+
 } // namespace
+
+void QmlBinder::field(Bound<Panel>& field) { bindField<Panel, QmlPanel>(field, "an Item", anItem); }
+
+void QmlBinder::field(Bound<TextLabel>& field) { bindField<TextLabel, QmlTextLabel>(field, "a Text", aText); }
+
+void QmlBinder::field(Bound<Image>& field)
+{
+    bindField<Image, QmlImage>(field, "an item with a color property 'tint'", withTint);
+}
+
+void QmlBinder::field(Bound<InputField>& field) { bindField<InputField, QmlInputField>(field, "a TextField", anInput); }
+
+void QmlBinder::field(Bound<AnimationController>& field)
+{
+    bindField<AnimationController, QmlAnimator>(field, "an AnimationController", aController);
+}
+
+void QmlBinder::field(Bound<StateView>& field)
+{
+    bindField<StateView, QmlStateView>(field, "an Item or a StateGroup", withState);
+}
 
 void QmlBinder::field(Bound<ChartView>& field)
 {
-    bindField<ChartView, QmlChartView>(
-        field, "an item with a property var 'chart'", [](QObject* o) { return withVarProperty(o, "chart"); });
+    bindField<ChartView, QmlChartView>(field, "an item with a property var 'chart'", withChart);
 }
 
 void QmlBinder::field(Bound<AttackListView>& field)
 {
-    bindField<AttackListView, QmlAttackListView>(
-        field, "an item with a property var 'model'", [](QObject* o) { return withVarProperty(o, "model"); });
+    bindField<AttackListView, QmlAttackListView>(field, "an item with a property var 'model'", withModel);
 }
 
 void QmlBinder::handler(std::string_view name, std::function<void()> onClick)
@@ -239,15 +314,15 @@ void QmlBinder::handler(std::string_view name, std::function<void()> onClick)
     (*handlers_)[std::string(name)].push_back(std::move(onClick));
 }
 
-void QmlBinder::connectButtons()
+void QmlBinder::connectButtonsOf(const QList<QObject*>& objects, QSet<QString>* listed)
 {
-    QSet<QString> listed;
-    for (QObject* o : std::as_const(all_)) {
+    for (QObject* o : objects) {
         if (o->metaObject()->indexOfProperty("clickHandlers") < 0)
             continue;
         const QStringList names = ClickRelay::handlerNames(o);
         for (const QString& name : names) {
-            listed.insert(name);
+            if (listed)
+                listed->insert(name);
             if (!handlers_->count(name.toStdString()) && !report_.unknownHandlers.contains(name))
                 report_.unknownHandlers << name;
         }
@@ -268,13 +343,107 @@ void QmlBinder::connectButtons()
             o, meta->method(signal), relay, relay->metaObject()->method(relay->metaObject()->indexOfSlot("fire()")));
         relays_.emplace_back(relay);
     }
+}
+
+void QmlBinder::connectButtons()
+{
+    QSet<QString> listed;
+    connectButtonsOf(all_, &listed);
+    // A part not made yet lists its handlers: their buttons are connected when it is.
+    for (auto it = deferredNames_.cbegin(); it != deferredNames_.cend(); ++it) {
+        const bool isHandler = handlers_->count(it.key().toStdString()) > 0;
+        if (isHandler)
+            listed.insert(it.key());
+        else if (!fieldNames_.contains(it.key()))
+            for (const QmlDeferredPart* part : it.value())
+                report_.partMismatches
+                    << QStringLiteral("%1 lists %2, which no component has").arg(part->objectName(), it.key());
+    }
     for (const auto& [name, runs] : *handlers_)
         if (!listed.contains(QString::fromStdString(name)))
             report_.unboundHandlers << QString::fromStdString(name);
+    warnIfIncomplete();
+}
 
+void QmlBinder::warnIfIncomplete() const
+{
     if (!report_.clean())
         qCWarning(lcBinding).noquote() << "layout" << root_->metaObject()->className()
                                        << "binds incompletely:" << report_.summary();
+}
+
+void QmlBinder::partMaking(QmlDeferredPart& part, QQuickItem& content)
+{
+    // Before the content's bindings are completed: the held values are there when they
+    // first evaluate, and a state set now applies without its transition.
+    attachHeld(part, content);
+}
+
+void QmlBinder::partMade(QmlDeferredPart& part, QQuickItem& content)
+{
+    // Items whose objectName is a binding have their name only now: they get what is held
+    // now, before the part is drawn. The buttons only now too: their clickHandlers may be
+    // bindings.
+    const BindingReport before = report_;
+    const QList<QObject*> objects = attachHeld(part, content);
+    connectButtonsOf(objects, nullptr);
+    checkPart(part, objects);
+    held_.erase(&part);
+    const bool changed = report_.wrongKind != before.wrongKind || report_.unknownHandlers != before.unknownHandlers
+        || report_.buttonsWithoutClicked != before.buttonsWithoutClicked
+        || report_.partMismatches != before.partMismatches;
+    if (changed)
+        warnIfIncomplete();
+}
+
+QList<QObject*> QmlBinder::attachHeld(QmlDeferredPart& part, QQuickItem& content)
+{
+    QList<QObject*> objects;
+    walk(&content, objects, nullptr);
+    const auto it = held_.find(&part);
+    if (it == held_.end())
+        return objects;
+    QHash<QString, QObject*> named;
+    for (QObject* o : std::as_const(objects))
+        if (!o->objectName().isEmpty() && !named.contains(o->objectName()))
+            named.insert(o->objectName(), o);
+    for (Held& field : it->second) {
+        QObject* object = field.adapter->attached() || field.wrong ? nullptr : named.value(field.name);
+        if (!object)
+            continue; // a name not there at all is reported once the part is made
+        if (QObject* target = field.accept(object)) {
+            field.adapter->attach(target);
+        } else {
+            wrongKind(field.name, object, field.kind);
+            field.wrong = true;
+        }
+    }
+    return objects;
+}
+
+// Every name the part lists is in its content, and every name its content binds is listed.
+void QmlBinder::checkPart(QmlDeferredPart& part, const QList<QObject*>& objects)
+{
+    QStringList present; // in the order of the content, for a report that reads the same each time
+    const auto add = [&present](const QString& name) {
+        if (!present.contains(name))
+            present << name;
+    };
+    for (const QObject* o : objects) {
+        if (fieldNames_.contains(o->objectName()))
+            add(o->objectName());
+        if (o->metaObject()->indexOfProperty("clickHandlers") >= 0)
+            for (const QString& name : ClickRelay::handlerNames(o))
+                add(name);
+    }
+    const QStringList listed = part.names();
+    for (const QString& name : listed)
+        if (!present.contains(name) && (fieldNames_.contains(name) || handlers_->count(name.toStdString())))
+            report_.partMismatches
+                << QStringLiteral("%1 lists %2, which its content lacks").arg(part.objectName(), name);
+    for (const QString& name : std::as_const(present))
+        if (!listed.contains(name))
+            report_.partMismatches << QStringLiteral("%1 binds %2 without listing it").arg(part.objectName(), name);
 }
 
 void QmlBinder::disconnectButtons()

@@ -3,16 +3,21 @@
 // field's name serves that field; an object with a clickHandlers list and a clicked()
 // signal runs the named handlers, in that order, on each click. Whatever cannot be bound
 // stays unbound and is listed in the report.
+// A name that a deferred part of the layout lists (QmlDeferredPart.names) is bound before
+// its item exists: its adapter holds what is written, and the binder hands the item over
+// when the part is made, walking the new objects for that part's fields and buttons.
 // moc (Qt 6.4) cannot parse the C++20 library headers these pull in, and needs none of them.
 #ifndef Q_MOC_RUN
 #include "device/Component.h"
 #include "tasks/TaskScope.h"
 #endif
+#include "qt/scene/QmlDeferredPart.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,14 +36,19 @@ struct BindingReport {
     QStringList unboundHandlers; // a component's handler that no button lists
     QStringList unknownHandlers; // a button lists a handler that no component has
     QStringList buttonsWithoutClicked;
+    // Deferred parts whose list of names and content disagree, found when the part is made
+    // (or, for a name no component has, at binding).
+    QStringList partMismatches;
 
     bool clean() const;
     QString summary() const;
 };
 
 class ClickRelay;
+class QmlAdapter;
+class QmlDeferredPart;
 
-class QmlBinder : public Binder {
+class QmlBinder : public Binder, private DeferredPartObserver {
 public:
     // Errors thrown by click handlers go to the reporter.
     QmlBinder(QObject* layoutRoot, ErrorReporter reporter);
@@ -64,14 +74,40 @@ public:
     const BindingReport& report() const { return report_; }
 
 private:
-    template <class Widget, class Adapter, class Accept>
-    void bindField(Bound<Widget>& field, const char* kind, Accept accept);
-    QObject* find(const char* name);
+    // Whether an object can serve a kind of field: the object to serve it by, or null.
+    using Accept = QObject* (*)(QObject*);
+    // A field of a part not made yet.
+    struct Held {
+        QString name;
+        QmlAdapter* adapter;
+        Accept accept;
+        const char* kind;
+        bool wrong; // found, of the wrong kind (reported)
+    };
+
+    template <class Widget, class Adapter> void bindField(Bound<Widget>& field, const char* kind, Accept accept);
+    QObject* find(const QString& name);
+    QmlDeferredPart* deferredPart(const QString& name);
+    void walk(QObject* from, QList<QObject*>& objects, QList<QPointer<QmlDeferredPart>>* parts) const;
+    void wrongKind(const QString& name, const QObject* object, const char* kind);
+    void connectButtonsOf(const QList<QObject*>& objects, QSet<QString>* listed);
+    void checkPart(QmlDeferredPart& part, const QList<QObject*>& objects);
+    // Hands the part's held fields to the items of its content found by name; the content's
+    // objects.
+    QList<QObject*> attachHeld(QmlDeferredPart& part, QQuickItem& content);
+    void warnIfIncomplete() const;
+
+    void partMaking(QmlDeferredPart& part, QQuickItem& content) override;
+    void partMade(QmlDeferredPart& part, QQuickItem& content) override;
 
     QObject* root_;
     ErrorReporter reporter_;
     QHash<QString, QList<QObject*>> byName_;
     QList<QObject*> all_;
+    QList<QPointer<QmlDeferredPart>> parts_;
+    QHash<QString, QList<QmlDeferredPart*>> deferredNames_;
+    std::map<QmlDeferredPart*, std::vector<Held>> held_;
+    QSet<QString> fieldNames_;
     std::vector<std::shared_ptr<void>> adapters_;
     std::shared_ptr<std::map<std::string, std::vector<std::function<void()>>>> handlers_;
     std::vector<QPointer<ClickRelay>> relays_;

@@ -9,13 +9,6 @@ namespace brimwall::qt {
 
 namespace {
 
-template <class T> T* live(const QPointer<T>& p, const std::string& field)
-{
-    if (!p)
-        throw WidgetGoneError(field);
-    return p.data();
-}
-
 QString qs(const Text& text) { return QString::fromStdU16String(text); }
 QString qs(const OptText& text) { return text ? qs(*text) : QString(); }
 
@@ -29,9 +22,25 @@ QVariantList labels(const std::vector<ChartLabel>& in, bool flip)
 
 } // namespace
 
-QmlChartView::QmlChartView(std::string field, QObject* item) : field_(std::move(field)), item_(item) {}
+QmlChartView::QmlChartView(std::string field, QObject* item, QmlDeferredPart* part)
+    : QmlAdapter(std::move(field), item, part)
+{
+}
 
-void QmlChartView::setChart(const ChartData& chart) { live(item_, field_)->setProperty("chart", toVariant(chart)); }
+void QmlChartView::setChart(const ChartData& chart)
+{
+    if (QObject* item = target())
+        item->setProperty("chart", toVariant(chart));
+    else
+        held_ = chart;
+}
+
+void QmlChartView::apply(QObject* item)
+{
+    if (held_)
+        item->setProperty("chart", toVariant(*held_));
+    held_.reset();
+}
 
 QVariantMap QmlChartView::toVariant(const ChartData& chart)
 {
@@ -132,16 +141,30 @@ void AttackListModel::setRows(std::vector<AttackRow> rows)
     }
 }
 
-QmlAttackListView::QmlAttackListView(std::string field, QObject* item)
-    : field_(std::move(field)), item_(item), model_(new AttackListModel(item))
+QmlAttackListView::QmlAttackListView(std::string field, QObject* item, QmlDeferredPart* part)
+    : QmlAdapter(std::move(field), item, part)
 {
-    item->setProperty("model", QVariant::fromValue<QObject*>(model_.data()));
+    if (item)
+        apply(item);
 }
 
 void QmlAttackListView::setAttacks(const std::vector<AttackRow>& rows)
 {
-    live(item_, field_);
-    live(model_, field_)->setRows(rows);
+    if (!target()) {
+        held_ = rows;
+        return;
+    }
+    if (!model_)
+        throw WidgetGoneError(field_);
+    model_->setRows(rows);
+}
+
+void QmlAttackListView::apply(QObject* item)
+{
+    model_ = new AttackListModel(item);
+    model_->setRows(std::move(held_));
+    held_.clear();
+    item->setProperty("model", QVariant::fromValue<QObject*>(model_.data()));
 }
 
 } // namespace brimwall::qt

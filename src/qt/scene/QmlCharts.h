@@ -1,16 +1,19 @@
 #pragma once
 // The chart and attack-list widgets served by QML items (qml/components/TrendChart.qml,
 // Sparkline.qml, AttackList.qml). Held weakly, as the other adapters: once the item is gone
-// every use throws WidgetGoneError.
+// every use throws WidgetGoneError; in a deferred part, what was written before the item
+// exists is kept and given to it as it is made (see QmlWidgets.h).
 // moc (Qt 6.4) cannot parse the C++20 library headers these pull in, and needs none of them.
 #ifndef Q_MOC_RUN
 #include "device/Widgets.h"
+#include "qt/scene/QmlWidgets.h"
 #endif
 
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QVariantMap>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,16 +31,17 @@ namespace brimwall::qt {
 //   spans    [{from, to, ongoing}]   x stretches to shade
 //   timeLabels  [{at, text}]         at = x
 //   valueLabels [{at, text}]         at = y
-class QmlChartView : public ChartView {
+class QmlChartView : public ChartView, public QmlAdapter {
 public:
-    QmlChartView(std::string field, QObject* item);
+    QmlChartView(std::string field, QObject* item, QmlDeferredPart* part = nullptr);
     void setChart(const ChartData& chart) override;
 
     static QVariantMap toVariant(const ChartData& chart);
 
 private:
-    std::string field_;
-    QPointer<QObject> item_;
+    void apply(QObject* item) override;
+    // Kept as written: turned into the item's map only when there is an item.
+    std::optional<ChartData> held_;
 };
 
 // A list model with the roles attackId, start, duration, size, peakRate, share (0..1) and
@@ -59,16 +63,17 @@ private:
     std::vector<AttackRow> rows_;
 };
 
-// Gives the item's `model` property an AttackListModel of its own at binding.
-class QmlAttackListView : public AttackListView {
+// Gives the item's `model` property an AttackListModel of its own at binding (or as its
+// part is made, with the rows written before).
+class QmlAttackListView : public AttackListView, public QmlAdapter {
 public:
-    QmlAttackListView(std::string field, QObject* item);
+    QmlAttackListView(std::string field, QObject* item, QmlDeferredPart* part = nullptr);
     void setAttacks(const std::vector<AttackRow>& rows) override;
 
 private:
-    std::string field_;
-    QPointer<QObject> item_;
+    void apply(QObject* item) override;
     QPointer<AttackListModel> model_;
+    std::vector<AttackRow> held_;
 };
 
 } // namespace brimwall::qt

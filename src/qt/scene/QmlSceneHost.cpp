@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
 
 namespace brimwall::qt {
 
@@ -68,8 +69,8 @@ struct QmlSceneHost::Scene {
 
 class QmlSceneHost::Incubator : public QQmlIncubator {
 public:
-    Incubator(std::function<void()> onStatus, std::function<void(QObject*)> onInitial)
-        : QQmlIncubator(QQmlIncubator::Asynchronous), onStatus_(std::move(onStatus)), onInitial_(std::move(onInitial))
+    Incubator(IncubationMode mode, std::function<void()> onStatus, std::function<void(QObject*)> onInitial)
+        : QQmlIncubator(mode), onStatus_(std::move(onStatus)), onInitial_(std::move(onInitial))
     {
     }
 
@@ -85,6 +86,8 @@ private:
 struct QmlSceneHost::Pending {
     QString name;
     std::uint64_t generation = 0;
+    // Nothing on show to keep running meanwhile: compiled and made in one go.
+    bool atOnce = false;
     std::unique_ptr<QQmlComponent> component;
     std::unique_ptr<Incubator> incubator;
 };
@@ -158,7 +161,9 @@ void QmlSceneHost::begin(std::uint64_t generation)
     if (!pending_ || pending_->generation != generation)
         return;
     const QUrl url = base_.resolved(QUrl(pending_->name + QStringLiteral(".qml")));
-    pending_->component = std::make_unique<QQmlComponent>(&engine_, url, QQmlComponent::Asynchronous);
+    pending_->atOnce = !sceneOnShow();
+    pending_->component = std::make_unique<QQmlComponent>(
+        &engine_, url, pending_->atOnce ? QQmlComponent::PreferSynchronous : QQmlComponent::Asynchronous);
     QQmlComponent* component = pending_->component.get();
     if (component->isLoading()) {
         // Queued: the component may be deleted in the handler.
@@ -181,11 +186,15 @@ void QmlSceneHost::componentStatus(std::uint64_t generation)
     }
     if (!component->isReady())
         return;
+    const bool atOnce = pending_->atOnce;
     pending_->incubator = std::make_unique<Incubator>(
-        [this, generation] {
-            // Queued: the incubator must not be torn down from inside its own callback.
-            QMetaObject::invokeMethod(
-                this, [this, generation] { incubated(generation); }, Qt::QueuedConnection);
+        atOnce ? QQmlIncubator::Synchronous : QQmlIncubator::Asynchronous,
+        [this, generation, atOnce] {
+            // Queued when asynchronous: the incubator must not be torn down from inside its
+            // own callback. A synchronous one is done when create() returns.
+            if (!atOnce)
+                QMetaObject::invokeMethod(
+                    this, [this, generation] { incubated(generation); }, Qt::QueuedConnection);
         },
         [this](QObject* object) {
             if (auto* item = qobject_cast<QQuickItem*>(object)) {
@@ -194,6 +203,8 @@ void QmlSceneHost::componentStatus(std::uint64_t generation)
             }
         });
     component->create(*pending_->incubator, engine_.rootContext());
+    if (atOnce)
+        incubated(generation);
 }
 
 void QmlSceneHost::incubated(std::uint64_t generation)
@@ -235,6 +246,7 @@ void QmlSceneHost::replace(std::uint64_t)
         report(std::current_exception());
         emit sceneFailed(name);
         reveal();
+        releaseWindow();
         return;
     }
 
@@ -283,6 +295,22 @@ void QmlSceneHost::replace(std::uint64_t)
     reveal();
 }
 
+bool QmlSceneHost::sceneOnShow() const
+{
+    return current_ && current_->root && current_->root->parentItem() == container_;
+}
+
+void QmlSceneHost::showWindowWithFirstScene(QQuickWindow& window)
+{
+    if (sceneOnShow()) {
+        window.setVisible(true);
+        return;
+    }
+    hiddenWindow_ = &window;
+    // The platform's window now, while the scene is made: showing it is then only a map.
+    window.create();
+}
+
 void QmlSceneHost::reveal()
 {
     if (!current_ || !current_->root || current_->root->parentItem() == container_)
@@ -291,6 +319,14 @@ void QmlSceneHost::reveal()
     fit(current_->root, container_);
     qCDebug(lcScenes).noquote() << "scene" << current_->name << "shown";
     emit sceneShown(current_->name);
+    releaseWindow();
+}
+
+void QmlSceneHost::releaseWindow()
+{
+    // Once a scene is on show, or none is coming: an empty window rather than none.
+    if (hiddenWindow_ && (sceneOnShow() || !pending_))
+        std::exchange(hiddenWindow_, nullptr)->setVisible(true);
 }
 
 void QmlSceneHost::tearDown(std::unique_ptr<Scene> scene)
@@ -335,6 +371,7 @@ void QmlSceneHost::fail(QString name, const QString& why)
     emit sceneFailed(name);
     // A scene passed over for the one that failed is shown after all.
     reveal();
+    releaseWindow();
 }
 
 void QmlSceneHost::report(std::exception_ptr error) { reportError(log_, error); }

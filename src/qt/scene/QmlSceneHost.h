@@ -5,6 +5,8 @@
 // its items), and the new one comes: its components are created, bound to the layout by
 // name, and their creation hooks run, then their start hooks. A newer request replaces
 // one still loading. Errors of hooks, handlers and loads go to the debug log.
+// While no scene is on show (the first one, or after one passed over) there is nothing to
+// keep running: the load still starts after the call, but is then made in one go.
 // moc (Qt 6.4) cannot parse the C++20 library headers these pull in, and needs none of them.
 #ifndef Q_MOC_RUN
 #include "device/Component.h"
@@ -26,6 +28,7 @@ class QQmlComponent;
 class QQmlIncubationController;
 class QQmlEngine;
 class QQuickItem;
+class QQuickWindow;
 
 namespace brimwall::qt {
 
@@ -43,6 +46,9 @@ public:
     static QUrl moduleSceneBase();
 
     void loadScene(std::string_view name) override;
+    // Shows the window, hidden until then, in the same turn as the first scene goes on show
+    // (or, if none can be had, as the first load fails): its first frame is that scene.
+    void showWindowWithFirstScene(QQuickWindow& window);
     // Cancels a load under way and takes the current scene down (as the destructor does).
     void clear();
 
@@ -72,6 +78,8 @@ private:
     void tearDown(std::unique_ptr<Scene> scene);
     void cancelPending();
     void report(std::exception_ptr error);
+    bool sceneOnShow() const;
+    void releaseWindow();
 
     QQmlEngine& engine_;
     QPointer<QQuickItem> container_;
@@ -83,6 +91,7 @@ private:
     std::unique_ptr<Pending> pending_;
     std::uint64_t generation_ = 0;
     std::unique_ptr<QQmlIncubationController> ownController_;
+    QPointer<QQuickWindow> hiddenWindow_;
 };
 
 } // namespace brimwall::qt

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "qt/scene/QmlDeferredPart.h"
 #include "qt/scene/QmlSceneHost.h"
 #include "qt/services/QtClock.h"
 #include "qt/services/QtDebugLog.h"
@@ -68,6 +69,7 @@ struct AppStage {
         if (!container)
             return false;
         host = std::make_unique<qt::QmlSceneHost>(engine, *container, log);
+        host->showWindowWithFirstScene(*window);
         services = std::make_unique<Services>(Services{store, *http, *host, log, clock, *runners, history});
         host->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services); });
         host->loadScene(scene);
@@ -83,9 +85,25 @@ struct AppStage {
     {
         return host->currentItem() ? host->currentItem()->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
     }
+    // The object of that name; one in a deferred part not made yet is looked up once that
+    // part is made (hidden or shown as it is), so that what is read is what it shows.
+    QObject* findMade(const char* name) const
+    {
+        if (QObject* o = find(name))
+            return o;
+        if (!host->currentItem())
+            return nullptr;
+        const QString key = QString::fromLatin1(name);
+        for (qt::QmlDeferredPart* part : host->currentItem()->findChildren<qt::QmlDeferredPart*>())
+            if (!part->item() && part->names().contains(key)) {
+                part->make();
+                return find(name);
+            }
+        return nullptr;
+    }
     QString text(const char* name) const
     {
-        QObject* o = find(name);
+        QObject* o = findMade(name);
         return o ? o->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(name));
     }
 };

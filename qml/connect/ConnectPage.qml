@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Brimwall
+import Brimwall.Scene
+
+// What the connection screen shows, but its help sheets: the floating logo, the form and
+// the line under it. The content of the screen's DeferredPart (Connect.qml).
+Item {
+    id: root
+
+    readonly property bool compact: height < 720
+    readonly property string hint: qsTr("Enter your server's address and its Brimwall password.")
+
+    Component.onCompleted: form.focusAddress()
+
+    // ---- background -------------------------------------------------------------------
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Theme.bgTop }
+            GradientStop { position: 1.0; color: Theme.bgBottom }
+        }
+    }
+    Shape {
+        id: topGlow
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: -height * 0.45
+        width: Math.max(root.width, root.height) * 1.1
+        height: width
+        ShapePath {
+            strokeColor: "transparent"
+            fillGradient: RadialGradient {
+                centerX: topGlow.width / 2; centerY: topGlow.height / 2
+                centerRadius: topGlow.width / 2
+                focalX: centerX; focalY: centerY
+                GradientStop { position: 0.0; color: "#3A1FA855" }
+                GradientStop { position: 0.5; color: "#101FA855" }
+                GradientStop { position: 1.0; color: "#001FA855" }
+            }
+            startX: 0; startY: topGlow.height / 2
+            PathArc { x: topGlow.width; y: topGlow.height / 2; radiusX: topGlow.width / 2; radiusY: topGlow.height / 2 }
+            PathArc { x: 0; y: topGlow.height / 2; radiusX: topGlow.width / 2; radiusY: topGlow.height / 2 }
+        }
+    }
+
+    // ---- content ----------------------------------------------------------------------
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + 2 * column.y)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollIndicator.vertical: ScrollIndicator { }
+
+        ColumnLayout {
+            id: column
+            width: Math.min(flick.width - 48, 420)
+            x: (flick.width - width) / 2
+            // vertically centred when there is room, top-aligned with a margin otherwise
+            y: Math.max(root.compact ? 20 : 36, (flick.height - implicitHeight) / 2)
+            spacing: 0
+
+            FloatingLogo {
+                id: logo
+                Layout.alignment: Qt.AlignHCenter
+                compact: root.compact
+            }
+
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: root.compact ? 8 : 14
+                text: "Brimwall"
+                font.family: Theme.fontFamily
+                font.pixelSize: root.compact ? 28 : 32
+                font.bold: true
+                font.letterSpacing: 0.5
+                color: Theme.text
+            }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 4
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: qsTr("Keep watch over your protected server")
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                color: Theme.textMuted
+            }
+
+            CredentialsForm {
+                id: form
+                Layout.fillWidth: true
+                Layout.topMargin: root.compact ? 18 : 28
+                hint: root.hint
+            }
+
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: root.compact ? 14 : 22
+                spacing: 8
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "shield"; size: 14; color: Theme.textDim
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Encrypted connection to Brimwall")
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    color: Theme.textDim
+                }
+            }
+        }
+    }
+
+    // Flips the logo between its two states on the app's "startfloat" / "stopfloat" beat.
+    AnimationController {
+        objectName: "LogoAnimator"
+        target: logo
+        stateForTrigger: ({ "startfloat": "floating", "stopfloat": "resting" })
+    }
+}

@@ -1,0 +1,276 @@
+// The real screens' deferred parts, on the test platform's HTTP double and virtual time:
+// the hidden panels and sheets are not made at start; shown, each one holds what the
+// refreshes and the components wrote before it existed, takes what they write after, and
+// is made once; the home panel shows the figures of panels not made yet; the keys close a
+// sheet made late as they closed one made at start. With the software scene graph, the one
+// the app picks without a GPU: the window, hidden until its first scene is made, draws one
+// frame per refresh.
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtTest>
+
+#include "qt/scene/QmlDeferredPart.h"
+#include "support/PhoneStage.h"
+
+#include <memory>
+#include <utility>
+
+using namespace brimwall;
+using namespace brimwall::qt;
+using namespace brimwall::testing;
+
+namespace {
+
+const QString laterStats
+    = QStringLiteral(R"({"servBlacklistedIps":1300,"servWhitelistedIps":57,"servLicenceCode":"BW-7F3A-23",)"
+                     R"("globalBlacklistedIps":987700,"globalWhitelistedIps":4322,"serversUsingBrimwall":322,)"
+                     R"("topBlacklistSize":50001,"topWhitelistSize":2001})");
+
+using Labels = QList<QPair<QString, QPair<QString, QString>>>; // label -> (first refresh, later one)
+
+QmlDeferredPart* part(Phone& phone, const char* name) { return qobject_cast<QmlDeferredPart*>(phone.app->find(name)); }
+
+void press(Phone& phone, const QStringList& handlers)
+{
+    QQuickItem* button = nullptr;
+    QVERIFY2(QTest::qWaitFor([&] { return (button = phone.button(handlers)); }), qPrintable(handlers.join('+')));
+    QVERIFY(waitUntilSettled(phone.window(), button));
+    clickItem(phone.window(), button);
+}
+
+void openMenu(Phone& phone)
+{
+    press(phone, burgerHandlers);
+    QTRY_COMPARE(phone.menuState(), QStringLiteral("open"));
+    QVERIFY(phone.menuSettled());
+}
+
+// Through the side menu, as a person does.
+void showPanel(Phone& phone, const QString& handler, const char* panel)
+{
+    openMenu(phone);
+    press(phone, {handler, "OnClickAnyButton"});
+    QTRY_VERIFY2(phone.item(panel)->isVisible(), panel);
+    QTRY_COMPARE(phone.menuState(), QStringLiteral("closed"));
+    QVERIFY(phone.menuSettled());
+}
+
+// The next tick of the refresh loop, answered.
+void refresh(Phone& phone, const QString& stats)
+{
+    const std::size_t before = phone.statusRequests();
+    phone.stats = stats;
+    phone.time.advance(5);
+    QTRY_COMPARE(phone.statusRequests(), before + 1);
+    phone.answerAll();
+}
+
+} // namespace
+
+class TestQtParts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+    }
+
+    // The scene is made before its window ever rendered: what it lays out for the renderer
+    // (no layer under the software one, from Renderer.software) must hold all the same, or
+    // a refresh that redraws the home panel's chart costs a second frame (on xcb).
+    void aRefreshDrawsOneFrame()
+    {
+        Phone phone;
+        QVERIFY(phone.open("MainMenu", true));
+        phone.answerAll();
+        int frames = 0;
+        connect(
+            phone.window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        int before = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(std::exchange(before, frames) == frames, 5000); // the start settled
+        for (QObject* layered : phone.app->host->currentItem()->findChildren<QQuickItem*>())
+            if (layered->inherits("QQuickShape"))
+                QVERIFY2(!layered->property("layer").value<QObject*>()->property("enabled").toBool(),
+                    qPrintable(layered->parent()->metaObject()->className()));
+        for (int i = 0; i < 3; ++i) {
+            frames = 0;
+            refresh(phone, statsReply);
+            QTRY_COMPARE(frames, 1);
+            QTest::qWait(200); // a frame that follows the first comes now
+            QCOMPARE(frames, 1);
+        }
+    }
+
+    void atStartNoHiddenPartIsMade_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("Connect") << "Connect" << QStringList{"ipportpanel", "passwordpanel"};
+        QTest::newRow("MainMenu") << "MainMenu"
+                                  << QStringList{"SERVERSTATUSPANEL", "ANTIBOTSTATUSPANEL", "ATTACKLOGSPANEL",
+                                         "GLOBALSTATSPANEL", "RANKINGPANEL", "AlertSettingsPanel",
+                                         "DisconnectConfirmPanel"};
+    }
+    void atStartNoHiddenPartIsMade()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QStringList, parts);
+        Phone phone;
+        QVERIFY(phone.open(scene.toLatin1().constData(), scene == "MainMenu"));
+        phone.answerAll();
+        QStringList all;
+        for (QmlDeferredPart* p : phone.app->host->currentItem()->findChildren<QmlDeferredPart*>()) {
+            if (p->isVisible()) { // the part that is the screen itself
+                QVERIFY2(p->item(), qPrintable(p->objectName()));
+                continue;
+            }
+            all << p->objectName();
+            QVERIFY2(!p->item(), qPrintable(p->objectName()));
+        }
+        all.sort();
+        parts.sort();
+        QCOMPARE(all, parts);
+        // What the home panel repeats of the panels not made yet.
+        if (scene == "MainMenu") {
+            QObject* root = phone.app->host->currentItem();
+            QCOMPARE(root->property("players").toString(), QStringLiteral("12 / 100"));
+            QCOMPARE(root->property("blacklisted").toString(), QStringLiteral("1234"));
+            QCOMPARE(root->property("whitelisted").toString(), QStringLiteral("56"));
+        }
+    }
+
+    // Each panel first shown after a refresh shows that refresh's figures and chart, then
+    // the next refresh's; shown again, it is the same panel.
+    void aPanelShowsWhatWasWrittenBeforeAndAfter_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<Labels>("labels");
+        QTest::addColumn<QString>("chart");
+        QTest::newRow("server status") << "OnClickServerStatusButton"
+                                       << "SERVERSTATUSPANEL"
+                                       << Labels{{"ServerStatusText", {"Online", "Online"}},
+                                              {"OnlinePlayersText", {"12 / 100", "12 / 100"}},
+                                              {"BungeeVersionText", {"Brimwall Proxy 1.20", "Brimwall Proxy 1.20"}}}
+                                       << "PlayersChart";
+        QTest::newRow("antibot status") << "OnClickAntiBotStatusButton"
+                                        << "ANTIBOTSTATUSPANEL"
+                                        << Labels{{"servblacklistedips", {"1234", "1300"}},
+                                               {"servwhitelistedips", {"56", "57"}},
+                                               {"servlicencecode", {"BW-7F3A-22", "BW-7F3A-23"}}}
+                                        << "BlacklistChart";
+        QTest::newRow("attack logs") << "OnClickAttackLogsButton"
+                                     << "ATTACKLOGSPANEL" << Labels{} << "";
+        QTest::newRow("global stats") << "OnClickGlobalStatsButton"
+                                      << "GLOBALSTATSPANEL"
+                                      << Labels{{"globalblacklistedips", {"987654", "987700"}},
+                                             {"globalwhitelistedips", {"4321", "4322"}},
+                                             {"serversusingbrimwall", {"321", "322"}}}
+                                      << "";
+        QTest::newRow("ranking") << "OnClickRankingButton"
+                                 << "RANKINGPANEL"
+                                 << Labels{{"topblacklistsize", {"50000", "50001"}},
+                                        {"topwhitelistsize", {"2000", "2001"}}}
+                                 << "";
+    }
+    void aPanelShowsWhatWasWrittenBeforeAndAfter()
+    {
+        QFETCH(QString, handler);
+        QFETCH(QString, panel);
+        QFETCH(Labels, labels);
+        QFETCH(QString, chart);
+        Phone phone;
+        QVERIFY(phone.open("MainMenu", true));
+        phone.answerAll();
+        QmlDeferredPart* shown = part(phone, panel.toLatin1().constData());
+        QVERIFY(shown && !shown->item());
+
+        showPanel(phone, handler, panel.toLatin1().constData());
+        QPointer<QQuickItem> made = shown->item();
+        QVERIFY(made);
+        for (const auto& [label, values] : labels)
+            QCOMPARE(phone.app->find(label.toLatin1().constData())->property("text").toString(), values.first);
+        if (!chart.isEmpty()) {
+            const QVariantMap drawn = phone.app->find(chart.toLatin1().constData())->property("chart").toMap();
+            QCOMPARE(drawn.value("range").toString(), QStringLiteral("24h"));
+            QVERIFY2(!drawn.value("current").toString().isEmpty(), qPrintable(chart));
+        }
+        if (panel == "ATTACKLOGSPANEL") {
+            QObject* list = phone.app->find("AttackList");
+            QVERIFY(list->property("model").value<QObject*>()); // its model came as it was made
+            QVERIFY(list->property("empty").toBool());
+        }
+
+        refresh(phone, laterStats);
+        for (const auto& [label, values] : labels)
+            QCOMPARE(phone.app->find(label.toLatin1().constData())->property("text").toString(), values.second);
+        shoot(phone.window(), QStringLiteral("parts-") + panel.toLower());
+
+        showPanel(phone, "OnClickHomeButton", "HOMEPANEL");
+        QVERIFY(!shown->isVisible());
+        showPanel(phone, handler, panel.toLatin1().constData());
+        QCOMPARE(shown->item(), made.data());
+        QVERIFY2(phone.app->logLines.filter(QStringLiteral("Unhandled error")).isEmpty(),
+            qPrintable(phone.app->logLines.join('\n')));
+    }
+
+    // The alert switches were set as the dashboard was created, long before their sheet
+    // exists: opened, it shows them; a toggle goes through; Escape closes it by its cross,
+    // and it opens again as it was.
+    void theAlertSheetMadeLate()
+    {
+        Phone phone;
+        QVERIFY(phone.open("MainMenu", true));
+        phone.answerAll();
+        QmlDeferredPart* sheet = part(phone, "AlertSettingsPanel");
+        QVERIFY(sheet && !sheet->item());
+        QCOMPARE(sheet->values().toMap().value("AttackAlertsState").toString(), QStringLiteral("on"));
+
+        openMenu(phone);
+        press(phone, {"OnClickOpenAlertSettings"});
+        QTRY_VERIFY(sheet->isVisible());
+        QPointer<QQuickItem> made = sheet->item();
+        QVERIFY(made);
+        const QMap<QString, QString> states{
+            {"OfflineAlertsState", "on"}, {"OnlineAlertsState", "on"}, {"AttackAlertsState", "on"}};
+        for (auto it = states.cbegin(); it != states.cend(); ++it)
+            QCOMPARE(phone.item(it.key().toLatin1().constData())->state(), it.value());
+
+        press(phone, {"OnClickToggleAttackAlerts"});
+        QTRY_COMPARE(phone.item("AttackAlertsState")->state(), QStringLiteral("off"));
+
+        QTest::keyClick(phone.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(phone.menuState(), QStringLiteral("open")); // the sheet, not the menu
+        press(phone, {"OnClickOpenAlertSettings"});
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->item(), made.data());
+        QCOMPARE(phone.item("AttackAlertsState")->state(), QStringLiteral("off"));
+    }
+
+    // A help sheet is made by its first show and closed by Escape through its cross.
+    void aHelpSheetMadeLate()
+    {
+        Phone phone;
+        QVERIFY(phone.open("Connect", false));
+        QmlDeferredPart* sheet = part(phone, "passwordpanel");
+        QVERIFY(sheet && !sheet->item());
+        press(phone, {"OnClickPasswordHelp"});
+        QTRY_VERIFY(sheet->isVisible());
+        QPointer<QQuickItem> made = sheet->item();
+        QVERIFY(made);
+        QTest::keyClick(phone.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->isVisible());
+        press(phone, {"OnClickPasswordHelp"});
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->item(), made.data());
+        QVERIFY(!part(phone, "ipportpanel")->item());
+    }
+};
+
+QTEST_MAIN(TestQtParts)
+#include "tst_qt_parts.moc"
