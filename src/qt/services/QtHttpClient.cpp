@@ -39,9 +39,9 @@ constexpr int perHost = 6;
 // What Qt's own limit of the time without a byte says when it ends an exchange.
 const char* const quietError = "Operation canceled";
 
-// After this many exchanges at once, the memory they took is given back to the system
-// once no more than a few are left: the allocator keeps freed pages otherwise, and a
-// burst (a server that accepts and never answers) leaves megabytes behind.
+// After this many exchanges at once, the memory they and their callers took is given
+// back to the system once no more than a few are left: the allocator keeps freed pages
+// otherwise, and a burst (a server that accepts and never answers) leaves them behind.
 constexpr std::size_t burst = 64;
 constexpr std::size_t calm = 2;
 
