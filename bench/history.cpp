@@ -5,7 +5,8 @@
 // Writes N days (default 32) of 5 s samples of one server through SqliteHistoryStore
 // on a virtual clock, timing every write; then reports the space per table, the chart
 // queries of the last 7 days, 24 h and 1 h, and the 7-day statement run by the sqlite3
-// shell on the same file (`sqlite3` from PATH, with `.timer on`). Then the dashboard's
+// shell on the same file (`sqlite3` from PATH, with `.timer on`); writes at a pace, as
+// refreshes make them, with the log copied often. Then the dashboard's
 // charts (HistoryCharts) on each range: their first drawing from a store just opened,
 // and their redrawing after each of `rounds` refreshes, a sample written before each,
 // with the two series reads of a drawing timed apart; and what SQLite holds in memory.
@@ -363,6 +364,28 @@ int main(int argc, char* argv[])
             static_cast<long long>(std::filesystem::file_size(path)),
             std::filesystem::exists(path + "-wal") ? static_cast<long long>(std::filesystem::file_size(path + "-wal"))
                                                    : 0LL);
+    }
+
+    // Writes at a pace, with a pause between them as refreshes have, and a log copied every
+    // few samples rather than every few hundred: the writes never copy it themselves.
+    {
+        const std::string paced = dir + "/paced.sqlite";
+        std::filesystem::remove(paced);
+        std::vector<double> times;
+        storage::SqliteHistoryStore store(paced, log, clock, 30);
+        store.open();
+        for (std::int64_t i = 0; i < 400; ++i) {
+            const HistorySample s = sampleAt(start, i);
+            const auto t0 = steady_clock::now();
+            store.recordSample(address, s);
+            times.push_back(duration<double, std::micro>(steady_clock::now() - t0).count());
+            usleep(50'000);
+        }
+        const auto f = store.logFigures();
+        std::printf("writes 50 ms apart, the log copied every 30 pages: median %.1f us, p99 %.1f us, max %.1f us; "
+                    "copied %llu times by its thread, %llu by the writer\n",
+            quantile(times, 0.5), quantile(times, 0.99), quantile(times, 1),
+            static_cast<unsigned long long>(f.checkpoints), static_cast<unsigned long long>(f.caughtUp));
     }
 
     // What the dashboard's start costs: opening the file and resuming the detector.

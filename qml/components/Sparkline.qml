@@ -15,6 +15,12 @@ Item {
 
     implicitWidth: 160
     implicitHeight: 44
+    // A new chart lays out the shape's paths in its own turn rather than in the frame's
+    // polish, where the shape's update would ask for a second frame (software scene graph).
+    // qmllint disable type
+    // (Qt.callLater is a method, whatever the tool makes of its type)
+    onChartChanged: Qt.callLater(sparkShape.ensurePolished)
+    // qmllint enable type
     Accessible.role: Accessible.Chart
     Accessible.name: empty ? qsTr("No samples yet")
                            : qsTr("%1: now %2, lowest %3, highest %4").arg(chart.rangeText).arg(chart.current)
@@ -46,6 +52,7 @@ Item {
     }
 
     Shape {
+        id: sparkShape
         anchors.fill: parent
         layer.enabled: !Renderer.software
         layer.samples: 4

@@ -17,6 +17,12 @@ Rectangle {
     property bool showRangeBar: true
     property int plotHeight: 150
     readonly property bool empty: !chart || chart.empty
+    // A new chart lays out the shape's paths in its own turn rather than in the frame's
+    // polish, where the shape's update would ask for a second frame (software scene graph).
+    // qmllint disable type
+    // (Qt.callLater is a method, whatever the tool makes of its type)
+    onChartChanged: Qt.callLater(trendShape.ensurePolished)
+    // qmllint enable type
 
     // Wide enough for the longest value label: large counts must not be cut off.
     readonly property int axisWidth: Math.max(52, Math.ceil(axisMetrics.advanceWidth) + 12)
@@ -170,6 +176,7 @@ Rectangle {
                 }
 
                 Shape {
+                    id: trendShape
                     anchors.fill: parent
                     // The GL path renderer of Qt 6.4 does not antialias by itself; the software
                     // one draws through QPainter, which does.

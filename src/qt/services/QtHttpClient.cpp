@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -38,9 +39,9 @@ constexpr int perHost = 6;
 // What Qt's own limit of the time without a byte says when it ends an exchange.
 const char* const quietError = "Operation canceled";
 
-// After this many exchanges at once, the memory they took is given back to the system
-// once no more than a few are left: the allocator keeps freed pages otherwise, and a
-// burst (a server that accepts and never answers) leaves megabytes behind.
+// After this many exchanges at once, the memory they and their callers took is given
+// back to the system once no more than a few are left: the allocator keeps freed pages
+// otherwise, and a burst (a server that accepts and never answers) leaves them behind.
 constexpr std::size_t burst = 64;
 constexpr std::size_t calm = 2;
 
@@ -225,8 +226,8 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     const std::uint64_t id = nextId_++;
     Exchange& ex = exchanges_[id];
     ex.method = method;
-    ex.url = target;
-    ex.host = target.host() + QLatin1Char(':') + QString::number(target.port(443));
+    // The key's own string: one for all the exchanges with a host.
+    ex.host = withQt_.try_emplace(target.host() + QLatin1Char(':') + QString::number(target.port(443)), 0).first->first;
     if (body)
         ex.unsent = std::make_unique<RequestBody>(*body);
     ex.clock.start();
@@ -236,8 +237,10 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     ex.promise.onAbandon([this, id] { finish(id, false, "abandoned"); });
     Future<Text> result = ex.promise.future();
     if (ssl_ && withQt_[ex.host] < perHost) {
+        ex.url = target;
         start(id, ex);
     } else {
+        ex.waitingUrl = QByteArray::fromStdString(url);
         waiting_.insert(id);
         quiet_.insert(id);
         if (!quietLimit_.isActive())
@@ -249,6 +252,8 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
 void QtHttpClient::start(std::uint64_t id, Exchange& ex)
 {
     ++withQt_[ex.host];
+    if (ex.url.isEmpty())
+        ex.url = QUrl::fromEncoded(std::exchange(ex.waitingUrl, {}), QUrl::TolerantMode);
     QNetworkRequest request(ex.url);
     request.setSslConfiguration(*ssl_);
     request.setAttribute(exchangeId, qulonglong(id));
@@ -413,6 +418,8 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
         if (!waiting_.empty())
             startWaiting();
     }
+    if (ex.url.isEmpty())
+        ex.url = QUrl::fromEncoded(ex.waitingUrl, QUrl::TolerantMode);
     qCDebug(lcHttp).noquote() << ex.method << ex.url.toString() << "status"
                               << (status.isValid() ? status.toString() : QStringLiteral("none")) << "in"
                               << ex.clock.elapsed() << "ms:" << outcome << (gotReply ? QString() : error);

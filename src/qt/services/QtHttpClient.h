@@ -77,7 +77,8 @@ private:
         // with Qt to end.
         QNetworkReply* reply = nullptr;
         const char* method = nullptr;
-        QUrl url;
+        QUrl url;                            // from the hand-over to Qt
+        QByteArray waitingUrl;               // before it: a fraction of a parsed one
         QString host;                        // host:port
         std::unique_ptr<RequestBody> unsent; // a POST's, while it waits
         QByteArray body;
