@@ -226,8 +226,9 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     const std::uint64_t id = nextId_++;
     Exchange& ex = exchanges_[id];
     ex.method = method;
-    // The key's own string: one for all the exchanges with a host.
-    ex.host = withQt_.try_emplace(target.host() + QLatin1Char(':') + QString::number(target.port(443)), 0).first->first;
+    const auto host
+        = withQt_.try_emplace(target.host() + QLatin1Char(':') + QString::number(target.port(443)), 0).first;
+    ex.host = host->first; // the key's own string: one for all the exchanges with a host
     if (body)
         ex.unsent = std::make_unique<RequestBody>(*body);
     ex.clock.start();
@@ -236,7 +237,7 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
         armDeadline();
     ex.promise.onAbandon([this, id] { finish(id, false, "abandoned"); });
     Future<Text> result = ex.promise.future();
-    if (ssl_ && withQt_[ex.host] < perHost) {
+    if (ssl_ && host->second < perHost) {
         ex.url = target;
         start(id, ex);
     } else {
@@ -412,9 +413,7 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
         if (reply->isRunning())
             reply->abort();
         reply->deleteLater();
-        auto held = withQt_.find(ex.host);
-        if (--held->second == 0)
-            withQt_.erase(held);
+        --withQt_[ex.host];
         if (!waiting_.empty())
             startWaiting();
     }

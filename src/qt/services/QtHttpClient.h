@@ -112,7 +112,7 @@ private:
     std::set<std::uint64_t> waiting_;
     std::set<std::uint64_t> quiet_;
     QTimer quietLimit_;             // for the first of quiet_
-    std::map<QString, int> withQt_; // by host
+    std::map<QString, int> withQt_; // by host, of all it asked
     std::uint64_t nextId_ = 1;
     std::size_t peakInFlight_ = 0;
 };
