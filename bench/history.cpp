@@ -56,18 +56,7 @@ public:
 // What the charts component needs of the device: the stored address and range, a clock
 // the benchmark moves, widgets that take what they are given. It makes no requests,
 // loads no scene and runs no step sequence.
-class Settings : public SettingsStore {
-public:
-    bool hasKey(std::string_view key) const override { return values.count(std::string(key)) > 0; }
-    Text get(std::string_view key) const override
-    {
-        const auto it = values.find(std::string(key));
-        return it == values.end() ? Text() : it->second;
-    }
-    void set(std::string_view key, TextView value) override { values[std::string(key)] = Text(value); }
-    void remove(std::string_view key) override { values.erase(std::string(key)); }
-    std::map<std::string, Text> values;
-};
+using Settings = MemorySettingsStore;
 
 class SteppedClock : public Clock {
 public:

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <exception>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,21 @@ public:
     virtual void set(std::string_view key, TextView value) = 0;
     // Afterwards hasKey() is false; removing a missing key does nothing.
     virtual void remove(std::string_view key) = 0;
+};
+
+// Settings that last as long as the object: for the tools that run the app's logic
+// without the app's own settings file.
+class MemorySettingsStore : public SettingsStore {
+public:
+    bool hasKey(std::string_view key) const override { return values.count(std::string(key)) > 0; }
+    Text get(std::string_view key) const override
+    {
+        const auto it = values.find(std::string(key));
+        return it == values.end() ? Text() : it->second;
+    }
+    void set(std::string_view key, TextView value) override { values[std::string(key)] = Text(value); }
+    void remove(std::string_view key) override { values.erase(std::string(key)); }
+    std::map<std::string, Text> values;
 };
 
 // A request body that is already encoded, sent whole with its length stated.

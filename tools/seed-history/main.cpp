@@ -42,18 +42,7 @@ namespace {
 // The facilities the recorder uses: settings (the stored address), the debug log and a
 // clock that the tool moves along with its samples. It never makes requests, loads scenes
 // or runs step sequences.
-class Settings : public SettingsStore {
-public:
-    bool hasKey(std::string_view key) const override { return values.count(std::string(key)) > 0; }
-    Text get(std::string_view key) const override
-    {
-        const auto it = values.find(std::string(key));
-        return it == values.end() ? Text() : it->second;
-    }
-    void set(std::string_view key, TextView value) override { values[std::string(key)] = Text(value); }
-    void remove(std::string_view key) override { values.erase(std::string(key)); }
-    std::map<std::string, Text> values;
-};
+using Settings = MemorySettingsStore;
 
 class StderrLog : public DebugLog {
 public:
