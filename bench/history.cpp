@@ -37,17 +37,6 @@ using namespace std::chrono;
 
 namespace {
 
-class QuietLog : public DebugLog {
-public:
-    using DebugLog::write;
-    void write(const OptText& line) override
-    {
-        std::fprintf(stderr, "log: %s\n", toUtf8(line.value_or(u"Null")).c_str());
-        ++lines;
-    }
-    int lines = 0;
-};
-
 class FixedClock : public Clock {
 public:
     system_clock::time_point nowUtc() const override { return {}; }
@@ -57,12 +46,6 @@ public:
 // the benchmark moves, widgets that take what they are given. It makes no requests,
 // loads no scene and runs no step sequence.
 using Settings = MemorySettingsStore;
-
-class SteppedClock : public Clock {
-public:
-    system_clock::time_point nowUtc() const override { return now; }
-    system_clock::time_point now;
-};
 
 class NoRequests : public HttpClient {
 public:
@@ -204,7 +187,7 @@ void benchCharts(
                 "range:\n",
         rounds);
     for (const char* key : {"1h", "24h", "7d", "30d"}) {
-        QuietLog log;
+        StderrLog log("log: ");
         Settings settings;
         settings.set(keys::serverIp, address);
         settings.set(keys::chartRange, fromUtf8(key));
@@ -283,7 +266,7 @@ int main(int argc, char* argv[])
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
 
-    QuietLog log;
+    StderrLog log("log: ");
     FixedClock clock;
     const Text address = u"203.0.113.7:25565";
     const system_clock::time_point start = sys_days(year(2026) / 1 / 1);

@@ -8,6 +8,7 @@
 #include "text/Text.h"
 
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -87,6 +88,29 @@ public:
     // The device's time zone by its IANA name ("Europe/Paris"), for the times a person
     // reads; what the logic keeps and compares stays UTC.
     virtual std::string localZone() const { return "Etc/UTC"; }
+};
+
+// For command-line tools that run the app's logic: its log lines go to standard error,
+// counted, and its clock is the one the tool moves.
+class StderrLog : public DebugLog {
+public:
+    explicit StderrLog(const char* prefix = "") : prefix_(prefix) {}
+    using DebugLog::write;
+    void write(const OptText& line) override
+    {
+        std::fprintf(stderr, "%s%s\n", prefix_, toUtf8(line.value_or(u"Null")).c_str());
+        ++lines;
+    }
+    int lines = 0;
+
+private:
+    const char* prefix_;
+};
+
+class SteppedClock : public Clock {
+public:
+    std::chrono::system_clock::time_point nowUtc() const override { return now; }
+    std::chrono::system_clock::time_point now;
 };
 
 // A timed step sequence: each step returns a wait in seconds before the next one.

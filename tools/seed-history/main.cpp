@@ -44,23 +44,6 @@ namespace {
 // or runs step sequences.
 using Settings = MemorySettingsStore;
 
-class StderrLog : public DebugLog {
-public:
-    using DebugLog::write;
-    void write(const OptText& line) override
-    {
-        std::fprintf(stderr, "%s\n", toUtf8(line.value_or(u"Null")).c_str());
-        ++lines;
-    }
-    int lines = 0;
-};
-
-class SteppedClock : public Clock {
-public:
-    system_clock::time_point nowUtc() const override { return now; }
-    system_clock::time_point now;
-};
-
 class NoRequests : public HttpClient {
 public:
     Future<Text> get(std::string) override { throw std::logic_error("the seeding tool makes no requests"); }
