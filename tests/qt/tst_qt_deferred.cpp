@@ -16,6 +16,7 @@
 #include "qt/scene/QmlCharts.h"
 #include "qt/scene/QmlDeferredPart.h"
 #include "qt/scene/QmlWidgets.h"
+#include "support/LayoutStage.h"
 #include "support/QuickInput.h"
 
 #include <functional>
@@ -112,12 +113,8 @@ Item {
 
 // A window showing one layout made from QML text, with its binder and every field of the
 // part bound.
-struct Stage {
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
+struct Stage : LayoutStage {
     std::unique_ptr<QmlBinder> binder;
-    QString error;
     QStringList clicks;
 
     Bound<TextLabel> label{"label"};
@@ -130,21 +127,7 @@ struct Stage {
     Bound<Panel> inner{"inner"};
     Bound<TextLabel> late{"latelabel"};
 
-    bool load(const QByteArray& qml = partsQml)
-    {
-        QQmlComponent component(&engine);
-        component.setData(qml, QUrl(QStringLiteral("file:///layout/Parts.qml")));
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        if (!root) {
-            error = component.errorString();
-            return false;
-        }
-        window.resize(390, 600);
-        root->setParentItem(window.contentItem());
-        root->setSize(QSizeF(390, 600));
-        window.show();
-        return QTest::qWaitForWindowExposed(&window);
-    }
+    bool load(const QByteArray& qml = partsQml) { return LayoutStage::load(qml, QStringLiteral("Parts.qml")); }
     void bindAll()
     {
         binder = std::make_unique<QmlBinder>(root.get(), ErrorReporter{});

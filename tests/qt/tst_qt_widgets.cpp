@@ -14,6 +14,7 @@
 #include "qt/scene/QmlAnimationController.h"
 #include "qt/scene/QmlBinder.h"
 #include "qt/scene/QmlWidgets.h"
+#include "support/LayoutStage.h"
 #include "support/QuickInput.h"
 
 #include <memory>
@@ -28,27 +29,8 @@ namespace {
 QString q(const Text& t) { return QString::fromStdU16String(t); }
 
 // A window showing one layout made from QML text.
-struct Layout {
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
-    QString error;
-
-    bool load(const QByteArray& qml)
-    {
-        QQmlComponent component(&engine);
-        component.setData(qml, QUrl(QStringLiteral("file:///layout/Test.qml")));
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        if (!root) {
-            error = component.errorString();
-            return false;
-        }
-        window.resize(390, 600);
-        root->setParentItem(window.contentItem());
-        root->setSize(QSizeF(390, 600));
-        window.show();
-        return QTest::qWaitForWindowExposed(&window);
-    }
+struct Layout : LayoutStage {
+    bool load(const QByteArray& qml) { return LayoutStage::load(qml, QStringLiteral("Test.qml")); }
     template <class T = QObject> T* get(const char* name) { return root->findChild<T*>(QString::fromLatin1(name)); }
 };
 
