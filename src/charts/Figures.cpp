@@ -1,11 +1,11 @@
 #include "charts/Figures.h"
 
-#include <unicode/measfmt.h>
+#include <unicode/listformatter.h>
 #include <unicode/measunit.h>
-#include <unicode/measure.h>
-#include <unicode/msgfmt.h>
 #include <unicode/numberformatter.h>
+#include <unicode/plurrule.h>
 
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,22 +22,35 @@ void check(UErrorCode status, const char* what)
 
 Text toText(const icu::UnicodeString& s) { return Text(reinterpret_cast<const char16_t*>(s.getBuffer()), s.length()); }
 
+// A text per plural category of the number in front of it; English has "one" and "other".
+struct PluralTexts {
+    const char16_t* one;
+    const char16_t* other;
+};
+constexpr PluralTexts addressTexts{u" IP", u" IPs"};
+constexpr PluralTexts perMinuteTexts{u" IP/min", u" IPs/min"};
+
 } // namespace
 
+// The plural rules with the formatted number and a list of unit formats rather than a
+// message format and a measure format: the same text from fewer of ICU's resource bundles,
+// which stay paged in for as long as the app runs.
 struct Figures::Icu {
     icu::number::LocalizedNumberFormatter numbers;
-    std::unique_ptr<icu::MessageFormat> addresses;
-    std::unique_ptr<icu::MessageFormat> perMinute;
-    std::unique_ptr<icu::MeasureFormat> durations;
+    std::unique_ptr<icu::PluralRules> plurals;
+    // Days, hours, minutes, seconds, narrow ("2d", "3h").
+    std::array<icu::number::LocalizedNumberFormatter, 4> units;
+    std::unique_ptr<icu::ListFormatter> unitList;
 
-    Text message(const icu::MessageFormat& format, std::int64_t value) const
+    Text plural(std::int64_t value, const PluralTexts& texts) const
     {
         UErrorCode status = U_ZERO_ERROR;
-        const icu::Formattable args[] = {icu::Formattable(static_cast<int64_t>(value))};
-        icu::UnicodeString out;
-        icu::FieldPosition position;
-        format.format(args, 1, out, position, status);
+        const icu::number::FormattedNumber number = numbers.formatInt(value, status);
+        // The category of the number as shown, as a message format's plural selects it.
+        const icu::UnicodeString category = plurals->select(number, status);
+        icu::UnicodeString out = number.toString(status);
         check(status, "format a figure");
+        out.append(icu::UnicodeString(category == icu::UnicodeString(u"one") ? texts.one : texts.other));
         return toText(out);
     }
 };
@@ -47,11 +60,14 @@ Figures::Figures() : icu_(std::make_unique<Icu>())
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale& english = icu::Locale::getEnglish();
     icu_->numbers = icu::number::NumberFormatter::withLocale(english);
-    icu_->addresses = std::make_unique<icu::MessageFormat>(
-        icu::UnicodeString(u"{0, plural, one {# IP} other {# IPs}}"), english, status);
-    icu_->perMinute = std::make_unique<icu::MessageFormat>(
-        icu::UnicodeString(u"{0, plural, one {# IP/min} other {# IPs/min}}"), english, status);
-    icu_->durations = std::make_unique<icu::MeasureFormat>(english, UMEASFMT_WIDTH_NARROW, status);
+    icu_->plurals.reset(icu::PluralRules::forLocale(english, status));
+    check(status, "set up the plural rules");
+    const icu::MeasureUnit units[] = {icu::MeasureUnit::getDay(), icu::MeasureUnit::getHour(),
+        icu::MeasureUnit::getMinute(), icu::MeasureUnit::getSecond()};
+    for (std::size_t i = 0; i < icu_->units.size(); ++i)
+        icu_->units[i] = icu_->numbers.unit(units[i]).unitWidth(UNUM_UNIT_WIDTH_NARROW);
+    icu_->unitList.reset(
+        icu::ListFormatter::createInstance(english, ULISTFMT_TYPE_UNITS, ULISTFMT_WIDTH_NARROW, status));
     check(status, "set up the formats");
 }
 
@@ -65,33 +81,31 @@ Text Figures::count(std::int64_t value) const
     return toText(out);
 }
 
-Text Figures::addresses(std::int64_t value) const { return icu_->message(*icu_->addresses, value); }
+Text Figures::addresses(std::int64_t value) const { return icu_->plural(value, addressTexts); }
 
-Text Figures::perMinute(std::int64_t value) const { return icu_->message(*icu_->perMinute, value); }
+Text Figures::perMinute(std::int64_t value) const { return icu_->plural(value, perMinuteTexts); }
 
 Text Figures::duration(std::chrono::milliseconds span) const
 {
     using namespace std::chrono;
     std::int64_t left = std::max<std::int64_t>(duration_cast<seconds>(span).count(), 0);
-    const std::pair<std::int64_t, icu::MeasureUnit> units[] = {{86400, icu::MeasureUnit::getDay()},
-        {3600, icu::MeasureUnit::getHour()}, {60, icu::MeasureUnit::getMinute()}, {1, icu::MeasureUnit::getSecond()}};
+    constexpr std::array<std::int64_t, 4> unitSeconds{86400, 3600, 60, 1};
     UErrorCode status = U_ZERO_ERROR;
-    std::vector<icu::Measure> parts;
+    std::vector<icu::UnicodeString> parts;
     int taken = 0;
-    for (const auto& [unitSeconds, unit] : units) {
-        const std::int64_t n = left / unitSeconds;
-        left %= unitSeconds;
-        if (taken == 0 && n == 0 && unitSeconds != 1)
+    for (std::size_t i = 0; i < unitSeconds.size(); ++i) {
+        const std::int64_t n = left / unitSeconds[i];
+        left %= unitSeconds[i];
+        if (taken == 0 && n == 0 && unitSeconds[i] != 1)
             continue;
         // The unit below the largest one only when it is not zero: "2h", not "2h 0m".
         if (n > 0 || parts.empty())
-            parts.emplace_back(icu::Formattable(static_cast<int64_t>(n)), unit.clone(), status);
+            parts.push_back(icu_->units[i].formatInt(n, status).toString(status));
         if (++taken == 2)
             break;
     }
     icu::UnicodeString out;
-    icu::FieldPosition position;
-    icu_->durations->formatMeasures(parts.data(), static_cast<int32_t>(parts.size()), out, position, status);
+    icu_->unitList->format(parts.data(), static_cast<int32_t>(parts.size()), out, status);
     check(status, "format a duration");
     return toText(out);
 }

@@ -35,7 +35,23 @@ constexpr std::array<const char*, 4> patterns{"HH:mm", "EEE", "d MMM", "d MMM, H
 struct LocalTime::Icu {
     std::unique_ptr<icu::TimeZone> zone;
     std::unique_ptr<icu::Calendar> calendar;
-    std::array<std::unique_ptr<icu::SimpleDateFormat>, patterns.size()> formats;
+    // Made at a style's first use: each holds its own copy of the locale's date symbols, and
+    // a screen shows one or two of the styles.
+    mutable std::array<std::unique_ptr<icu::SimpleDateFormat>, patterns.size()> formats;
+
+    const icu::SimpleDateFormat& format(TimeStyle style) const
+    {
+        auto& made = formats[static_cast<std::size_t>(style)];
+        if (!made) {
+            UErrorCode status = U_ZERO_ERROR;
+            auto format = std::make_unique<icu::SimpleDateFormat>(
+                icu::UnicodeString(patterns[static_cast<std::size_t>(style)]), icu::Locale::getEnglish(), status);
+            check(status, "make a date format");
+            format->setTimeZone(*zone);
+            made = std::move(format);
+        }
+        return *made;
+    }
 };
 
 LocalTime::LocalTime(std::string zone) : zone_(std::move(zone)), icu_(std::make_unique<Icu>())
@@ -47,11 +63,6 @@ LocalTime::LocalTime(std::string zone) : zone_(std::move(zone)), icu_(std::make_
         icu_->zone.reset(icu::TimeZone::getGMT()->clone());
     icu_->calendar.reset(icu::Calendar::createInstance(icu_->zone->clone(), english, status));
     check(status, "make a calendar");
-    for (std::size_t i = 0; i < patterns.size(); ++i) {
-        icu_->formats[i] = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(patterns[i]), english, status);
-        check(status, "make a date format");
-        icu_->formats[i]->setTimeZone(*icu_->zone);
-    }
 }
 
 LocalTime::~LocalTime() = default;
@@ -59,7 +70,7 @@ LocalTime::~LocalTime() = default;
 Text LocalTime::format(HistoryTime time, TimeStyle style) const
 {
     icu::UnicodeString out;
-    icu_->formats[static_cast<std::size_t>(style)]->format(toUDate(time), out);
+    icu_->format(style).format(toUDate(time), out);
     return toText(out);
 }
 

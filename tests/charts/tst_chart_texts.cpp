@@ -99,6 +99,18 @@ private slots:
         QCOMPARE(q(LocalTime("Pacific/Auckland").format(t, TimeStyle::dayMonthClock)), QStringLiteral("11 Mar, 03:07"));
     }
 
+    // One instance, every style in turn: each style's format is its own and keeps the zone.
+    void everyStyleOfOneInstantReadsInTheSameZone()
+    {
+        const LocalTime time("Asia/Kolkata");
+        const HistoryTime t = utc("2026-03-10T20:07:09Z"); // already the 11th there
+        QCOMPARE(q(time.format(t, TimeStyle::dayMonthClock)), QStringLiteral("11 Mar, 01:37"));
+        QCOMPARE(q(time.format(t, TimeStyle::clock)), QStringLiteral("01:37"));
+        QCOMPARE(q(time.format(t, TimeStyle::weekday)), QStringLiteral("Wed"));
+        QCOMPARE(q(time.format(t, TimeStyle::dayMonth)), QStringLiteral("11 Mar"));
+        QCOMPARE(q(time.format(t + std::chrono::hours(24), TimeStyle::clock)), QStringLiteral("01:37"));
+    }
+
     void durations_data()
     {
         QTest::addColumn<qint64>("ms");
@@ -129,6 +141,7 @@ private slots:
         QCOMPARE(q(figures.addresses(1)), QStringLiteral("1 IP"));
         QCOMPARE(q(figures.addresses(0)), QStringLiteral("0 IPs"));
         QCOMPARE(q(figures.addresses(1240)), QStringLiteral("1,240 IPs"));
+        QCOMPARE(q(figures.addresses(21)), QStringLiteral("21 IPs"));
         QCOMPARE(q(figures.perMinute(1)), QStringLiteral("1 IP/min"));
         QCOMPARE(q(figures.perMinute(310)), QStringLiteral("310 IPs/min"));
     }
