@@ -1,6 +1,7 @@
 #pragma once
 // Times as the operator reads them: in the device's time zone, English as the rest of the
-// app's texts. What the logic keeps and compares stays UTC.
+// app's texts. What the logic keeps and compares stays UTC. One thread at a time: a style's
+// format is made at its first use.
 #include "charts/ChartRange.h"
 #include "device/HistoryStore.h"
 #include "text/Text.h"
