@@ -42,22 +42,31 @@ Item {
         color: use.pressed ? Theme.accentSoft : Theme.text
     }
     // The cross is drawn once the chip shows: five hidden icons cost start-up.
+    component Cross: Rectangle {
+        required property bool down
+        width: 24
+        height: 24
+        radius: 12
+        color: down ? Theme.dangerSoft : "transparent"
+        Icon {
+            anchors.centerIn: parent
+            name: "close"
+            size: 14
+            weight: 2.4
+            color: parent.down ? Theme.danger : Theme.textMuted
+        }
+    }
     Loader {
+        id: cross
         anchors.centerIn: forget
         active: chip.visible
-        sourceComponent: Rectangle {
-            width: 24
-            height: 24
-            radius: 12
-            color: forget.pressed ? Theme.dangerSoft : "transparent"
-            Icon {
-                anchors.centerIn: parent
-                name: "close"
-                size: 14
-                weight: 2.4
-                color: forget.pressed ? Theme.danger : Theme.textMuted
-            }
-        }
+        sourceComponent: Cross { down: false }
+    }
+    Binding {
+        target: cross.item
+        property: "down"
+        value: forget.pressed
+        when: cross.item !== null
     }
 
     BwButton {
