@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimwall
 
@@ -35,13 +34,12 @@ Item {
         NumberAnimation { target: sheet; property: "opacity"; from: 0.4; to: 1; duration: 200 }
     }
 
-    AbstractButton {
+    BwButton {
         id: scrim
         property var clickHandlers: ["OnClickCloseCross"]
         anchors.fill: parent
-        focusPolicy: Qt.NoFocus
         Accessible.name: qsTr("Close help")
-        background: Rectangle { color: "#B8000000" }
+        Rectangle { anchors.fill: parent; color: "#B8000000" }
     }
 
     Rectangle {
@@ -96,23 +94,20 @@ Item {
                     font.bold: true
                     color: Theme.text
                 }
-                AbstractButton {
+                BwButton {
                     id: cross
                     property var clickHandlers: ["OnClickCloseCross"]
                     implicitWidth: 44
                     implicitHeight: 44
-                    focusPolicy: Qt.NoFocus
                     Accessible.name: qsTr("Close")
                     // the 40 px disc inside a 44 px touch target
-                    background: Rectangle {
+                    Rectangle {
                         anchors.fill: parent
                         anchors.margins: 2
                         radius: 20
                         color: cross.pressed ? Theme.strokeStrong : Theme.surfaceRaised
                     }
-                    contentItem: Item {
-                        Icon { anchors.centerIn: parent; name: "close"; size: 18; weight: 2.2; color: Theme.textMuted }
-                    }
+                    Icon { anchors.centerIn: parent; name: "close"; size: 18; weight: 2.2; color: Theme.textMuted }
                 }
             }
 
@@ -125,7 +120,7 @@ Item {
                 contentHeight: body.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollIndicator.vertical: ScrollIndicator { }
+                BwScrollIndicator { flickable: flick }
 
                 ColumnLayout {
                     id: body
@@ -159,28 +154,30 @@ Item {
                 }
             }
 
-            Button {
+            BwButton {
                 id: gotIt
                 property var clickHandlers: ["OnClickCloseCross"]
                 Layout.fillWidth: true
+                implicitWidth: gotItText.implicitWidth + 16
                 implicitHeight: 48
-                focusPolicy: Qt.NoFocus
-                text: qsTr("Got it")
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.bold: true
-                contentItem: Text {
-                    text: gotIt.text
-                    font: gotIt.font
-                    color: Theme.accent
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
+                Accessible.name: gotItText.text
+                Rectangle {
+                    anchors.fill: parent
                     radius: 12
                     color: gotIt.pressed ? "#332EDB72" : "#142EDB72"
                     border.width: 1
                     border.color: "#662EDB72"
+                }
+                Text {
+                    id: gotItText
+                    anchors.fill: parent
+                    text: qsTr("Got it")
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                    font.bold: true
+                    color: Theme.accent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                 }
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Brimwall
@@ -52,7 +51,7 @@ Item {
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 2 * column.y)
         boundsBehavior: Flickable.StopAtBounds
-        ScrollIndicator.vertical: ScrollIndicator { }
+        BwScrollIndicator { flickable: flick }
 
         ColumnLayout {
             id: column

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimwall
 
@@ -46,7 +45,7 @@ Rectangle {
         }
         BwTextField {
             id: ipField
-            objectName: "ipinput"
+            inputName: "ipinput"
             Layout.fillWidth: true
             Layout.topMargin: 4
             iconName: "pin"
@@ -94,7 +93,7 @@ Rectangle {
         }
         BwTextField {
             id: passwordField
-            objectName: "input"
+            inputName: "input"
             Layout.fillWidth: true
             Layout.topMargin: 4
             iconName: "lock"
@@ -102,14 +101,14 @@ Rectangle {
             placeholderText: qsTr("Password")
             echoMode: TextInput.Password
             passwordCharacter: "\u2022"
-            inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            inputMethodHints: Qt.ImhSensitiveData + Qt.ImhNoPredictiveText + Qt.ImhNoAutoUppercase // + as |: see BwTextField
             activeFocusOnTab: true
             KeyNavigation.tab: submitButton
             KeyNavigation.backtab: ipField
             onAccepted: submitButton.clicked()
             Accessible.name: qsTr("Brimwall password")
 
-            AbstractButton {
+            BwButton {
                 id: eye
                 readonly property bool revealed: passwordField.echoMode === TextInput.Normal
                 anchors.right: parent.right
@@ -117,22 +116,19 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 implicitWidth: 44
                 implicitHeight: 44
-                focusPolicy: Qt.NoFocus
                 Accessible.name: revealed ? qsTr("Hide password") : qsTr("Show password")
                 onClicked: passwordField.echoMode = revealed ? TextInput.Password : TextInput.Normal
-                background: Rectangle {
+                Rectangle {
                     anchors.fill: parent
                     anchors.margins: 6
                     radius: 10
                     color: eye.pressed ? Theme.strokeStrong : "transparent"
                 }
-                contentItem: Item {
-                    Icon {
-                        anchors.centerIn: parent
-                        name: eye.revealed ? "eyeOff" : "eye"
-                        size: 20
-                        color: eye.revealed ? Theme.accent : Theme.textDim
-                    }
+                Icon {
+                    anchors.centerIn: parent
+                    name: eye.revealed ? "eyeOff" : "eye"
+                    size: 20
+                    color: eye.revealed ? Theme.accent : Theme.textDim
                 }
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Brimwall
 
 // One recent server: its address, which a tap puts into the address field, and a cross
@@ -36,46 +35,55 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.family: Theme.monoFamily
+        // The monospace face only once the chip shows: while every chip is hidden, loading
+        // it would cost the screen's start-up for nothing.
+        font.family: chip.visible ? Theme.monoFamily : Theme.fontFamily
         font.pixelSize: 13
         color: use.pressed ? Theme.accentSoft : Theme.text
     }
-    Rectangle {
-        anchors.centerIn: forget
+    // The cross is drawn once the chip shows: five hidden icons cost start-up.
+    component Cross: Rectangle {
+        required property bool down
         width: 24
         height: 24
         radius: 12
-        color: forget.pressed ? Theme.dangerSoft : "transparent"
+        color: down ? Theme.dangerSoft : "transparent"
         Icon {
             anchors.centerIn: parent
             name: "close"
             size: 14
             weight: 2.4
-            color: forget.pressed ? Theme.danger : Theme.textMuted
+            color: parent.down ? Theme.danger : Theme.textMuted
         }
     }
+    Loader {
+        id: cross
+        anchors.centerIn: forget
+        active: chip.visible
+        sourceComponent: Cross { down: false }
+    }
+    Binding {
+        target: cross.item
+        property: "down"
+        value: forget.pressed
+        when: cross.item !== null
+    }
 
-    AbstractButton {
+    BwButton {
         id: use
         property var clickHandlers: ["OnClickRecentServer" + chip.number]
         anchors.left: parent.left
         anchors.right: forget.left
         height: parent.height
-        focusPolicy: Qt.NoFocus
         Accessible.name: qsTr("Use %1").arg(caption.text)
         onClicked: chip.chosen()
-        background: null
-        contentItem: null
     }
-    AbstractButton {
+    BwButton {
         id: forget
         property var clickHandlers: ["OnClickRemoveRecentServer" + chip.number]
         anchors.right: parent.right
         width: 44
         height: 44
-        focusPolicy: Qt.NoFocus
         Accessible.name: qsTr("Forget %1").arg(caption.text)
-        background: null
-        contentItem: null
     }
 }

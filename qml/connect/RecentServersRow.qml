@@ -14,15 +14,20 @@ ColumnLayout {
 
     spacing: 4
 
-    Text {
+    // Made with the first chip: its font is one the screen has nowhere else, and setting
+    // up a font costs start-up.
+    Loader {
         visible: recent.any
+        active: recent.any
         Layout.fillWidth: true
         Layout.topMargin: 10
-        text: qsTr("Recent servers")
-        font.family: Theme.fontFamily
-        font.pixelSize: 12
-        font.bold: true
-        color: Theme.textDim
+        sourceComponent: Text {
+            text: qsTr("Recent servers")
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            font.bold: true
+            color: Theme.textDim
+        }
     }
     Flow {
         id: flow
