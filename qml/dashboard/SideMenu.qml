@@ -39,8 +39,7 @@ Item {
             "OnClickGlobalStatsButton", "OnClickRankingButton", "OnClickAnyButton", "BurgerMenuClick",
             "OnClickOpenAlertSettings", "OnClickDisconnect"]
         anchors.fill: parent
-
-        SideMenuDrawer { }
+        source: Qt.resolvedUrl("SideMenuDrawer.qml")
     }
 
     AnimationController {
