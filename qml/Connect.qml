@@ -26,8 +26,7 @@ Item {
             "recentserverchip4", "recentserver4", "OnClickRecentServer4", "OnClickRemoveRecentServer4",
             "recentserverchip5", "recentserver5", "OnClickRecentServer5", "OnClickRemoveRecentServer5"]
         anchors.fill: parent
-
-        ConnectPage { }
+        source: Qt.resolvedUrl("connect/ConnectPage.qml")
     }
 
     // ---- help sheets ------------------------------------------------------------------

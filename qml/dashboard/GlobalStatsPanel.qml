@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
-import Brimwall
 import Brimwall.Scene
 
 // The global stats panel: Brimwall's figures across every server it protects. Made when
@@ -12,39 +10,5 @@ DeferredPart {
 
     names: ["globalblacklistedips", "globalwhitelistedips", "serversusingbrimwall", "OnPullRefresh"]
     visible: false      // the app shows one page at a time
-
-    PanelPage {
-        id: page
-        required property int gridColumns
-        intro: qsTr("Brimwall across every server it protects.")
-
-        GridLayout {
-            Layout.fillWidth: true
-            columns: page.gridColumns
-            columnSpacing: Theme.gap
-            rowSpacing: Theme.gap
-
-            StatCard {
-                valueName: "globalblacklistedips"
-                caption: qsTr("Blacklisted IPs")
-                detail: qsTr("On all Brimwall servers")
-                iconName: "ban"
-                accent: Theme.danger
-            }
-            StatCard {
-                valueName: "globalwhitelistedips"
-                caption: qsTr("Whitelisted IPs")
-                detail: qsTr("On all Brimwall servers")
-                iconName: "check"
-            }
-            StatCard {
-                valueName: "serversusingbrimwall"
-                Layout.columnSpan: page.gridColumns === 3 ? 1 : 2
-                caption: qsTr("Servers using Brimwall")
-                detail: qsTr("Game servers protected right now")
-                iconName: "server"
-                valueSize: 30
-            }
-        }
-    }
+    source: Qt.resolvedUrl("GlobalStatsPage.qml")
 }

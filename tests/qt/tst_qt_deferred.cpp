@@ -3,11 +3,13 @@
 // written before a part is made is what its items hold when their bindings first run (no
 // frame of a default, no transition), writes after it go straight through, a part is made
 // once, its buttons and properties work, and its list of names is held to its content.
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "device/Bound.h"
@@ -263,6 +265,69 @@ private slots:
         kind.write(stage, 2);
         QCOMPARE(kind.now(stage), kind.shown(2));
         QVERIFY2(stage.binder->report().clean(), qPrintable(stage.binder->report().summary()));
+    }
+
+    // A part may name its content's file instead: the file is compiled when the part is
+    // made, not with the layout (a type only the content uses is not even read before:
+    // a broken one fails the making, not the layout), and what was written before shows.
+    void aPartsContentFromItsOwnFile_data()
+    {
+        QTest::addColumn<QByteArray>("laterType");
+        QTest::addColumn<bool>("makes");
+        QTest::newRow("the content compiles") << QByteArray("import QtQuick\nItem { }\n") << true;
+        QTest::newRow("a type of it is broken") << QByteArray("import QtQuick\nItem { nosuchproperty: 1 }\n") << false;
+    }
+    void aPartsContentFromItsOwnFile()
+    {
+        QFETCH(QByteArray, laterType);
+        QFETCH(bool, makes);
+        QTemporaryDir dir;
+        const auto write = [&dir](const char* name, const QByteArray& text) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        QVERIFY(write("Later.qml", laterType));
+        QVERIFY(write("Content.qml", R"(
+import QtQuick
+Item {
+    required property string caption
+    Later { }
+    Text { objectName: "label"; text: "default"; property var first; Component.onCompleted: first = text }
+    Text { objectName: "caption"; text: parent.caption }
+}
+)"));
+        Stage stage;
+        const QByteArray layout = R"(
+import QtQuick
+import Brimwall.Scene
+Item {
+    DeferredPart {
+        objectName: "part"
+        names: ["label"]
+        visible: false
+        property string caption: "from the part"
+        source: "Content.qml"
+    }
+}
+)";
+        QVERIFY2(stage.LayoutStage::load(layout, QStringLiteral("Parts.qml"), dir.path()), qPrintable(stage.error));
+        Bound<TextLabel> label{"label"};
+        QmlBinder binder(stage.root.get(), ErrorReporter{});
+        binder.field(label);
+        binder.connectButtons();
+        QVERIFY2(binder.report().clean(), qPrintable(binder.report().summary()));
+        label->setText(Text(u"held"));
+
+        if (!makes)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be made.*Later")));
+        stage.part()->setVisible(true);
+        QCOMPARE(bool(stage.part()->item()), makes);
+        if (!makes)
+            return;
+        QCOMPARE(prop(stage, "label", "first").toString(), QStringLiteral("held"));
+        QCOMPARE(prop(stage, "caption", "text").toString(), QStringLiteral("from the part"));
+        label->setText(Text(u"after"));
+        QCOMPARE(prop(stage, "label", "text").toString(), QStringLiteral("after"));
     }
 
     // The texts, states, tints and panels of a part are readable by the rest of the layout

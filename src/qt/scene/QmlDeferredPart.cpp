@@ -2,6 +2,7 @@
 
 #include <QMetaProperty>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlInfo>
 
 namespace brimwall::qt {
@@ -47,6 +48,20 @@ void QmlDeferredPart::setContent(QQmlComponent* content)
         make();
 }
 
+void QmlDeferredPart::setSource(const QUrl& source)
+{
+    if (source_ == source)
+        return;
+    if (item_ || content_) {
+        qmlWarning(this) << "the content of a part is fixed once it is given";
+        return;
+    }
+    source_ = source;
+    emit sourceChanged();
+    if (isComponentComplete() && isVisible())
+        make();
+}
+
 void QmlDeferredPart::setNames(const QStringList& names)
 {
     if (names_ == names)
@@ -66,7 +81,19 @@ void QmlDeferredPart::setValue(const QString& field, const QVariant& value)
 
 void QmlDeferredPart::make()
 {
-    if (item_ || making_ || !content_ || !isComponentComplete())
+    if (item_ || making_ || !isComponentComplete())
+        return;
+    if (!content_ && !source_.isEmpty()) {
+        QQmlEngine* engine = qmlEngine(this);
+        const QQmlContext* own = qmlContext(this);
+        if (!engine || !own)
+            return;
+        // At once: the part is wanted now; the imports are the layout's, already loaded. A
+        // relative URL goes by the part's context: a part that is a file's root has the
+        // context of the file using it, so such a file gives Qt.resolvedUrl(...).
+        content_ = new QQmlComponent(engine, own->resolvedUrl(source_), QQmlComponent::PreferSynchronous, this);
+    }
+    if (!content_)
         return;
     QQmlContext* context = content_->creationContext();
     if (!context)

@@ -9,11 +9,10 @@
 //         PanelPage { ... }                       // the content, made on the first show
 //     }
 //
-// The content is a Component, made once, synchronously, the first time the part is
-// visible (or at make()), as a child item filling the part, and kept from then on: a
-// second show is a show. `names` lists every field and handler name that the content
-// binds, so that the binder knows them before they exist: it holds what the components
-// write to them and hands it over as the content is made, before its bindings are
+// The content is a Component (or the file named by `source`, compiled then), made once, synchronously, the first time
+// the part is visible (or at make()), as a child item filling the part, and kept from then on: a second show is a show.
+// `names` lists every field and handler name that the content binds, so that the binder knows them before they exist:
+// it holds what the components write to them and hands it over as the content is made, before its bindings are
 // completed, so that the first frame of the part shows the latest values. `values` keeps
 // the last value written to each of the part's text labels, state views, tinted images
 // and panels, made or not, for the rest of the layout to read.
@@ -27,6 +26,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -47,6 +47,9 @@ class QmlDeferredPart : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(DeferredPart)
     Q_PROPERTY(QQmlComponent* content READ content WRITE setContent NOTIFY contentChanged)
+    // The content's file instead of the content itself: compiled when the part is made, not
+    // with the layout, so the types only the content uses cost nothing until then.
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(QStringList names READ names WRITE setNames NOTIFY namesChanged)
     Q_PROPERTY(QQuickItem* item READ item NOTIFY itemChanged)
     // A map, typed var for QML: what it holds depends on the part.
@@ -59,6 +62,8 @@ public:
 
     QQmlComponent* content() const { return content_; }
     void setContent(QQmlComponent* content);
+    QUrl source() const { return source_; }
+    void setSource(const QUrl& source);
     QStringList names() const { return names_; }
     void setNames(const QStringList& names);
     QQuickItem* item() const { return item_; }
@@ -74,6 +79,7 @@ public:
 
 signals:
     void contentChanged();
+    void sourceChanged();
     void namesChanged();
     void itemChanged();
     void valuesChanged();
@@ -87,6 +93,7 @@ private:
     void forwardProperties(QQuickItem& content);
 
     QPointer<QQmlComponent> content_;
+    QUrl source_;
     QStringList names_;
     QPointer<QQuickItem> item_;
     QVariantMap values_;

@@ -20,11 +20,14 @@ struct LayoutStage {
     std::unique_ptr<QQuickItem> root;
     QString error;
 
-    // `name` is the file the layout claims to be, as its warnings will say.
-    bool load(const QByteArray& qml, const QString& name)
+    // `name` is the file the layout claims to be, as its warnings will say; in `folder`, if
+    // given, where its relative URLs then lead.
+    bool load(const QByteArray& qml, const QString& name, const QString& folder = {})
     {
         QQmlComponent component(&engine);
-        component.setData(qml, QUrl(QStringLiteral("file:///layout/") + name));
+        component.setData(qml,
+            folder.isEmpty() ? QUrl(QStringLiteral("file:///layout/") + name)
+                             : QUrl::fromLocalFile(folder + QLatin1Char('/') + name));
         root.reset(qobject_cast<QQuickItem*>(component.create()));
         if (!root) {
             error = component.errorString();
