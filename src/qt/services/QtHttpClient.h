@@ -4,6 +4,7 @@
 // alive across the refreshes. Diagnostics go to the logging category "brimwall.http"
 // (debug, off by default), never to the app's debug log.
 #include "device/Facilities.h"
+#include "tasks/PendingMemory.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -105,12 +106,13 @@ private:
     std::unique_ptr<QObject> context_; // receiver of the replies' signals
     std::unique_ptr<QFutureWatcher<QSslConfiguration>> tlsWatcher_;
     // By id, which is also the order of their time limits: they all have the same ones.
-    std::map<std::uint64_t, Exchange> exchanges_;
+    // Beside the frames that wait for them, so that a burst's nodes go with them.
+    std::pmr::map<std::uint64_t, Exchange> exchanges_{&pendingMemory()};
     QTimer deadline_; // for the first exchange's deadline
     // Those not handed to Qt yet, and those that were after waiting until a byte moves:
     // Qt counts the time without a byte from the hand-over, they from the request.
-    std::set<std::uint64_t> waiting_;
-    std::set<std::uint64_t> quiet_;
+    std::pmr::set<std::uint64_t> waiting_{&pendingMemory()};
+    std::pmr::set<std::uint64_t> quiet_{&pendingMemory()};
     QTimer quietLimit_;             // for the first of quiet_
     std::map<QString, int> withQt_; // by host, of all it asked
     std::uint64_t nextId_ = 1;
