@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -78,10 +79,16 @@ private:
         // with Qt to end.
         QNetworkReply* reply = nullptr;
         const char* method = nullptr;
-        QUrl url;                            // from the hand-over to Qt
-        QByteArray waitingUrl;               // before it: a fraction of a parsed one
-        QString host;                        // host:port
-        std::unique_ptr<RequestBody> unsent; // a POST's, while it waits
+        QUrl url; // from the hand-over to Qt
+        // Before it, beside the exchange (PendingMemory.h): a fraction of a parsed one.
+        std::pmr::string waitingUrl{&pendingMemory()};
+        QString host; // host:port
+        // A POST's body, while it waits.
+        struct Unsent {
+            std::pmr::string contentType{&pendingMemory()};
+            std::pmr::string bytes{&pendingMemory()};
+        };
+        std::optional<Unsent> unsent;
         QByteArray body;
         QElapsedTimer clock;
     };
