@@ -3,6 +3,7 @@
 #include "hooks/QtTiming.h"
 #include "qt/scene/QmlSceneHost.h"
 #include "qt/scene/QmlWidgets.h"
+#include "tasks/PendingMemory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -13,7 +14,8 @@ namespace brimwall::qt {
 namespace {
 
 // The allocator's view beside the launcher's RSS samples, every 500 refresh starts: what
-// is live (inuse), what is free but kept (free), of which at the top (top), and mapped.
+// is live (inuse), what is free but kept (free), of which at the top (top), and mapped;
+// and the pending operations' blocks and the chunks they hold.
 void markHeap()
 {
 #if defined(__GLIBC__)
@@ -21,14 +23,17 @@ void markHeap()
     if (++starts % 500 != 0)
         return;
     const struct mallinfo2 m = mallinfo2();
+    const PendingMemoryUse pending = pendingMemoryUse();
     timingMark("heap",
-        QStringLiteral("starts=%1,arena=%2,inuse=%3,free=%4,top=%5,mapped=%6")
+        QStringLiteral("starts=%1,arena=%2,inuse=%3,free=%4,top=%5,mapped=%6,pending=%7,reserved=%8")
             .arg(starts)
             .arg(m.arena)
             .arg(m.uordblks)
             .arg(m.fordblks)
             .arg(m.keepcost)
-            .arg(m.hblkhd));
+            .arg(m.hblkhd)
+            .arg(pending.liveBlocks)
+            .arg(pending.reservedBytes));
 #endif
 }
 

@@ -39,9 +39,10 @@ constexpr int perHost = 6;
 // What Qt's own limit of the time without a byte says when it ends an exchange.
 const char* const quietError = "Operation canceled";
 
-// After this many exchanges at once, the memory they and their callers took is given
-// back to the system once no more than a few are left: the allocator keeps freed pages
-// otherwise, and a burst (a server that accepts and never answers) leaves them behind.
+// After this many exchanges at once, or this many in a row without a reply, the memory
+// they and their callers took is given back to the system once no more than a few are
+// left: the allocator keeps freed pages otherwise, and a burst (a server that accepts and
+// never answers) or an outage (one that refuses) leaves them behind.
 constexpr std::size_t burst = 64;
 constexpr std::size_t calm = 2;
 
@@ -431,10 +432,22 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
                               << (status.isValid() ? status.toString() : QStringLiteral("none")) << "in"
                               << ex.clock.elapsed() << "ms:" << outcome << (gotReply ? QString() : error);
 
-    if (peakInFlight_ >= burst && exchanges_.size() <= calm) {
+    // A server that refuses connections fails each exchange at once, so none piles up,
+    // but each attempt leaves its sockets' and TLS state's pages behind all the same.
+    if (gotReply) {
+        recovered_ = recovered_ || failuresInARow_ >= burst;
+        failuresInARow_ = 0;
+    } else {
+        ++failuresInARow_;
+    }
+    if ((peakInFlight_ >= burst || recovered_) && exchanges_.size() <= calm) {
         peakInFlight_ = exchanges_.size();
+        recovered_ = false;
         // Once the replies of the burst are deleted, here and on Qt's network thread.
-        QTimer::singleShot(1000, context_.get(), releaseFreedMemory);
+        QTimer::singleShot(1000, context_.get(), [this] {
+            ++releases_;
+            releaseFreedMemory();
+        });
     }
 
     // Last: the awaiting coroutine resumes within this call and may do anything.

@@ -68,6 +68,10 @@ public:
     // The settings requests are made with, once they are ready.
     const std::optional<QSslConfiguration>& sslConfiguration() const { return ssl_; }
     std::size_t inFlight() const { return exchanges_.size(); }
+    // How often freed memory was given back to the system: once a burst of exchanges at
+    // once has drained, and once the first reply after an outage (a burst of exchanges in
+    // a row with none) has come and few are left.
+    std::size_t memoryReleases() const { return releases_; }
 
     // The charset named by a Content-Type value, or UTF-8; an unknown one counts as UTF-8.
     static Text decodeBody(const QByteArray& body, const QByteArray& contentType);
@@ -124,6 +128,9 @@ private:
     std::map<QString, int> withQt_; // by host, of all it asked
     std::uint64_t nextId_ = 1;
     std::size_t peakInFlight_ = 0;
+    std::size_t failuresInARow_ = 0;
+    bool recovered_ = false; // a reply after an outage, memory not given back yet
+    std::size_t releases_ = 0;
 };
 
 } // namespace brimwall::qt
