@@ -236,8 +236,9 @@ Text ServerStatus::barText(const Text& address) const
 Task<void> ServerStatus::refresh(RefreshResult& result)
 {
     // The bar tells the operator which server the figures are for and when they arrived:
-    // an attempt that then fails must not look like new figures.
-    const Text address = storedAddress();
+    // an attempt that then fails must not look like new figures. The address was read
+    // from the store right before this call; a frame that waits holds one copy of it.
+    const Text& address = result.address;
     downBarText = barText(address);
     ServerIPDownBar->setText(downBarText);
 
@@ -279,8 +280,10 @@ Task<void> ServerStatus::refresh(RefreshResult& result)
 
 Task<Text> ServerStatus::FetchServerInfo()
 {
-    const std::string url = statusUrl(storedAddress());
-    Text body = co_await services_.http.get(url);
+    // What is only needed to send goes before the wait: a server that never answers
+    // leaves hundreds of these frames waiting.
+    Future<Text> reply = services_.http.get(statusUrl(storedAddress()));
+    Text body = co_await reply;
 
     services_.log.write(u"Text is " + body);
     // A read that throws leaves the previous record; one that finds no record clears it.
@@ -291,11 +294,18 @@ Task<Text> ServerStatus::FetchServerInfo()
     co_return body;
 }
 
-Task<Text> ServerStatus::FetchProtectionStats()
+// Not a coroutine: the form and the address are gone by the time its caller waits.
+Future<Text> ServerStatus::postStatisticsForm()
 {
     const Text address = storedAddress();
     const RequestForm form = backend::statisticsForm(address, RequestCode(services_.clock));
-    Text body = co_await services_.http.post(backend::url(backend::statisticsEndpoint), form.body());
+    return services_.http.post(backend::url(backend::statisticsEndpoint), form.body());
+}
+
+Task<Text> ServerStatus::FetchProtectionStats()
+{
+    Future<Text> reply = postStatisticsForm();
+    Text body = co_await reply;
 
     // Read before logging: a body that is not JSON never reaches the log.
     protectionStats = json::read<ProtectionStats>(body);

@@ -145,6 +145,7 @@ private:
     void showFreshness(const FreshnessView& view);
     Task<Text> FetchServerInfo();
     Task<Text> FetchProtectionStats();
+    Future<Text> postStatisticsForm();
     // The panel fields and button images in the order of `panels`.
     std::array<Bound<Panel>*, 6> panelFields();
     std::array<Bound<Image>*, 6> buttonImages();

@@ -5,6 +5,8 @@
 // coroutine resumes inside that call. When the awaiting side goes away first (its frame
 // destroyed because its screen went), the facility is told through the abandon hook and
 // a later completion resumes nobody.
+#include "tasks/PendingMemory.h"
+
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -81,7 +83,12 @@ private:
 
 template <class T> class Promise {
 public:
-    Promise() : state_(std::make_shared<detail::FutureState<T>>()) {}
+    // The state lives with the frames that wait for it (PendingMemory.h).
+    Promise()
+        : state_(std::allocate_shared<detail::FutureState<T>>(
+            std::pmr::polymorphic_allocator<detail::FutureState<T>>(&pendingMemory())))
+    {
+    }
     Promise(Promise&&) noexcept = default;
     Promise& operator=(Promise&&) noexcept = default;
     Promise(const Promise&) = delete;

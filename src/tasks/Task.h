@@ -7,7 +7,10 @@
 // symmetric transfer, so long await chains do not grow the stack. Destroying a Task
 // destroys its coroutine frame, wherever it is suspended: that is how a screen that goes
 // away stops its pending operations (see TaskScope).
+#include "tasks/PendingMemory.h"
+
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -17,7 +20,19 @@ namespace brimwall {
 
 namespace detail {
 
-struct PromiseBase {
+// Coroutine frames live with the other state of pending operations (PendingMemory.h).
+struct PendingFrame {
+    static void* operator new(std::size_t size)
+    {
+        return pendingMemory().allocate(size, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    }
+    static void operator delete(void* frame, std::size_t size) noexcept
+    {
+        pendingMemory().deallocate(frame, size, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    }
+};
+
+struct PromiseBase : PendingFrame {
     std::coroutine_handle<> continuation;
     std::exception_ptr error;
 

@@ -6,7 +6,7 @@ namespace brimwall {
 
 // A fire-and-forget coroutine owning one task; its frame frees itself at the end.
 struct TaskScope::Detached {
-    struct promise_type {
+    struct promise_type : detail::PendingFrame {
         TaskScope* scope = nullptr;
         Detached get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() const noexcept { return {}; }

@@ -3,6 +3,7 @@
 // the client's time-outs, so that a caller asking at a steady pace never piles them up.
 // Qt headers first: moc (Qt 6.4) trips over the C++20 library headers otherwise, and over
 // raw string literals, so there are none here.
+#include <QTcpServer>
 #include <QtTest>
 
 #include "qt/services/QtHttpClient.h"
@@ -267,6 +268,56 @@ private slots:
             QCOMPARE(shown(results[i - 1]->value),
                 (i == 8 ? QStringLiteral("POST /8 k=v") : QStringLiteral("GET /%1 ").arg(i)));
         QCOMPARE(peer.requests.size(), 8);
+    }
+
+    // Freed memory goes back to the system once a burst of exchanges at once has drained,
+    // and at the first reply after an outage (as many refused in a row), not before.
+    void memoryGivenBackAfterABurstOrAnOutage_data()
+    {
+        QTest::addColumn<int>("held");    // at once, by a server that answers late
+        QTest::addColumn<int>("refused"); // one after the other, before one more reply
+        QTest::addColumn<int>("releases");
+        QTest::newRow("a burst held, then answered") << 64 << 0 << 1;
+        QTest::newRow("one fewer held") << 63 << 0 << 0;
+        QTest::newRow("an outage, then a reply") << 0 << 64 << 1;
+        QTest::newRow("one fewer refused") << 0 << 63 << 0;
+    }
+    void memoryGivenBackAfterABurstOrAnOutage()
+    {
+        QFETCH(int, held);
+        QFETCH(int, refused);
+        QFETCH(int, releases);
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        bool holding = true;
+        peer.setScript([&](const PeerRequest&) {
+            PeerReply reply = good();
+            reply.holdWhile = [&] { return holding; };
+            return reply;
+        });
+        QtHttpClient client(ca_->caPem());
+        std::vector<std::unique_ptr<Awaited>> results;
+        std::vector<Task<void>> tasks;
+        for (int i = 0; i < held; ++i) {
+            results.push_back(std::make_unique<Awaited>());
+            tasks.push_back(awaitInto(client.get(peer.url("/held").toStdString()), results.back().get()));
+        }
+        QTRY_COMPARE(peer.requests.size(), qsizetype(std::min(held, 6)));
+        holding = false;
+        QTRY_COMPARE(client.inFlight(), std::size_t(0));
+
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost));
+        const std::string refusing = "https://127.0.0.1:" + std::to_string(gone.serverPort()) + "/status";
+        gone.close();
+        for (int i = 0; i < refused; ++i)
+            QCOMPARE(shown(fetch(client.get(refusing))), QString());
+        QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
+
+        if (releases > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(client.memoryReleases(), std::size_t(releases), 5000);
+        QTest::qWait(1500); // past the moment a release would have come
+        QCOMPARE(client.memoryReleases(), std::size_t(releases));
     }
 
     // The time without a byte counts from the request, waiting included (as it does while

@@ -74,12 +74,18 @@ private slots:
         log.write(brimwall::Text(u"Text is {\"v\":\"é ✓\"}"));
         log.write(brimwall::OptText());
         log.write(brimwall::Text());
+        log.write(brimwall::Text(u"Text is ")); // a status reply with no body
+        // Turned off as qInfo() is.
+        QLoggingCategory::defaultCategory()->setEnabled(QtInfoMsg, false);
+        log.write(brimwall::Text(u"hidden"));
+        QLoggingCategory::defaultCategory()->setEnabled(QtInfoMsg, true);
         qInstallMessageHandler(previous);
-        QCOMPARE(captured.size(), 3);
+        QCOMPARE(captured.size(), 4);
         QCOMPARE(captured[0].first, QtInfoMsg);
         QCOMPARE(captured[0].second, QStringLiteral("Text is {\"v\":\"é ✓\"}"));
         QCOMPARE(captured[1].second, QStringLiteral("Null")); // an absent value
         QCOMPARE(captured[2].second, QString());
+        QCOMPARE(captured[3].second, QStringLiteral("Text is "));
     }
 
     void opensQuietlyOnTheConnectionScreen()

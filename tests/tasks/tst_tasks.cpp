@@ -4,10 +4,13 @@
 
 #include "device/Component.h"
 #include "tasks/Future.h"
+#include "tasks/PendingMemory.h"
 #include "tasks/Task.h"
 #include "tasks/TaskScope.h"
 
 #include <QtTest>
+
+#include <vector>
 
 using namespace brimwall;
 using namespace brimwall::testing;
@@ -157,6 +160,47 @@ private slots:
         p.setValue(4);
         QVERIFY(t.isDone());
         QCOMPARE(out, 8);
+    }
+
+    // A burst of waiting operations (a server that accepts and never answers) must not
+    // keep its memory once it has drained; an operation older than the burst holds it
+    // until that one ends too.
+    void pendingMemoryGivenBackAfterABurst_data()
+    {
+        QTest::addColumn<bool>("olderStillWaiting");
+        QTest::newRow("burst alone") << false;
+        QTest::newRow("an older operation outlives the burst") << true;
+    }
+    void pendingMemoryGivenBackAfterABurst()
+    {
+        QFETCH(bool, olderStillWaiting);
+        QCOMPARE(pendingMemoryUse().liveBlocks, std::size_t(0));
+        int completed = 0;
+        auto waiter = [](Future<int> f, int& done) -> Task<void> { done += co_await f; };
+        std::vector<Promise<int>> older(olderStillWaiting ? 1 : 0);
+        std::vector<Task<void>> olderTasks;
+        for (Promise<int>& reply : older)
+            olderTasks.push_back(waiter(reply.future(), completed));
+        {
+            std::vector<Promise<int>> replies(pendingBurstBlocks);
+            std::vector<Task<void>> tasks;
+            for (Promise<int>& reply : replies)
+                tasks.push_back(waiter(reply.future(), completed));
+            QVERIFY(pendingMemoryUse().liveBlocks > pendingBurstBlocks);
+            QVERIFY(pendingMemoryUse().reservedBytes > 0);
+            for (Promise<int>& reply : replies)
+                reply.setValue(1);
+        }
+        QCOMPARE(completed, int(pendingBurstBlocks));
+        if (olderStillWaiting) {
+            QVERIFY(pendingMemoryUse().liveBlocks > 0);
+            QVERIFY(pendingMemoryUse().reservedBytes > 0);
+            older.front().setValue(1);
+            olderTasks.clear();
+            older.clear();
+        }
+        QCOMPARE(pendingMemoryUse().liveBlocks, std::size_t(0));
+        QCOMPARE(pendingMemoryUse().reservedBytes, std::size_t(0));
     }
 
     void unboundFieldNamesItself()

@@ -1,10 +1,17 @@
 #include "qt/services/QtDebugLog.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 namespace brimwall::qt {
 
-QtDebugLog::QtDebugLog() : sink_([](const QString& line) { qInfo().noquote() << line; }) {}
+// As qInfo() would, without a QDebug stream around each line: three of them lie on the
+// dashboard's refresh. The default category's rules still apply.
+QtDebugLog::QtDebugLog()
+    : sink_([](const QString& line) {
+          qt_message_output(QtInfoMsg, QMessageLogContext(nullptr, 0, nullptr, "default"), line);
+      })
+{
+}
 
 QtDebugLog::QtDebugLog(Sink sink) : sink_(std::move(sink)) {}
 

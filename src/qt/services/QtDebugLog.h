@@ -13,7 +13,7 @@ namespace brimwall::qt {
 class QtDebugLog : public DebugLog {
 public:
     using Sink = std::function<void(const QString& line)>;
-    // The default sink is qInfo().
+    // The default sink is Qt's info messages of the default category, as qInfo() writes them.
     QtDebugLog();
     explicit QtDebugLog(Sink sink);
 

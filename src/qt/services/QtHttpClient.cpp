@@ -39,9 +39,10 @@ constexpr int perHost = 6;
 // What Qt's own limit of the time without a byte says when it ends an exchange.
 const char* const quietError = "Operation canceled";
 
-// After this many exchanges at once, the memory they and their callers took is given
-// back to the system once no more than a few are left: the allocator keeps freed pages
-// otherwise, and a burst (a server that accepts and never answers) leaves them behind.
+// After this many exchanges at once, or this many in a row without a reply, the memory
+// they and their callers took is given back to the system once no more than a few are
+// left: the allocator keeps freed pages otherwise, and a burst (a server that accepts and
+// never answers) or an outage (one that refuses) leaves them behind.
 constexpr std::size_t burst = 64;
 constexpr std::size_t calm = 2;
 
@@ -114,6 +115,8 @@ QByteArray charsetOf(const QByteArray& contentType)
     }
     return {};
 }
+
+QByteArray bytesOf(std::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
 
 Text decodeUtf8(QByteArrayView bytes)
 {
@@ -229,8 +232,11 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     const auto host
         = withQt_.try_emplace(target.host() + QLatin1Char(':') + QString::number(target.port(443)), 0).first;
     ex.host = host->first; // the key's own string: one for all the exchanges with a host
-    if (body)
-        ex.unsent = std::make_unique<RequestBody>(*body);
+    if (body) {
+        ex.unsent.emplace();
+        ex.unsent->contentType = body->contentType;
+        ex.unsent->bytes = body->bytes;
+    }
     ex.clock.start();
     peakInFlight_ = std::max(peakInFlight_, exchanges_.size());
     if (!deadline_.isActive())
@@ -241,7 +247,7 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
         ex.url = target;
         start(id, ex);
     } else {
-        ex.waitingUrl = QByteArray::fromStdString(url);
+        ex.waitingUrl = url;
         waiting_.insert(id);
         quiet_.insert(id);
         if (!quietLimit_.isActive())
@@ -253,8 +259,10 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
 void QtHttpClient::start(std::uint64_t id, Exchange& ex)
 {
     ++withQt_[ex.host];
-    if (ex.url.isEmpty())
-        ex.url = QUrl::fromEncoded(std::exchange(ex.waitingUrl, {}), QUrl::TolerantMode);
+    if (ex.url.isEmpty()) {
+        ex.url = QUrl::fromEncoded(bytesOf(ex.waitingUrl), QUrl::TolerantMode);
+        ex.waitingUrl = std::pmr::string(&pendingMemory());
+    }
     QNetworkRequest request(ex.url);
     request.setSslConfiguration(*ssl_);
     request.setAttribute(exchangeId, qulonglong(id));
@@ -265,9 +273,10 @@ void QtHttpClient::start(std::uint64_t id, Exchange& ex)
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     QNetworkReply* reply;
-    if (const std::unique_ptr<RequestBody> body = std::move(ex.unsent)) {
-        request.setRawHeader("Content-Type", QByteArray::fromStdString(body->contentType));
-        reply = manager_->post(request, QByteArray::fromStdString(body->bytes));
+    if (ex.unsent) {
+        request.setRawHeader("Content-Type", bytesOf(ex.unsent->contentType));
+        reply = manager_->post(request, bytesOf(ex.unsent->bytes));
+        ex.unsent.reset();
         // Qt reads ahead of the UI thread without limit otherwise: a fast server's body
         // past the cap piled up in memory before the cap could be checked. A POST starts
         // in the next turn of the event loop and drops a limit set before; this call runs
@@ -418,15 +427,27 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
             startWaiting();
     }
     if (ex.url.isEmpty())
-        ex.url = QUrl::fromEncoded(ex.waitingUrl, QUrl::TolerantMode);
+        ex.url = QUrl::fromEncoded(bytesOf(ex.waitingUrl), QUrl::TolerantMode);
     qCDebug(lcHttp).noquote() << ex.method << ex.url.toString() << "status"
                               << (status.isValid() ? status.toString() : QStringLiteral("none")) << "in"
                               << ex.clock.elapsed() << "ms:" << outcome << (gotReply ? QString() : error);
 
-    if (peakInFlight_ >= burst && exchanges_.size() <= calm) {
+    // A server that refuses connections fails each exchange at once, so none piles up,
+    // but each attempt leaves its sockets' and TLS state's pages behind all the same.
+    if (gotReply) {
+        recovered_ = recovered_ || failuresInARow_ >= burst;
+        failuresInARow_ = 0;
+    } else {
+        ++failuresInARow_;
+    }
+    if ((peakInFlight_ >= burst || recovered_) && exchanges_.size() <= calm) {
         peakInFlight_ = exchanges_.size();
+        recovered_ = false;
         // Once the replies of the burst are deleted, here and on Qt's network thread.
-        QTimer::singleShot(1000, context_.get(), releaseFreedMemory);
+        QTimer::singleShot(1000, context_.get(), [this] {
+            ++releases_;
+            releaseFreedMemory();
+        });
     }
 
     // Last: the awaiting coroutine resumes within this call and may do anything.

@@ -4,6 +4,7 @@
 // alive across the refreshes. Diagnostics go to the logging category "brimwall.http"
 // (debug, off by default), never to the app's debug log.
 #include "device/Facilities.h"
+#include "tasks/PendingMemory.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -66,6 +68,10 @@ public:
     // The settings requests are made with, once they are ready.
     const std::optional<QSslConfiguration>& sslConfiguration() const { return ssl_; }
     std::size_t inFlight() const { return exchanges_.size(); }
+    // How often freed memory was given back to the system: once a burst of exchanges at
+    // once has drained, and once the first reply after an outage (a burst of exchanges in
+    // a row with none) has come and few are left.
+    std::size_t memoryReleases() const { return releases_; }
 
     // The charset named by a Content-Type value, or UTF-8; an unknown one counts as UTF-8.
     static Text decodeBody(const QByteArray& body, const QByteArray& contentType);
@@ -77,10 +83,16 @@ private:
         // with Qt to end.
         QNetworkReply* reply = nullptr;
         const char* method = nullptr;
-        QUrl url;                            // from the hand-over to Qt
-        QByteArray waitingUrl;               // before it: a fraction of a parsed one
-        QString host;                        // host:port
-        std::unique_ptr<RequestBody> unsent; // a POST's, while it waits
+        QUrl url; // from the hand-over to Qt
+        // Before it, beside the exchange (PendingMemory.h): a fraction of a parsed one.
+        std::pmr::string waitingUrl{&pendingMemory()};
+        QString host; // host:port
+        // A POST's body, while it waits.
+        struct Unsent {
+            std::pmr::string contentType{&pendingMemory()};
+            std::pmr::string bytes{&pendingMemory()};
+        };
+        std::optional<Unsent> unsent;
         QByteArray body;
         QElapsedTimer clock;
     };
@@ -105,16 +117,20 @@ private:
     std::unique_ptr<QObject> context_; // receiver of the replies' signals
     std::unique_ptr<QFutureWatcher<QSslConfiguration>> tlsWatcher_;
     // By id, which is also the order of their time limits: they all have the same ones.
-    std::map<std::uint64_t, Exchange> exchanges_;
+    // Beside the frames that wait for them, so that a burst's nodes go with them.
+    std::pmr::map<std::uint64_t, Exchange> exchanges_{&pendingMemory()};
     QTimer deadline_; // for the first exchange's deadline
     // Those not handed to Qt yet, and those that were after waiting until a byte moves:
     // Qt counts the time without a byte from the hand-over, they from the request.
-    std::set<std::uint64_t> waiting_;
-    std::set<std::uint64_t> quiet_;
+    std::pmr::set<std::uint64_t> waiting_{&pendingMemory()};
+    std::pmr::set<std::uint64_t> quiet_{&pendingMemory()};
     QTimer quietLimit_;             // for the first of quiet_
     std::map<QString, int> withQt_; // by host, of all it asked
     std::uint64_t nextId_ = 1;
     std::size_t peakInFlight_ = 0;
+    std::size_t failuresInARow_ = 0;
+    bool recovered_ = false; // a reply after an outage, memory not given back yet
+    std::size_t releases_ = 0;
 };
 
 } // namespace brimwall::qt
