@@ -61,6 +61,10 @@ AppShell::AppShell(std::string_view firstScene)
     const QString history = historyFile();
     QDir().mkpath(QFileInfo(history).absolutePath());
     history_ = std::make_unique<storage::SqliteHistoryStore>(QFile::encodeName(history).toStdString(), *log_, *clock_);
+    // The dashboard comes first: open its history while the loader thread still reads the
+    // scenes' imports, rather than after them on the way to the first frame.
+    if (firstScene == "MainMenu" || (firstScene == "Connect" && store_->hasKey("serverip")))
+        history_->open();
     notifier_ = std::make_unique<qt::QtDbusNotifier>(*log_);
     notifier_->setActivationHandler([this](const std::string& target) { openFromNotification(target); });
 }
