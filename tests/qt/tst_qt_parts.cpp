@@ -11,9 +11,12 @@
 #include <QSGRendererInterface>
 #include <QtTest>
 
+#include "dashboard/ServerStatus.h"
+#include "menu/AnimationsManager.h"
 #include "qt/scene/QmlDeferredPart.h"
 #include "support/PhoneStage.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -56,6 +59,21 @@ void showPanel(Phone& phone, const QString& handler, const char* panel)
     QTRY_COMPARE(phone.menuState(), QStringLiteral("closed"));
     QVERIFY(phone.menuSettled());
 }
+
+// Whether the item's opacity went through values between its two ends on its way to 1: a
+// state applied without its transition jumps there.
+bool fadesIn(QQuickItem* item)
+{
+    QList<qreal> seen;
+    const QMetaObject::Connection c
+        = QObject::connect(item, &QQuickItem::opacityChanged, item, [&] { seen << item->opacity(); });
+    const bool done = QTest::qWaitFor([&] { return item->opacity() == 1; });
+    QObject::disconnect(c);
+    return done && std::any_of(seen.cbegin(), seen.cend(), [](qreal o) { return o > 0 && o < 1; });
+}
+
+const QStringList menuButtons{"HomeButtonImage", "ServerStatusButtonImage", "AntiBotStatusButtonImage",
+    "AttackLogsButtonImage", "GlobalStatsButtonImage", "RankingButtonImage"};
 
 // The next tick of the refresh loop, answered.
 void refresh(Phone& phone, const QString& stats)
@@ -113,7 +131,7 @@ private slots:
         QTest::newRow("MainMenu") << "MainMenu"
                                   << QStringList{"SERVERSTATUSPANEL", "ANTIBOTSTATUSPANEL", "ATTACKLOGSPANEL",
                                          "GLOBALSTATSPANEL", "RANKINGPANEL", "AlertSettingsPanel",
-                                         "DisconnectConfirmPanel"};
+                                         "DisconnectConfirmPanel", "SideMenuDrawer"};
     }
     void atStartNoHiddenPartIsMade()
     {
@@ -250,6 +268,55 @@ private slots:
         QTRY_VERIFY(sheet->isVisible());
         QCOMPARE(sheet->item(), made.data());
         QCOMPARE(phone.item("AttackAlertsState")->state(), QStringLiteral("off"));
+    }
+
+    // The side menu's drawer is made as the menu first opens. What its components sent it
+    // before (a panel handler's tints, the seven closing triggers of a menu button) is
+    // kept and handed over; the opening that makes it slides its buttons in as any later
+    // one does, and the menu's component goes on from the state it left.
+    void theSideMenuMadeLate()
+    {
+        Phone phone;
+        QVERIFY(phone.open("MainMenu", true));
+        phone.answerAll();
+        QmlDeferredPart* drawer = part(phone, "SideMenuDrawer");
+        auto* menu = phone.app->component<AnimationsManager>();
+        auto* dashboard = phone.app->component<ServerStatus>();
+        QVERIFY(drawer && menu && dashboard);
+
+        dashboard->OnClickRankingButton();
+        menu->OnClickAnyButton();
+        QVERIFY(!drawer->item());
+        QCOMPARE(phone.menuState(), QStringLiteral("closed"));
+        QCOMPARE(drawer->values().toMap().value("RankingButtonImage").value<QColor>(), QColor(0, 77, 0, 218));
+        QCOMPARE(phone.triggers, QStringList{closingTriggers.first()}); // the others wait for their buttons
+
+        press(phone, burgerHandlers);
+        QVERIFY(drawer->item());
+        QCOMPARE(phone.triggers, QStringList{closingTriggers.first()} + openingTriggers);
+        QCOMPARE(phone.menuState(), QStringLiteral("open"));
+        for (const QString& name : menuButtons) {
+            QQuickItem* button = phone.item(name.toLatin1().constData());
+            QCOMPARE(button->state(), QStringLiteral("shown"));
+            QCOMPARE(button->property("tint").value<QColor>(),
+                name == "RankingButtonImage" ? QColor(0, 77, 0, 218) : QColor(0, 0, 0, 218));
+        }
+        QVERIFY(fadesIn(phone.item("RankingButtonImage")));
+        QVERIFY(phone.menuSettled());
+        QCOMPARE(phone.menuReveal(), 1.0);
+        shoot(phone.window(), QStringLiteral("dashboard-menu-made-late"));
+
+        // Closed and opened again: the same drawer, the same slide.
+        QPointer<QQuickItem> made = drawer->item();
+        press(phone, burgerHandlers);
+        QTRY_COMPARE(phone.item("HomeButtonImage")->opacity(), 0.0);
+        QVERIFY(phone.menuSettled());
+        QVERIFY(!drawer->isVisible());
+        press(phone, burgerHandlers);
+        QVERIFY(fadesIn(phone.item("RankingButtonImage")));
+        QCOMPARE(drawer->item(), made.data());
+        QCOMPARE(
+            phone.triggers, QStringList{closingTriggers.first()} + openingTriggers + closingTriggers + openingTriggers);
     }
 
     // A help sheet is made by its first show and closed by Escape through its cross.

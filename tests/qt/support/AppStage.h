@@ -54,6 +54,8 @@ struct AppStage {
     QQuickWindow* window = nullptr;
     std::unique_ptr<qt::QmlSceneHost> host;
     std::unique_ptr<Services> services;
+    // The components of the scene made last, for a test that drives one directly.
+    std::vector<Component*> components;
 
     explicit AppStage(std::unique_ptr<HttpClient> client) : http(std::move(client)) {}
     ~AppStage() { host.reset(); } // the components go while all they use is there
@@ -71,7 +73,13 @@ struct AppStage {
         host = std::make_unique<qt::QmlSceneHost>(engine, *container, log);
         host->showWindowWithFirstScene(*window);
         services = std::make_unique<Services>(Services{store, *http, *host, log, clock, *runners, history});
-        host->setComponentFactory([this](std::string_view name) { return createSceneComponents(name, *services); });
+        host->setComponentFactory([this](std::string_view name) {
+            auto made = createSceneComponents(name, *services);
+            components.clear();
+            for (const auto& c : made)
+                components.push_back(c.get());
+            return made;
+        });
         host->loadScene(scene);
         return QTest::qWaitForWindowExposed(window);
     }
@@ -81,6 +89,13 @@ struct AppStage {
         return QTest::qWaitFor([&] { return host->currentScene() == QLatin1String(scene) && !host->isLoading(); }, ms);
     }
 
+    template <class C> C* component() const
+    {
+        for (Component* c : components)
+            if (auto* found = dynamic_cast<C*>(c))
+                return found;
+        return nullptr;
+    }
     QObject* find(const char* name) const
     {
         return host->currentItem() ? host->currentItem()->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;

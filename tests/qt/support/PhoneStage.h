@@ -6,6 +6,7 @@
 #include "TestPlatform.h"
 #include "connect/RecentServers.h"
 #include "qt/scene/QmlAnimationController.h"
+#include "qt/scene/QmlDeferredPart.h"
 #include "support/AppStage.h"
 #include "support/QuickInput.h"
 
@@ -55,12 +56,26 @@ struct Phone {
             servers.remember(it->toStdU16String());
         if (!app->start(scene) || !app->waitForScene(scene))
             return false;
-        for (const QString& name : controllers)
-            if (auto* c = qobject_cast<qt::QmlAnimationController*>(app->find(name.toLatin1().constData())))
-                QObject::connect(
-                    c, &qt::QmlAnimationController::triggered, c, [this](const QString& t) { triggers << t; });
+        watchControllers();
+        // The button controllers come with the side menu's drawer, made as it first opens,
+        // before the triggers of that opening reach them.
+        for (qt::QmlDeferredPart* part : app->host->currentItem()->findChildren<qt::QmlDeferredPart*>())
+            if (!part->item() && part->names().contains(controllers.last()))
+                QObject::connect(part, &qt::QmlDeferredPart::itemChanged, part, [this] { watchControllers(); });
         return true;
     }
+    void watchControllers()
+    {
+        for (const QString& name : controllers) {
+            auto* c = qobject_cast<qt::QmlAnimationController*>(app->find(name.toLatin1().constData()));
+            if (c && !watched.contains(c)) {
+                watched << c;
+                QObject::connect(
+                    c, &qt::QmlAnimationController::triggered, c, [this](const QString& t) { triggers << t; });
+            }
+        }
+    }
+    QList<QObject*> watched;
 
     QQuickWindow* window() const { return app->window; }
     QQuickItem* item(const char* name) const { return qobject_cast<QQuickItem*>(app->find(name)); }
