@@ -108,8 +108,15 @@ private slots:
         int frames = 0;
         connect(
             phone.window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
-        int before = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(std::exchange(before, frames) == frames, 5000); // the start settled
+        // The start has settled once a while passes without a frame: a single quiet poll can
+        // fall in a pause of the start's animations on a loaded machine.
+        int quiet = 0;
+        for (int tries = 0; quiet < 3 && tries < 100; ++tries) {
+            const int before = frames;
+            QTest::qWait(100);
+            quiet = frames == before ? quiet + 1 : 0;
+        }
+        QVERIFY2(quiet == 3, "the start never stopped drawing");
         for (QObject* layered : phone.app->host->currentItem()->findChildren<QQuickItem*>())
             if (layered->inherits("QQuickShape"))
                 QVERIFY2(!layered->property("layer").value<QObject*>()->property("enabled").toBool(),
