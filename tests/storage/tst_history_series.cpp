@@ -27,11 +27,6 @@ namespace {
 const Text address = u"203.0.113.7:25565";
 const Text otherAddress = u"198.51.100.4:27015";
 
-HistoryTime utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0)
-{
-    return sys_days(year(y) / month(mo) / day(d)) + hours(h) + minutes(mi) + seconds(s);
-}
-
 std::int64_t ms(HistoryTime t) { return floor<milliseconds>(t).time_since_epoch().count(); }
 
 std::string file(const QTemporaryDir& dir, const char* name = "history.sqlite")

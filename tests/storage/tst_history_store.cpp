@@ -27,11 +27,6 @@ namespace {
 
 const Text address = u"203.0.113.7:25565";
 
-HistoryTime utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0)
-{
-    return sys_days(year(y) / month(mo) / day(d)) + hours(h) + minutes(mi) + seconds(s);
-}
-
 QString hms(HistoryTime t)
 {
     const auto secs = floor<seconds>(t);

@@ -399,6 +399,13 @@ struct TestPlatform {
     Services services{store, http, scenes, log, clock, time, history, notifier};
 };
 
+// A moment in UTC, for the history's fixtures.
+inline HistoryTime utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0)
+{
+    using namespace std::chrono;
+    return sys_days(year(y) / month(mo) / day(d)) + hours(h) + minutes(mi) + seconds(s);
+}
+
 } // namespace brimwall::testing
 
 namespace QTest {
