@@ -11,20 +11,32 @@ using namespace brimwall::testing;
 class SeedHistoryTest : public QObject {
     Q_OBJECT
 
+    // Runs the tool, which must succeed in silence but for the line naming the file.
+    static void seed(const QStringList& args, const QString& db, const QString& dataHome = {})
+    {
+        QProcess tool;
+        if (!dataHome.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+            tool.setProcessEnvironment(env);
+        }
+        tool.start(QStringLiteral(BRIMWALL_SEED_HISTORY), args);
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+        QVERIFY2(out.startsWith("brimwall-seed-history: wrote demo data into " + db), qPrintable(out));
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), QString());
+    }
+
 private slots:
     void writesADayOfDemoHistory()
     {
         QTemporaryDir dir;
         const QString db = dir.filePath(QStringLiteral("demo.sqlite"));
         const qint64 end = 1'798'675'200; // 2027-01-01T00:00:00Z
-        QProcess tool;
-        tool.start(QStringLiteral(BRIMWALL_SEED_HISTORY),
-            {"--address", "127.0.0.1:25565", "--db", db, "--end", QString::number(end)});
-        QVERIFY(tool.waitForFinished(60000));
-        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-        QCOMPARE(tool.exitCode(), 0);
-        QVERIFY2(out.startsWith("brimwall-seed-history: wrote demo data into " + db), qPrintable(out));
-        QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), QString());
+        seed({"--address", "127.0.0.1:25565", "--db", db, "--end", QString::number(end)}, db);
+        if (QTest::currentTestFailed())
+            return;
 
         RecordingLog log;
         FakeClock clock;
@@ -64,19 +76,11 @@ private slots:
     void writesAMonthIntoTheAppsFile()
     {
         QTemporaryDir dir;
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
-        tool.setProcessEnvironment(env);
         const qint64 end = 1'798'675'200; // 2027-01-01T00:00:00Z
-        tool.start(QStringLiteral(BRIMWALL_SEED_HISTORY),
-            {"--address", "127.0.0.1:25565", "--days", "30", "--end", QString::number(end)});
-        QVERIFY(tool.waitForFinished(120000));
-        QCOMPARE(tool.exitCode(), 0);
         const QString db = dir.filePath(QStringLiteral("Brimwall/Brimwall/history.sqlite"));
-        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-        QVERIFY2(out.startsWith("brimwall-seed-history: wrote demo data into " + db), qPrintable(out));
-        QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), QString());
+        seed({"--address", "127.0.0.1:25565", "--days", "30", "--end", QString::number(end)}, db, dir.path());
+        if (QTest::currentTestFailed())
+            return;
 
         RecordingLog log;
         FakeClock clock;
