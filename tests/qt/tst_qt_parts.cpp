@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 
 using namespace brimwall;
 using namespace brimwall::qt;
