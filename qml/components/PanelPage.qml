@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimwall
 
@@ -43,7 +42,6 @@ Item {
         boundsBehavior: Flickable.DragOverBounds
         boundsMovement: Flickable.StopAtBounds
         clip: true
-        ScrollIndicator.vertical: ScrollIndicator { }
 
         onDraggingChanged: {
             const pulled = pull >= page.pullDistance
@@ -53,6 +51,9 @@ Item {
                 pullRefresh.clicked()
         }
         onVerticalOvershootChanged: if (pulling) pull = Math.max(pull, -verticalOvershoot)
+
+        // The style's indicator without the Controls module, as the rest of the first frame.
+        BwScrollIndicator { flickable: flick }
 
         ColumnLayout {
             id: column

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimwall
 
@@ -25,7 +24,8 @@ Rectangle {
         color: Theme.stroke
     }
 
-    AbstractButton {
+    // Without the Controls module, which nothing else of the dashboard's first frame uses.
+    BwButton {
         id: burgerButton
         property var clickHandlers: ["BurgerMenuClick", "OnClickBurgerHideOrShowPanel"]
         anchors.left: parent.left
@@ -33,17 +33,18 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         implicitWidth: 44
         implicitHeight: 44
-        focusPolicy: Qt.TabFocus
+        activeFocusOnTab: true
         Accessible.name: topBar.menuShown ? qsTr("Close menu") : qsTr("Open menu")
 
-        background: Rectangle {
+        Rectangle {
+            anchors.fill: parent
             radius: 12
             color: burgerButton.pressed ? Theme.strokeStrong
                  : topBar.menuShown ? Theme.surfaceRaised : "transparent"
             border.width: burgerButton.visualFocus ? 2 : 0
             border.color: Theme.accentSoft
         }
-        contentItem: BurgerBars { open: topBar.menuShown }
+        BurgerBars { anchors.fill: parent; open: topBar.menuShown }
     }
 
     ColumnLayout {
