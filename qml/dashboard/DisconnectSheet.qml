@@ -1,4 +1,5 @@
 import QtQuick
+import Brimwall
 import Brimwall.Scene
 
 // The question before the app forgets the server's address and goes back to the

@@ -1,4 +1,5 @@
 import QtQuick
+import Brimwall
 import Brimwall.Scene
 
 // The alert settings: which changes of the server raise a notification. Each switch shows

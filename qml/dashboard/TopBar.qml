@@ -25,17 +25,29 @@ Rectangle {
     }
 
     // Without the Controls module, which nothing else of the dashboard's first frame uses.
-    BwButton {
+    // A tap handler takes a finger's touch as it comes, as the control did, where a mouse
+    // area's synthesised presses would lose quick taps; Tab alone gives it the focus.
+    Item {
         id: burgerButton
         property var clickHandlers: ["BurgerMenuClick", "OnClickBurgerHideOrShowPanel"]
+        signal clicked()
+        readonly property bool pressed: burgerTap.pressed
+        readonly property bool visualFocus: activeFocus
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        implicitWidth: 44
-        implicitHeight: 44
+        width: 44
+        height: 44
         activeFocusOnTab: true
+        Keys.onSpacePressed: clicked()
+        Accessible.role: Accessible.Button
         Accessible.name: topBar.menuShown ? qsTr("Close menu") : qsTr("Open menu")
+        Accessible.onPressAction: clicked()
 
+        TapHandler {
+            id: burgerTap
+            onTapped: burgerButton.clicked()
+        }
         Rectangle {
             anchors.fill: parent
             radius: 12
