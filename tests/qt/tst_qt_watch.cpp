@@ -383,6 +383,33 @@ private slots:
         QTRY_COMPARE(shownBy(*app, "RankingButtonAnim"), QStringLiteral("shown"));
     }
 
+    // The burger by the keyboard: Tab gives it the focus and its ring (a press by mouse
+    // gives neither), Space presses it, both ways.
+    void theBurgerByTheKeyboard()
+    {
+        auto app = std::make_unique<AppStage>(std::make_unique<QtHttpClient>(ca_->caPem()));
+        app->store.set("serverip", storedAddress.toStdU16String());
+        QVERIFY(app->start("MainMenu"));
+        QVERIFY(app->waitForScene("MainMenu"));
+        openMenu(*app);
+        QQuickItem* button = buttonFor(app->host->currentItem(), burger);
+        QVERIFY(button);
+        QVERIFY(!button->hasActiveFocus());
+        QVERIFY(!button->property("visualFocus").toBool());
+        QVERIFY(press(*app, burger));
+        QTRY_COMPARE(menuState(*app), QStringLiteral("closed"));
+
+        key(*app, Qt::Key_Tab);
+        QTRY_VERIFY(button->hasActiveFocus());
+        QVERIFY(button->property("visualFocus").toBool());
+        key(*app, Qt::Key_Space);
+        QTRY_COMPARE(menuState(*app), QStringLiteral("open"));
+        QTRY_COMPARE(shownBy(*app, "RankingButtonAnim"), QStringLiteral("shown"));
+        key(*app, Qt::Key_Space);
+        QTRY_COMPARE(menuState(*app), QStringLiteral("closed"));
+        QTRY_COMPARE(shownBy(*app, "RankingButtonAnim"), QStringLiteral("hidden"));
+    }
+
     // The connection screen's help sheets close on Back and Escape too.
     void keysCloseTheHelpSheets_data()
     {
