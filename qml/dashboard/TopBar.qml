@@ -39,7 +39,11 @@ Rectangle {
         width: 44
         height: 44
         activeFocusOnTab: true
-        Keys.onSpacePressed: clicked()
+        // A held key repeats; the menu toggles once per press.
+        Keys.onSpacePressed: event => {
+            if (!event.isAutoRepeat)
+                clicked()
+        }
         Accessible.role: Accessible.Button
         Accessible.name: topBar.menuShown ? qsTr("Close menu") : qsTr("Open menu")
         Accessible.onPressAction: clicked()

@@ -384,7 +384,7 @@ private slots:
     }
 
     // The burger by the keyboard: Tab gives it the focus and its ring (a press by mouse
-    // gives neither), Space presses it, both ways.
+    // gives neither), Space presses it, both ways, once per press however long it is held.
     void theBurgerByTheKeyboard()
     {
         auto app = std::make_unique<AppStage>(std::make_unique<QtHttpClient>(ca_->caPem()));
@@ -405,6 +405,11 @@ private slots:
         key(*app, Qt::Key_Space);
         QTRY_COMPARE(menuState(*app), QStringLiteral("open"));
         QTRY_COMPARE(shownBy(*app, "RankingButtonAnim"), QStringLiteral("shown"));
+        // A held Space repeats its presses: they must not toggle the menu back.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(app->window, &repeat);
+        QTest::qWait(300);
+        QCOMPARE(menuState(*app), QStringLiteral("open"));
         key(*app, Qt::Key_Space);
         QTRY_COMPARE(menuState(*app), QStringLiteral("closed"));
         QTRY_COMPARE(shownBy(*app, "RankingButtonAnim"), QStringLiteral("hidden"));
