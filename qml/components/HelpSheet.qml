@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Brimwall
 
 // A bottom sheet with help copy over a dimmed screen: the content of a DeferredPart, which
@@ -58,35 +57,50 @@ Item {
         // Taps on the sheet itself must not fall through to the scrim.
         MouseArea { anchors.fill: parent }
 
-        ColumnLayout {
+        // Stacked by hand, 14 px apart, rather than by a layout, whose plugin and engine
+        // would cost the connection screen's start-up: on whole pixels as a layout snaps
+        // them, each height rounded up and each centred part on a whole pixel. The copy
+        // takes what the sheet's height leaves.
+        Item {
             id: layout
             anchors.fill: parent
             anchors.leftMargin: 20
             anchors.rightMargin: 20
             anchors.topMargin: 10
             anchors.bottomMargin: 18 + sheet.radius
-            spacing: 14
+            readonly property bool hasNote: sheetRoot.note !== ""
+            implicitHeight: handle.height + heading.height + Math.ceil(body.implicitHeight) + gotIt.height
+                + (hasNote ? noteBox.height + 14 : 0) + 3 * 14
 
             Rectangle {          // grab handle
-                Layout.alignment: Qt.AlignHCenter
-                implicitWidth: 40
-                implicitHeight: 4
+                id: handle
+                x: Math.round((parent.width - width) / 2)
+                width: 40
+                height: 4
                 radius: 2
                 color: Theme.strokeStrong
             }
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 12
+            Item {
+                id: heading
+                y: handle.height + 14
+                width: parent.width
+                height: Math.max(badge.height, titleText.height, cross.height)
                 Rectangle {
-                    implicitWidth: 40
-                    implicitHeight: 40
+                    id: badge
+                    y: Math.round((parent.height - height) / 2)
+                    width: 40
+                    height: 40
                     radius: 12
                     color: "#1F2EDB72"
                     Icon { anchors.centerIn: parent; name: sheetRoot.iconName; size: 22; color: Theme.accent }
                 }
                 Text {
-                    Layout.fillWidth: true
+                    id: titleText
+                    x: badge.width + 12
+                    y: Math.round((parent.height - height) / 2)
+                    width: parent.width - badge.width - cross.width - 24
+                    height: Math.ceil(implicitHeight)
                     text: sheetRoot.title
                     wrapMode: Text.WordWrap
                     font.family: Theme.fontFamily
@@ -97,8 +111,10 @@ Item {
                 BwButton {
                     id: cross
                     property var clickHandlers: ["OnClickCloseCross"]
-                    implicitWidth: 44
-                    implicitHeight: 44
+                    x: parent.width - width
+                    y: Math.round((parent.height - height) / 2)
+                    width: 44
+                    height: 44
                     Accessible.name: qsTr("Close")
                     // the 40 px disc inside a 44 px touch target
                     Rectangle {
@@ -113,16 +129,17 @@ Item {
 
             Flickable {
                 id: flick
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredHeight: body.implicitHeight
+                y: heading.y + heading.height + 14
+                width: parent.width
+                height: (layout.hasNote ? noteBox.y : gotIt.y) - 14 - y
                 contentWidth: width
                 contentHeight: body.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 BwScrollIndicator { flickable: flick }
 
-                ColumnLayout {
+                // Its paragraphs and steps take its width and whole pixels.
+                Column {
                     id: body
                     width: flick.width
                     spacing: 12
@@ -130,9 +147,11 @@ Item {
             }
 
             Rectangle {
-                visible: sheetRoot.note !== ""
-                Layout.fillWidth: true
-                implicitHeight: noteText.implicitHeight + 20
+                id: noteBox
+                visible: layout.hasNote
+                y: gotIt.y - 14 - height
+                width: parent.width
+                height: Math.ceil(noteText.implicitHeight + 20)
                 radius: 12
                 color: Theme.surfaceSunken
                 border.width: 1
@@ -157,9 +176,10 @@ Item {
             BwButton {
                 id: gotIt
                 property var clickHandlers: ["OnClickCloseCross"]
-                Layout.fillWidth: true
+                y: parent.height - height
+                width: parent.width
                 implicitWidth: gotItText.implicitWidth + 16
-                implicitHeight: 48
+                height: 48
                 Accessible.name: gotItText.text
                 Rectangle {
                     anchors.fill: parent

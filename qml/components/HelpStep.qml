@@ -1,21 +1,21 @@
 import QtQuick
-import QtQuick.Layouts
 import Brimwall
 
-// One numbered hint line of a help sheet.
-RowLayout {
+// One numbered hint line of a help sheet: the badge 1 px down at the top, the copy beside
+// it centred on the taller of the two, on whole pixels.
+Item {
     id: step
     property int number: 1
     property string text: ""
 
-    Layout.fillWidth: true
-    spacing: 12
+    width: parent.width
+    height: Math.max(badge.y + badge.height, copy.height)
 
     Rectangle {
-        Layout.alignment: Qt.AlignTop
-        Layout.topMargin: 1
-        implicitWidth: 24
-        implicitHeight: 24
+        id: badge
+        y: 1
+        width: 24
+        height: 24
         radius: 12
         color: "#1F2EDB72"
         border.width: 1
@@ -30,7 +30,11 @@ RowLayout {
         }
     }
     Text {
-        Layout.fillWidth: true
+        id: copy
+        x: badge.width + 12
+        y: Math.round((parent.height - height) / 2)
+        width: parent.width - x
+        height: Math.ceil(implicitHeight)
         text: step.text
         textFormat: Text.StyledText      // our own help copy: allows <b> emphasis
         wrapMode: Text.WordWrap

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Brimwall
 import Brimwall.Scene
 
@@ -22,7 +21,8 @@ DeferredPart {
         note: qsTr("Type the numeric address only: digits, dots and one colon before the port. Domain names and spaces are not accepted.")
 
         Text {
-            Layout.fillWidth: true
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             wrapMode: Text.WordWrap
             text: qsTr("Brimwall identifies your server by the public IP address and port that players connect to, written as IP:PORT, for example 203.0.113.7:25565.")
             font.family: Theme.fontFamily

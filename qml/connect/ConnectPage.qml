@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Shapes
 import Brimwall
 import Brimwall.Scene
@@ -53,23 +52,31 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         BwScrollIndicator { flickable: flick }
 
-        ColumnLayout {
+        // Stacked by hand rather than by a layout, whose plugin and engine would cost the
+        // start-up: on whole pixels as a layout snaps them, each height rounded up and each
+        // centred part on a whole pixel.
+        Item {
             id: column
             width: Math.min(flick.width - 48, 420)
             x: (flick.width - width) / 2
             // vertically centred when there is room, top-aligned with a margin otherwise
             y: Math.max(root.compact ? 20 : 36, (flick.height - implicitHeight) / 2)
-            spacing: 0
+            implicitHeight: secure.y + secure.height
 
             FloatingLogo {
                 id: logo
-                Layout.alignment: Qt.AlignHCenter
+                x: Math.round((parent.width - width) / 2)
+                width: Math.ceil(implicitWidth)
+                height: Math.ceil(implicitHeight)
                 compact: root.compact
             }
 
             Text {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: root.compact ? 8 : 14
+                id: title
+                x: Math.round((parent.width - width) / 2)
+                y: logo.y + logo.height + (root.compact ? 8 : 14)
+                width: Math.ceil(implicitWidth)
+                height: Math.ceil(implicitHeight)
                 text: "Brimwall"
                 font.family: Theme.fontFamily
                 font.pixelSize: root.compact ? 28 : 32
@@ -78,9 +85,10 @@ Item {
                 color: Theme.text
             }
             Text {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 4
-                Layout.fillWidth: true
+                id: tagline
+                y: title.y + title.height + 4
+                width: parent.width
+                height: Math.ceil(implicitHeight)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: qsTr("Keep watch over your protected server")
@@ -91,14 +99,18 @@ Item {
 
             CredentialsForm {
                 id: form
-                Layout.fillWidth: true
-                Layout.topMargin: root.compact ? 18 : 28
+                y: tagline.y + tagline.height + (root.compact ? 18 : 28)
+                width: parent.width
+                height: Math.ceil(implicitHeight)
                 hint: root.hint
             }
 
             Row {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: root.compact ? 14 : 22
+                id: secure
+                x: Math.round((parent.width - width) / 2)
+                y: form.y + form.height + (root.compact ? 14 : 22)
+                width: Math.ceil(implicitWidth)
+                height: Math.ceil(implicitHeight)
                 spacing: 8
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter

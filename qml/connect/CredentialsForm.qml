@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Brimwall
 
 // The form card: the server address with the recent servers under it, the Brimwall
@@ -16,19 +15,28 @@ Rectangle {
     border.width: 1
     border.color: Theme.stroke
 
-    ColumnLayout {
+    // Stacked by hand rather than by a layout, whose plugin and engine would cost the
+    // start-up: on whole pixels as a layout snaps them, each height rounded up and each
+    // centred part on a whole pixel.
+    Item {
         id: form
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 20
-        spacing: 0
+        implicitHeight: status.y + status.height
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 0
+        // Each label's row is as tall as its help button less the 4 px the button reaches
+        // over and under it; the button reaches 8 px past the form's edge.
+        Item {
+            id: addressHead
+            width: parent.width
+            height: Math.max(addressLabel.height, addressHelp.height - 8)
             Text {
-                Layout.fillWidth: true
+                id: addressLabel
+                y: Math.round((parent.height - height) / 2)
+                width: parent.width - addressHelp.width + 8
+                height: Math.ceil(implicitHeight)
                 text: qsTr("Server address")
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
@@ -36,18 +44,18 @@ Rectangle {
                 color: Theme.textMuted
             }
             HelpButton {
+                id: addressHelp
                 property var clickHandlers: ["OnClickIpPortHelp"]
-                Layout.rightMargin: -8
-                Layout.topMargin: -4
-                Layout.bottomMargin: -4
+                x: parent.width + 8 - width
+                y: Math.round((parent.height - height + 8) / 2) - 4
                 Accessible.name: qsTr("Help: server address")
             }
         }
         BwTextField {
             id: ipField
             inputName: "ipinput"
-            Layout.fillWidth: true
-            Layout.topMargin: 4
+            y: addressHead.height + 4
+            width: parent.width
             iconName: "pin"
             placeholderText: "IP:PORT"
             focus: true
@@ -58,8 +66,10 @@ Rectangle {
             Accessible.name: qsTr("Server address, IP:PORT")
         }
         Text {
-            Layout.fillWidth: true
-            Layout.topMargin: 6
+            id: example
+            y: ipField.y + ipField.height + 6
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             text: qsTr("For example 203.0.113.7:25565")
             elide: Text.ElideRight
             font.family: Theme.fontFamily
@@ -67,16 +77,23 @@ Rectangle {
             color: Theme.textDim
         }
         RecentServersRow {
-            Layout.fillWidth: true
+            id: recent
+            y: example.y + example.height
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             onChosen: passwordField.forceActiveFocus()
         }
 
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.topMargin: 14
-            spacing: 0
+        Item {
+            id: passwordHead
+            y: recent.y + recent.height + 14
+            width: parent.width
+            height: Math.max(passwordLabel.height, passwordHelp.height - 8)
             Text {
-                Layout.fillWidth: true
+                id: passwordLabel
+                y: Math.round((parent.height - height) / 2)
+                width: parent.width - passwordHelp.width + 8
+                height: Math.ceil(implicitHeight)
                 text: qsTr("Brimwall password")
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
@@ -84,18 +101,18 @@ Rectangle {
                 color: Theme.textMuted
             }
             HelpButton {
+                id: passwordHelp
                 property var clickHandlers: ["OnClickPasswordHelp"]
-                Layout.rightMargin: -8
-                Layout.topMargin: -4
-                Layout.bottomMargin: -4
+                x: parent.width + 8 - width
+                y: Math.round((parent.height - height + 8) / 2) - 4
                 Accessible.name: qsTr("Help: Brimwall password")
             }
         }
         BwTextField {
             id: passwordField
             inputName: "input"
-            Layout.fillWidth: true
-            Layout.topMargin: 4
+            y: passwordHead.y + passwordHead.height + 4
+            width: parent.width
             iconName: "lock"
             trailingSpace: 36
             placeholderText: qsTr("Password")
@@ -136,8 +153,8 @@ Rectangle {
         PrimaryButton {
             id: submitButton
             property var clickHandlers: ["OnClickRedeem"]
-            Layout.fillWidth: true
-            Layout.topMargin: 22
+            y: passwordField.y + passwordField.height + 22
+            width: parent.width
             text: qsTr("Connect")
             activeFocusOnTab: true
             KeyNavigation.tab: ipField
@@ -145,8 +162,10 @@ Rectangle {
         }
 
         StatusLine {
-            Layout.fillWidth: true
-            Layout.topMargin: 16
+            id: status
+            y: submitButton.y + submitButton.height + 16
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             hint: card.hint
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Brimwall
 import Brimwall.Scene
 
@@ -22,7 +21,8 @@ DeferredPart {
         note: qsTr("Keep this password private: it gives access to your server's protection figures. The app sends it only to Brimwall, to check it.")
 
         Text {
-            Layout.fillWidth: true
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             wrapMode: Text.WordWrap
             text: qsTr("This is your server's Brimwall panel password. It is not your game account, hosting or console password.")
             font.family: Theme.fontFamily

@@ -1,5 +1,6 @@
 // The app: everything is set up by AppShell, shared with the autopilot.
 #include "app/AppShell.h"
+#include "app/FontWarmup.h"
 
 #include <QGuiApplication>
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     // arena for everything slowed the start-up.
     mallopt(M_ARENA_MAX, 2);
 #endif
+    // While the application connects to the display and reads the first scenes.
+    const std::jthread fontConfiguration = brimwall::startReadingFontConfiguration();
     brimwall::AppShell::prepareProcess();
     QGuiApplication app(argc, argv);
     brimwall::AppShell shell;

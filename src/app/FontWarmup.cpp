@@ -1,0 +1,48 @@
+#include "app/FontWarmup.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#ifdef BRIMWALL_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace brimwall {
+
+QString screensFontFamily() { return QStringLiteral("DejaVu Sans"); }
+
+std::span<const FontFace> connectionScreenFaces()
+{
+    // The title, the tagline, the labels, the help buttons' "?", the fields, the small
+    // print, the submit button and the status line.
+    static constexpr FontFace faces[]
+        = {{32, true}, {14, false}, {13, true}, {15, true}, {16, false}, {12, false}, {17, true}, {13, false}};
+    return faces;
+}
+
+std::jthread startReadingFontConfiguration()
+{
+#ifdef BRIMWALL_HAVE_FONTCONFIG
+    // Qt's own FcInit() then finds it read; should Qt come first, fontconfig keeps one of
+    // the two and frees the other.
+    return std::jthread([] { FcInit(); });
+#else
+    return {};
+#endif
+}
+
+void makeFontEngines(const QString& family, std::span<const FontFace> faces)
+{
+    // The application's default font too: a text's first layout asks for it once.
+    (void)QFontMetricsF(QFont()).height();
+    for (const FontFace& face : faces) {
+        // Set as the screens set theirs, so that the engine cache knows them again.
+        QFont font;
+        font.setFamily(family);
+        font.setPixelSize(face.pixelSize);
+        font.setBold(face.bold);
+        (void)QFontMetricsF(font).height();
+    }
+}
+
+} // namespace brimwall
