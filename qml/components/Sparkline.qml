@@ -27,19 +27,24 @@ Item {
                                  .arg(chart.min).arg(chart.max)
 
 
-    // By count, so that a new chart with as many entries updates the items in place:
-    // replaced items would go only after the frame and cost another one.
+    // The model keeps its rows while the range moves on (only this item follows it), so a
+    // span that stays costs nothing.
     // qmllint disable unqualified
-    Repeater {
-        model: spark.chart ? spark.chart.spans.length : 0
-        delegate: Rectangle {
-            required property int index
-            readonly property var entry: spark.chart.spans[index] || {from: 0, to: 0}
-            x: entry.from * spark.width
-            width: Math.max(2, (entry.to - entry.from) * spark.width)
-            height: spark.height
-            radius: 2
-            color: Qt.rgba(spark.spanColor.r, spark.spanColor.g, spark.spanColor.b, 0.16)
+    Item {
+        x: -(spark.chart ? spark.chart.spanShift : 0) * spark.width
+        width: spark.width
+        height: spark.height
+        Repeater {
+            model: spark.chart ? spark.chart.spans : null
+            delegate: Rectangle {
+                required property real from
+                required property real to
+                x: from * spark.width
+                width: Math.max(2, (to - from) * spark.width)
+                height: spark.height
+                radius: 2
+                color: Qt.rgba(spark.spanColor.r, spark.spanColor.g, spark.spanColor.b, 0.16)
+            }
         }
     }
 

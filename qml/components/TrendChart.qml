@@ -130,24 +130,29 @@ Rectangle {
                 height: card.plotHeight
                 clip: true
 
-                // Attacks, under everything else.
-                Repeater {
-                    // By count, so that a new chart with as many entries updates the items in
-                    // place: replaced items would go only after the frame and cost another one.
-                    model: card.chart ? card.chart.spans.length : 0
-                    // qmllint disable unqualified
-                    // (delegates reach the chart and the plot by id: they are drawn in place)
-                    delegate: Rectangle {
-                        required property int index
-                        readonly property var entry: card.chart.spans[index] || {from: 0, to: 0, ongoing: false}
-                        x: entry.from * plot.width
-                        width: Math.max(2, (entry.to - entry.from) * plot.width)
-                        height: plot.height
-                        color: Qt.rgba(card.spanColor.r, card.spanColor.g, card.spanColor.b, entry.ongoing ? 0.22 : 0.13)
-                        Rectangle {
-                            width: parent.width
-                            height: 2
-                            color: Qt.rgba(card.spanColor.r, card.spanColor.g, card.spanColor.b, 0.7)
+                // Attacks, under everything else. The model keeps its rows while the range
+                // moves on (only this item follows it), so a span that stays costs nothing.
+                Item {
+                    x: -(card.chart ? card.chart.spanShift : 0) * plot.width
+                    width: plot.width
+                    height: plot.height
+                    Repeater {
+                        model: card.chart ? card.chart.spans : null
+                        // qmllint disable unqualified
+                        // (delegates reach the chart and the plot by id: they are drawn in place)
+                        delegate: Rectangle {
+                            required property real from
+                            required property real to
+                            required property bool ongoing
+                            x: from * plot.width
+                            width: Math.max(2, (to - from) * plot.width)
+                            height: plot.height
+                            color: Qt.rgba(card.spanColor.r, card.spanColor.g, card.spanColor.b, ongoing ? 0.22 : 0.13)
+                            Rectangle {
+                                width: parent.width
+                                height: 2
+                                color: Qt.rgba(card.spanColor.r, card.spanColor.g, card.spanColor.b, 0.7)
+                            }
                         }
                     }
                 }

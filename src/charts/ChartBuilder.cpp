@@ -70,6 +70,8 @@ ChartData buildChart(const Series& series, const std::vector<AttackRecord>& atta
     ChartData chart;
     chart.range = std::string(range.key);
     chart.rangeText = Text(range.words);
+    chart.from = from;
+    chart.to = to;
 
     for (const HistoryTime tick : texts.time.ticks(from, to, range.ticks))
         chart.timeLabels.push_back({along(tick, from, to), texts.time.format(tick, range.labels)});

@@ -3,6 +3,7 @@
 // them and never owns them.
 #include "text/Text.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -100,6 +101,10 @@ struct ChartData {
     // The range shown, by its settings key ("1h", "24h", "7d", "30d"), and in words.
     std::string range;
     Text rangeText;
+    // Its ends, which x 0 and 1 stand for. Every refresh moves them on, and every x with
+    // them: by these a view tells a span that stayed where it was in time from a new one.
+    std::chrono::system_clock::time_point from;
+    std::chrono::system_clock::time_point to;
     std::vector<ChartSegment> segments;
     std::vector<ChartSpan> spans;
     std::vector<ChartLabel> timeLabels;

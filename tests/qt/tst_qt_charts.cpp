@@ -2,8 +2,10 @@
 // AttackList.qml) in a layout of their own, bound to HistoryCharts through the layout
 // binder as the scene host binds them, over a seeded history file, in an offscreen window
 // with the software scene graph (the one this machine renders with): what they draw, the
-// range buttons by mouse and keyboard, the attack list and its empty state, and no frame
-// while nothing changes. Screenshots go to build/screenshots/.
+// range buttons by mouse and keyboard, the attack list and its empty state, no frame
+// while nothing changes, and the attack spans kept in place as the range moves on.
+// Screenshots go to build/screenshots/.
+#include <QAbstractItemModelTester>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -14,14 +16,17 @@
 #include <QtTest>
 
 #include "TestPlatform.h"
+#include "charts/ChartBuilder.h"
 #include "charts/HistoryCharts.h"
 #include "protocol/StoredKeys.h"
 #include "qt/scene/QmlBinder.h"
+#include "qt/scene/QmlCharts.h"
 #include "support/QuickInput.h"
 
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 
 using namespace brimwall;
 using namespace brimwall::qt;
@@ -113,6 +118,114 @@ void seedStage(HistoryStore& store, HistoryTime now)
     }
 }
 
+// An attack as a chart's fixture gives it: its start and length in minutes, counted from
+// the instant the first chart was drawn (negative: before it); no length while it goes on.
+struct Shade {
+    int start;
+    std::optional<int> length;
+};
+using Shades = std::vector<Shade>;
+
+// One TrendChart served by its adapter, charts made by the app's own builder.
+struct SpanStage {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> chart;
+    std::unique_ptr<QmlChartView> view;
+    charts::LocalTime time{"Europe/Paris"};
+    charts::Figures figures;
+    QString loadError;
+
+    bool start()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(
+            "import Brimwall\nTrendChart { width: 358 }", QUrl(QStringLiteral("file:///layout/Span.qml")));
+        chart.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!chart) {
+            loadError = component.errorString();
+            return false;
+        }
+        window.resize(390, 400);
+        chart->setParentItem(window.contentItem());
+        view = std::make_unique<QmlChartView>("PlayersChart", chart.get());
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    static ChartData make(charts::ChartRange range, HistoryTime now, const Shades& shades, HistoryTime t0,
+        const charts::ChartTexts& texts)
+    {
+        std::vector<AttackRecord> attacks;
+        for (const Shade& s : shades) {
+            AttackRecord a;
+            a.start = t0 + minutes(s.start);
+            if (s.length)
+                a.end = a.start + minutes(*s.length);
+            attacks.push_back(a);
+        }
+        const charts::RangeEntry& entry = charts::entryOf(range);
+        return charts::buildChart(Series{}, attacks, now - entry.span, now, entry, charts::Baseline::zero, texts);
+    }
+    ChartData draw(charts::ChartRange range, HistoryTime now, const Shades& shades, HistoryTime t0)
+    {
+        ChartData data = make(range, now, shades, t0, {time, figures});
+        view->setChart(data);
+        return data;
+    }
+
+    QAbstractItemModel* model() const
+    {
+        return qobject_cast<QAbstractItemModel*>(chart->property("chart").toMap().value("spans").value<QObject*>());
+    }
+    QObject* repeater() const
+    {
+        for (QObject* o : chart->findChildren<QObject*>())
+            if (o->inherits("QQuickRepeater") && o->property("model").value<QObject*>() == model())
+                return o;
+        return nullptr;
+    }
+    // The spans' items, in the model's order.
+    std::vector<QQuickItem*> items() const
+    {
+        std::vector<QQuickItem*> out;
+        QObject* r = repeater();
+        for (int i = 0; r && i < r->property("count").toInt(); ++i) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(r, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+            out.push_back(item);
+        }
+        return out;
+    }
+};
+
+// The rows a model's signals named: inserted and changed ones by their new place, removed
+// ones by their old place.
+struct ModelChanges {
+    QList<int> inserted, removed, changed;
+    int resets = 0;
+
+    explicit ModelChanges(QAbstractItemModel* model)
+    {
+        const auto rows = [](QList<int>& into) {
+            return [&into](const QModelIndex&, int first, int last) {
+                for (int i = first; i <= last; ++i)
+                    into << i;
+            };
+        };
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, rows(inserted));
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, rows(removed));
+        QObject::connect(
+            model, &QAbstractItemModel::dataChanged, model, [this](const QModelIndex& first, const QModelIndex& last) {
+                for (int i = first.row(); i <= last.row(); ++i)
+                    changed << i;
+            });
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, [this] { ++resets; });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, model, [this] { ++resets; });
+    }
+};
+
 QString layoutFile() { return QStringLiteral(BRIMWALL_TEST_LAYOUTS "/ChartsLayout.qml"); }
 
 // The layout in a window, bound to the charts over a history file.
@@ -187,6 +300,8 @@ bool near(const QColor& a, const QColor& b, int tolerance = 24)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Shades)
 
 class TestQtCharts : public QObject {
     Q_OBJECT
@@ -413,6 +528,145 @@ private slots:
         stage.platform.clock.now += seconds(5);
         stage.charts->refreshCompleted(RefreshResult{});
         QTRY_VERIFY(frames > 0);
+    }
+
+    // The spans as a model: a refresh changes only the rows whose span changed, keeps every
+    // other row and its item, and the items are drawn where the chart's own x puts them.
+    void spansChangeOnlyWhereTheyChanged_data()
+    {
+        QTest::addColumn<int>("rangeBefore");
+        QTest::addColumn<int>("rangeAfter");
+        QTest::addColumn<int>("advance"); // seconds
+        QTest::addColumn<Shades>("before");
+        QTest::addColumn<Shades>("after");
+        QTest::addColumn<QList<int>>("inserted");
+        QTest::addColumn<QList<int>>("removed");
+        QTest::addColumn<QList<int>>("changed");
+        const int month = int(charts::ChartRange::month), week = int(charts::ChartRange::week);
+        const int day = 24 * 60;
+        const Shade a{-20 * day, 30}, b{-10 * day, 60}, c{-2 * day, 15}, open{-20, std::nullopt};
+        const Shades three{a, b, c};
+        QTest::newRow("the range moves on")
+            << month << month << 5 << three << three << QList<int>{} << QList<int>{} << QList<int>{};
+        QTest::newRow("a day on") << month << month << 86400 << three << three << QList<int>{} << QList<int>{}
+                                  << QList<int>{};
+        QTest::newRow("an ongoing attack grows: only its end")
+            << month << month << 5 << Shades{a, b, open} << Shades{a, b, open} << QList<int>{} << QList<int>{}
+            << QList<int>{2};
+        QTest::newRow("an attack closes") << month << month << 5 << Shades{a, b, open} << Shades{a, b, {-20, 19}}
+                                          << QList<int>{} << QList<int>{} << QList<int>{2};
+        QTest::newRow("a closed attack ends later") << month << month << 5 << three << Shades{a, {-10 * day, 75}, c}
+                                                    << QList<int>{} << QList<int>{} << QList<int>{1};
+        QTest::newRow("a new attack") << month << month << 5 << three << Shades{a, b, c, {0, std::nullopt}}
+                                      << QList<int>{3} << QList<int>{} << QList<int>{};
+        QTest::newRow("one removed in the middle")
+            << month << month << 5 << three << Shades{a, c} << QList<int>{} << QList<int>{1} << QList<int>{};
+        QTest::newRow("two new ones among them")
+            << month << month << 5 << Shades{a, c} << Shades{a, b, {-5 * day, 5}, c} << QList<int>{1, 2} << QList<int>{}
+            << QList<int>{};
+        // Across the range's start: shaded from the chart's left edge.
+        const Shade crossing{-30 * day - 60, 120}, starting{-30 * day + 30, 120};
+        QTest::newRow("the oldest leaves the range")
+            << month << month << 7200 << Shades{crossing, b, c} << Shades{crossing, b, c} << QList<int>{}
+            << QList<int>{0} << QList<int>{};
+        QTest::newRow("one comes to cross the range's start")
+            << month << month << 3600 << Shades{starting, b, c} << Shades{starting, b, c} << QList<int>{}
+            << QList<int>{} << QList<int>{0};
+        QTest::newRow("the month for the week")
+            << month << week << 0 << three << three << QList<int>{} << QList<int>{1, 2} << QList<int>{0};
+        QTest::newRow("the week for the month")
+            << week << month << 0 << three << three << QList<int>{1, 2} << QList<int>{} << QList<int>{0};
+        QTest::newRow("the last one gone")
+            << month << month << 5 << Shades{c} << Shades{} << QList<int>{} << QList<int>{0} << QList<int>{};
+    }
+    void spansChangeOnlyWhereTheyChanged()
+    {
+        QFETCH(int, rangeBefore);
+        QFETCH(int, rangeAfter);
+        QFETCH(int, advance);
+        QFETCH(Shades, before);
+        QFETCH(Shades, after);
+        QFETCH(QList<int>, inserted);
+        QFETCH(QList<int>, removed);
+        QFETCH(QList<int>, changed);
+        SpanStage stage;
+        QVERIFY2(stage.start(), qPrintable(stage.loadError));
+        const HistoryTime t0 = stageNow();
+        stage.draw(charts::ChartRange(rangeBefore), t0, before, t0);
+        QAbstractItemModel* model = stage.model();
+        QVERIFY(model);
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const std::vector<QQuickItem*> itemsBefore = stage.items();
+        QCOMPARE(itemsBefore.size(), std::size_t(model->rowCount()));
+
+        ModelChanges changes(model);
+        const ChartData drawn = stage.draw(charts::ChartRange(rangeAfter), t0 + seconds(advance), after, t0);
+        QCOMPARE(stage.model(), model);
+        QCOMPARE(changes.resets, 0);
+        QCOMPARE(changes.inserted, inserted);
+        QCOMPARE(changes.removed, removed);
+        QCOMPARE(changes.changed, changed);
+
+        // Drawn as the chart's x put them, by items that stayed but for the new rows.
+        const std::vector<QQuickItem*> items = stage.items();
+        QCOMPARE(items.size(), drawn.spans.size());
+        const std::set<QQuickItem*> old(itemsBefore.begin(), itemsBefore.end());
+        QCOMPARE(int(std::count_if(items.begin(), items.end(), [&](QQuickItem* i) { return !old.count(i); })),
+            int(inserted.size()));
+        QQuickItem* plot = items.empty() ? nullptr : items.front()->parentItem()->parentItem();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const ChartSpan& span = drawn.spans[i];
+            const double x = items[i]->mapToItem(plot, QPointF(0, 0)).x();
+            QVERIFY2(std::abs(x - span.from * plot->width()) < 1e-6, qPrintable(QString::number(i)));
+            QVERIFY(std::abs(items[i]->width() - std::max(2.0, (span.to - span.from) * plot->width())) < 1e-6);
+            QCOMPARE(items[i]->property("ongoing").toBool(), span.ongoing);
+        }
+    }
+
+    // A chart kept through refreshes draws exactly what a chart drawn anew at the same
+    // moment draws, its spans included, the span model's frame moved on or not.
+    void aRefreshedChartDrawsAsANewOne_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("refreshes");
+        QTest::addColumn<int>("step"); // seconds
+        QTest::newRow("30 d, a minute") << "30d" << 12 << 5;
+        QTest::newRow("24 h, a minute") << "24h" << 12 << 5;
+        QTest::newRow("7 d, half a day") << "7d" << 6 << 7200;
+        QTest::newRow("1 h, past its own length") << "1h" << 4 << 1000;
+    }
+    void aRefreshedChartDrawsAsANewOne()
+    {
+        QFETCH(QString, range);
+        QFETCH(int, refreshes);
+        QFETCH(int, step);
+        QImage refreshed;
+        {
+            Stage stage(seeded);
+            stage.platform.store.values[keys::chartRange] = t(range);
+            QVERIFY2(stage.start(), qPrintable(stage.loadError));
+            for (int i = 0; i < refreshes; ++i) {
+                stage.platform.clock.now += seconds(step);
+                stage.charts->refreshCompleted(RefreshResult{});
+            }
+            refreshed = stage.window.grabWindow();
+            QVERIFY(stage.errors.isEmpty());
+        }
+        Stage fresh(seeded);
+        fresh.platform.store.values[keys::chartRange] = t(range);
+        fresh.platform.clock.now += seconds(step * refreshes);
+        QVERIFY2(fresh.start(), qPrintable(fresh.loadError));
+        const QImage drawn = fresh.window.grabWindow();
+        QCOMPARE(refreshed.size(), drawn.size());
+        int differ = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differ += refreshed.pixel(x, y) != drawn.pixel(x, y);
+        if (differ) {
+            saveScreenshot(&fresh.window, "chart-" + range + "-fresh");
+            refreshed.save(QStringLiteral(BRIMWALL_SCREENSHOT_DIR "/chart-") + range + "-refreshed.png");
+        }
+        QCOMPARE(differ, 0);
     }
 
     // Only an item with a `property var` of the right name serves a chart or the list.

@@ -5,6 +5,9 @@
 #include <QPointF>
 #include <QVariantList>
 
+#include <cmath>
+#include <limits>
+
 namespace brimwall::qt {
 
 namespace {
@@ -22,6 +25,90 @@ QVariantList labels(const std::vector<ChartLabel>& in, bool flip)
 
 } // namespace
 
+// ---- the spans -------------------------------------------------------------------------
+
+namespace {
+
+bool sameSpan(const ChartSpanModel::Row& a, const ChartSpanModel::Row& b)
+{
+    return a.ongoing == b.ongoing && std::abs(a.from - b.from) <= ChartSpanModel::same
+        && std::abs(a.to - b.to) <= ChartSpanModel::same;
+}
+
+constexpr std::size_t notFound = std::numeric_limits<std::size_t>::max();
+
+// Where `row` is among `rows` from `first` on, or notFound; the rows are in order of `from`.
+std::size_t findSpan(const std::vector<ChartSpanModel::Row>& rows, std::size_t first, const ChartSpanModel::Row& row)
+{
+    for (std::size_t k = first; k < rows.size() && rows[k].from <= row.from + ChartSpanModel::same; ++k)
+        if (sameSpan(rows[k], row))
+            return k;
+    return notFound;
+}
+
+} // namespace
+
+int ChartSpanModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant ChartSpanModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size())
+        return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case from:
+        return row.from;
+    case to:
+        return row.to;
+    case ongoing:
+        return row.ongoing;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ChartSpanModel::roleNames() const { return {{from, "from"}, {to, "to"}, {ongoing, "ongoing"}}; }
+
+void ChartSpanModel::setRows(const std::vector<Row>& next)
+{
+    // One pass over both lists in order: a shown row found further on in the new list has
+    // new ones before it, a new row found further on among the shown ones has shown ones
+    // gone before it, and otherwise the shown row becomes the new one.
+    std::size_t i = 0, j = 0;
+    const auto at = [](std::size_t k) { return static_cast<int>(k); };
+    while (i < rows_.size() || j < next.size()) {
+        if (i < rows_.size() && j < next.size() && sameSpan(rows_[i], next[j])) {
+            ++i, ++j;
+            continue;
+        }
+        const std::size_t later = i < rows_.size() ? findSpan(next, j, rows_[i]) : next.size();
+        if (later != notFound && j < next.size()) {
+            beginInsertRows({}, at(i), at(i + (later - j) - 1));
+            rows_.insert(rows_.begin() + at(i), next.begin() + at(j), next.begin() + at(later));
+            endInsertRows();
+            i += later - j;
+            j = later;
+            continue;
+        }
+        const std::size_t gone = j < next.size() ? findSpan(rows_, i, next[j]) : rows_.size();
+        if (gone != notFound) {
+            beginRemoveRows({}, at(i), at(gone - 1));
+            rows_.erase(rows_.begin() + at(i), rows_.begin() + at(gone));
+            endRemoveRows();
+            continue;
+        }
+        rows_[i] = next[j];
+        const QModelIndex changed = index(at(i));
+        emit dataChanged(changed, changed);
+        ++i, ++j;
+    }
+}
+
+// ---- the chart -------------------------------------------------------------------------
+
 QmlChartView::QmlChartView(std::string field, QObject* item, QmlDeferredPart* part)
     : QmlAdapter(std::move(field), item, part)
 {
@@ -30,7 +117,7 @@ QmlChartView::QmlChartView(std::string field, QObject* item, QmlDeferredPart* pa
 void QmlChartView::setChart(const ChartData& chart)
 {
     if (QObject* item = target())
-        item->setProperty("chart", toVariant(chart));
+        item->setProperty("chart", toVariant(item, chart));
     else
         held_ = chart;
 }
@@ -38,11 +125,11 @@ void QmlChartView::setChart(const ChartData& chart)
 void QmlChartView::apply(QObject* item)
 {
     if (held_)
-        item->setProperty("chart", toVariant(*held_));
+        item->setProperty("chart", toVariant(item, *held_));
     held_.reset();
 }
 
-QVariantMap QmlChartView::toVariant(const ChartData& chart)
+QVariantMap QmlChartView::toVariant(QObject* item, const ChartData& chart)
 {
     // Chart space counts y upwards; items count it downwards.
     const auto at = [](double x, double y) { return QVariant(QPointF(x, 1 - y)); };
@@ -63,10 +150,26 @@ QVariantMap QmlChartView::toVariant(const ChartData& chart)
         lines << QVariant(line);
         bands << QVariant(band);
     }
-    QVariantList spans;
+
+    // The spans keep the x they had when the frame was set; the shift brings them to the
+    // range's present ends. Far shifts would cost the items' arithmetic its precision.
+    using Seconds = std::chrono::duration<double>;
+    const auto length = chart.to - chart.from;
+    double shift = 0;
+    if (frame_ && frame_->length == length && length.count() > 0)
+        shift = Seconds(chart.from - frame_->from) / Seconds(length);
+    if (!frame_ || frame_->length != length || std::abs(shift) > 1) {
+        frame_ = Frame{chart.from, length};
+        shift = 0;
+    }
+    std::vector<ChartSpanModel::Row> rows;
+    rows.reserve(chart.spans.size());
     for (const ChartSpan& s : chart.spans)
-        spans << QVariantMap{
-            {QStringLiteral("from"), s.from}, {QStringLiteral("to"), s.to}, {QStringLiteral("ongoing"), s.ongoing}};
+        rows.push_back({s.from + shift, s.to + shift, s.ongoing});
+    if (!spans_)
+        spans_ = new ChartSpanModel(item);
+    spans_->setRows(rows);
+
     return QVariantMap{
         {QStringLiteral("range"), QString::fromStdString(chart.range)},
         {QStringLiteral("rangeText"), qs(chart.rangeText)},
@@ -77,7 +180,8 @@ QVariantMap QmlChartView::toVariant(const ChartData& chart)
         {QStringLiteral("lines"), lines},
         {QStringLiteral("bands"), bands},
         {QStringLiteral("dots"), dots},
-        {QStringLiteral("spans"), spans},
+        {QStringLiteral("spans"), QVariant::fromValue<QObject*>(spans_.data())},
+        {QStringLiteral("spanShift"), shift},
         {QStringLiteral("timeLabels"), labels(chart.timeLabels, false)},
         {QStringLiteral("valueLabels"), labels(chart.valueLabels, true)},
     };

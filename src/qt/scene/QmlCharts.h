@@ -13,11 +13,42 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace brimwall::qt {
+
+// The attack spans of one chart: a list model with the roles from and to (x of the plot,
+// 0..1, plus the chart's spanShift) and ongoing, in order of `from`. A new list changes
+// only the rows that differ from the shown ones: it inserts and removes rows where spans
+// came and went, and changes a row whose span moved or grew in place. Rows that differ
+// by less than `same` count as equal: such differences are only the rounding of a span
+// placed from the range's other ends.
+class ChartSpanModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { from = Qt::UserRole + 1, to, ongoing };
+    struct Row {
+        double from = 0;
+        double to = 0;
+        bool ongoing = false;
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+    static constexpr double same = 1e-9;
+
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setRows(const std::vector<Row>& rows);
+    const std::vector<Row>& rows() const { return rows_; }
+
+private:
+    std::vector<Row> rows_;
+};
 
 // Sets the item's `chart` property (a `property var`) to a map of what to draw, in item
 // space from the top-left corner, 0..1 both ways:
@@ -28,7 +59,10 @@ namespace brimwall::qt {
 //   bands    [[point, ...], ...]     one closed polygon per such segment: its buckets'
 //                                     highest values forwards, then their lowest backwards
 //   dots     [point, ...]            the segments of one point
-//   spans    [{from, to, ongoing}]   x stretches to shade
+//   spans    ChartSpanModel          x stretches to shade, the same model every time
+//   spanShift                        what to take from the spans' x: they stay put in
+//                                     time while the range moves on, so that a refresh
+//                                     changes only the spans that changed
 //   timeLabels  [{at, text}]         at = x
 //   valueLabels [{at, text}]         at = y
 class QmlChartView : public ChartView, public QmlAdapter {
@@ -36,12 +70,19 @@ public:
     QmlChartView(std::string field, QObject* item, QmlDeferredPart* part = nullptr);
     void setChart(const ChartData& chart) override;
 
-    static QVariantMap toVariant(const ChartData& chart);
-
 private:
     void apply(QObject* item) override;
+    QVariantMap toVariant(QObject* item, const ChartData& chart);
     // Kept as written: turned into the item's map only when there is an item.
     std::optional<ChartData> held_;
+    QPointer<ChartSpanModel> spans_;
+    // The spans' frame: the range's start and length when it was set. A new frame (another
+    // range, or one that has moved on by its whole length) changes every row once.
+    struct Frame {
+        std::chrono::system_clock::time_point from;
+        std::chrono::system_clock::duration length;
+    };
+    std::optional<Frame> frame_;
 };
 
 // A list model with the roles attackId, start, duration, size, peakRate, share (0..1) and
