@@ -5,10 +5,13 @@
 #include "protocol/Backend.h"
 #include "protocol/RequestCode.h"
 #include "protocol/StoredKeys.h"
+#include "tasks/PendingMemory.h"
 
 #include <brimwall/BuildSettings.h>
 
 #include <chrono>
+#include <memory_resource>
+#include <string>
 
 namespace brimwall {
 
@@ -196,13 +199,16 @@ Task<void> ServerStatus::observedRefresh(std::function<void()> ended)
 {
     RefreshResult result;
     result.startedAt = services_.clock.nowUtc();
-    result.address = storedAddress();
+    // Beside the frame while it waits (tasks/PendingMemory.h): hundreds of refreshes that
+    // hang would leave their copies scattered over the main heap.
+    const std::pmr::u16string address(storedAddress(), &pendingMemory());
     std::exception_ptr failure;
     try {
-        co_await refresh(result);
+        co_await refresh(result, address);
     } catch (...) {
         failure = std::current_exception();
     }
+    result.address = address;
     for (RefreshObserver* observer : observers_) {
         try {
             if (failure)
@@ -227,18 +233,17 @@ Task<void> ServerStatus::observedRefresh(std::function<void()> ended)
 
 std::unique_ptr<StepSequence> ServerStatus::RefreshLoop() { return std::make_unique<Loop>(*this); }
 
-Text ServerStatus::barText(const Text& address) const
+Text ServerStatus::barText(TextView address) const
 {
     const Text when = figuresAt_ ? u"updated " + utcTimeOfDay(*figuresAt_) + u" UTC" : Text(u"waiting for figures");
-    return address.empty() ? when : address + u" \u00B7 " + when;
+    return address.empty() ? when : Text(address) + u" \u00B7 " + when;
 }
 
-Task<void> ServerStatus::refresh(RefreshResult& result)
+Task<void> ServerStatus::refresh(RefreshResult& result, TextView address)
 {
     // The bar tells the operator which server the figures are for and when they arrived:
     // an attempt that then fails must not look like new figures. The address was read
-    // from the store right before this call; a frame that waits holds one copy of it.
-    const Text& address = result.address;
+    // from the store right before this call.
     downBarText = barText(address);
     ServerIPDownBar->setText(downBarText);
 

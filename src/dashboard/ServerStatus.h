@@ -140,7 +140,7 @@ private:
 
     std::array<Bound<TextLabel>*, 8> statisticLabels();
     Task<void> observedRefresh(std::function<void()> ended = {});
-    Task<void> refresh(RefreshResult& result);
+    Task<void> refresh(RefreshResult& result, TextView address);
     void showServerState(std::string_view state);
     void showFreshness(const FreshnessView& view);
     Task<Text> FetchServerInfo();
@@ -152,7 +152,7 @@ private:
     void showPanel(std::size_t index);
     Text storedAddress() const;
     // The bottom bar for `address`: when the figures on show arrived, not when they were asked.
-    Text barText(const Text& address) const;
+    Text barText(TextView address) const;
 
     Text downBarText;
     std::optional<std::chrono::system_clock::time_point> figuresAt_;

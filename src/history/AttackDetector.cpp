@@ -20,6 +20,8 @@ Count lower(Count a, Count b)
 
 } // namespace
 
+AttackDetector::AttackDetector(std::size_t windowSamples) : window_(std::max<std::size_t>(windowSamples, 1)) {}
+
 AttackDetector::Event AttackDetector::resume(
     std::optional<AttackRecord> open, const std::vector<DetectorSample>& recent, HistoryTime now)
 {
@@ -79,9 +81,12 @@ AttackDetector::Event AttackDetector::add(const DetectorSample& sample)
 
 void AttackDetector::remember(const Point& point)
 {
-    window_.push_back(point);
-    while (point.time - window_.front().time > startWindow)
+    while (!window_.empty() && point.time - window_.front().time > startWindow)
         window_.pop_front();
+    // A full ring would drop its oldest sample, the reference.
+    if (window_.full())
+        window_.set_capacity(2 * window_.capacity());
+    window_.push_back(point);
 }
 
 AttackDetector::Event AttackDetector::startIfGrown()

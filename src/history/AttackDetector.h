@@ -3,7 +3,9 @@
 // whole blacklisted count are looked at; the others are as if they had not been taken.
 #include "device/HistoryStore.h"
 
-#include <deque>
+#include <boost/circular_buffer.hpp>
+
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,11 @@ struct DetectorSample {
 class AttackDetector {
 public:
     enum class Event { none, started, updated, ended };
+
+    // `windowSamples`: how many samples a window is expected to hold at once, room taken
+    // up front. More fit all the same; the room then doubles and is never given back, so
+    // that a window sliding along keeps its place in memory.
+    explicit AttackDetector(std::size_t windowSamples = 8);
 
     // Picks up where a previous run left: `open` is the attack it left open, `recent` its
     // last samples, oldest first. An open attack whose last sample is more than a gap
@@ -41,7 +48,7 @@ private:
     Event end(HistoryTime at);
 
     // Since the last baseline, at most startWindow old: counts never fall within it.
-    std::deque<Point> window_;
+    boost::circular_buffer<Point> window_;
     AttackRecord attack_;
     bool open_ = false;
 };

@@ -4,7 +4,20 @@
 #include "history/Samples.h"
 #include "protocol/StoredKeys.h"
 
+#include <brimwall/BuildSettings.h>
+
+#include <chrono>
+
 namespace brimwall::history {
+
+namespace {
+
+// A window's samples at the refresh pace, and as many again: after an outage the refreshes
+// that waited complete together. Room for them from the first sample on, so that the
+// detector's ring is not moved in the middle of the heap by the first outage.
+constexpr std::size_t windowSamples = 2 * (std::chrono::milliseconds(startWindow).count() / build::refreshMs + 1);
+
+} // namespace
 
 HistoryRecorder::HistoryRecorder(Services& services) : Component(services) {}
 
@@ -29,7 +42,7 @@ AttackDetector& HistoryRecorder::detectorFor(const Text& address, HistoryTime no
 {
     if (auto it = detectors_.find(address); it != detectors_.end())
         return it->second;
-    AttackDetector& detector = detectors_[address];
+    AttackDetector& detector = detectors_.try_emplace(address, windowSamples).first->second;
     std::optional<AttackRecord> open;
     std::vector<DetectorSample> recent;
     try {

@@ -1,23 +1,15 @@
 #include "tasks/TaskScope.h"
 
-#include <vector>
-
 namespace brimwall {
 
 // A fire-and-forget coroutine owning one task; its frame frees itself at the end.
 struct TaskScope::Detached {
-    struct promise_type : detail::PendingFrame {
-        TaskScope* scope = nullptr;
+    struct promise_type : detail::PendingFrame, Link {
         Detached get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() const noexcept { return {}; }
         std::suspend_never final_suspend() const noexcept { return {}; }
         void return_void() const noexcept {}
         void unhandled_exception() const noexcept {}
-        ~promise_type()
-        {
-            if (scope)
-                scope->forget(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
     };
     std::coroutine_handle<promise_type> handle;
 };
@@ -36,11 +28,12 @@ TaskScope::TaskScope(ErrorReporter reporter) : reporter_(std::move(reporter)) {}
 
 TaskScope::~TaskScope()
 {
-    closing_ = true;
-    std::vector<void*> frames(pending_.begin(), pending_.end());
-    pending_.clear();
-    for (void* frame : frames)
-        std::coroutine_handle<>::from_address(frame).destroy();
+    // Whatever the destruction of one ends leaves the list by itself.
+    while (!pending_.empty()) {
+        auto& promise = static_cast<Detached::promise_type&>(pending_.front());
+        pending_.pop_front();
+        std::coroutine_handle<Detached::promise_type>::from_promise(promise).destroy();
+    }
 }
 
 void TaskScope::detach(Task<void> task)
@@ -56,15 +49,8 @@ void TaskScope::detach(Task<void> task)
         return;
     }
     auto op = run(std::move(task), &reporter_);
-    op.handle.promise().scope = this;
-    pending_.insert(op.handle.address());
+    pending_.push_back(op.handle.promise());
     op.handle.resume();
-}
-
-void TaskScope::forget(std::coroutine_handle<> handle) noexcept
-{
-    if (!closing_)
-        pending_.erase(handle.address());
 }
 
 } // namespace brimwall

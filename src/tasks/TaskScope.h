@@ -6,10 +6,11 @@
 // continuation ever touches the component afterwards.
 #include "tasks/Task.h"
 
+#include <boost/intrusive/list.hpp>
+
 #include <coroutine>
 #include <exception>
 #include <functional>
-#include <unordered_set>
 
 namespace brimwall {
 
@@ -29,12 +30,15 @@ public:
 
 private:
     struct Detached;
+    // Linked through the operations' own frames (tasks/PendingMemory.h): keeping hundreds
+    // of waiting refreshes takes nothing from the main heap. A frame leaves the list as it
+    // ends.
+    using Link = boost::intrusive::list_base_hook<boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
     static Detached run(Task<void> task, ErrorReporter* reporter);
-    void forget(std::coroutine_handle<> handle) noexcept;
 
     ErrorReporter reporter_;
-    std::unordered_set<void*> pending_;
-    bool closing_ = false;
+    boost::intrusive::list<Link, boost::intrusive::base_hook<Link>, boost::intrusive::constant_time_size<false>>
+        pending_;
 };
 
 } // namespace brimwall

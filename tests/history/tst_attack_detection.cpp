@@ -32,6 +32,42 @@ void feed(RecorderRig& rig, const Steps& steps)
         rig.refresh(s.at, s.count, s.players);
 }
 
+// Samples 100 ms apart, as when the refreshes that waited through an outage complete
+// together: hundreds in one window. The count creeps by one every 2 s, under the start
+// rule, so the window's oldest sample (the reference) decides when the jumps that follow
+// make an attack and how many IPs it blocked. Each start and end (1 and 3) with the
+// attack it was about, in ms from the first sample.
+QStringList denseEvents(std::size_t windowSamples)
+{
+    using namespace std::chrono;
+    const HistoryTime origin = utcTime(2026, 9, 1, 12);
+    history::AttackDetector detector(windowSamples);
+    QStringList out;
+    const auto add = [&](qint64 ms, qint64 count) {
+        const auto event = detector.add({origin + milliseconds(ms), count, 40 - ms / 10'000});
+        if (event == history::AttackDetector::Event::none || event == history::AttackDetector::Event::updated)
+            return;
+        const AttackRecord& a = detector.attack();
+        const auto at = [&](HistoryTime t) { return duration_cast<milliseconds>(t - origin).count(); };
+        out << QStringLiteral("%1 %2-%3 +%4 %5/min %6>%7")
+                   .arg(int(event))
+                   .arg(at(a.start))
+                   .arg(a.end ? QString::number(at(*a.end)) : QStringLiteral("open"))
+                   .arg(a.blocked)
+                   .arg(a.peakRate)
+                   .arg(a.playersBefore.value_or(-1))
+                   .arg(a.playersLowest.value_or(-1));
+    };
+    qint64 ms = 0;
+    for (; ms <= 60'000; ms += 100)
+        add(ms, 1000 + ms / 2000);
+    for (qint64 jump = 1; jump <= 10; ++jump, ms += 100)
+        add(ms, 1030 + jump);
+    for (; ms <= 130'000; ms += 100)
+        add(ms, 1040);
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
@@ -110,6 +146,25 @@ private slots:
         const auto open = rig.store->openAttack(recordedAddress);
         QCOMPARE(open.has_value(), !attacks.isEmpty() && attacks.last().contains("-open"));
         QCOMPARE(rig.platform.log.qlines(), QStringList());
+    }
+
+    // The window's room grows as samples crowd in: however little it starts with, no
+    // sample of the window is lost. With the reference 30 s back, the creep since it and
+    // the first jumps make 20 by 60.5 s; a window that lost its oldest samples would see
+    // no attack at all.
+    void denseSamples_data()
+    {
+        QTest::addColumn<int>("windowSamples");
+        QTest::newRow("room for one") << 1;
+        QTest::newRow("room for a 5 s pace") << 14;
+        QTest::newRow("room for two thirds of a window") << 200;
+        QTest::newRow("room to spare") << 4096;
+    }
+    void denseSamples()
+    {
+        QFETCH(int, windowSamples);
+        QCOMPARE(denseEvents(std::size_t(windowSamples)),
+            (QStringList{"1 32000-open +20 144/min 37>34", "3 32000-61000 +25 264/min 37>28"}));
     }
 
     void acrossRestarts_data()

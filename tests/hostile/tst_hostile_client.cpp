@@ -320,6 +320,67 @@ private slots:
         QCOMPARE(client.memoryReleases(), std::size_t(releases));
     }
 
+    // The connections a burst opened are closed once it has drained and no exchange is
+    // with Qt: one that still is puts it off, and gets its reply all the same. The next
+    // request connects again; fewer at once than a burst leave them open.
+    void burstConnectionsClosedOnceDrained_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<bool>("lateOne"); // asked once the burst drained, answered later
+        QTest::addColumn<int>("openAfter");
+        QTest::newRow("a burst") << 64 << false << 0;
+        QTest::newRow("a burst, one exchange still on") << 64 << true << 0;
+        QTest::newRow("fewer than a burst") << 63 << false << 6;
+    }
+    void burstConnectionsClosedOnceDrained()
+    {
+        QFETCH(int, held);
+        QFETCH(bool, lateOne);
+        QFETCH(int, openAfter);
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        bool holding = true;
+        bool lateHeld = true;
+        peer.setScript([&](const PeerRequest& request) {
+            PeerReply reply = good();
+            reply.holdWhile = [&, late = request.target == "/late"] { return late ? lateHeld : holding; };
+            return reply;
+        });
+        QtHttpClient client(ca_->caPem());
+        std::vector<std::unique_ptr<Awaited>> results;
+        std::vector<Task<void>> tasks;
+        for (int i = 0; i < held; ++i) {
+            results.push_back(std::make_unique<Awaited>());
+            tasks.push_back(awaitInto(client.get(peer.url("/held").toStdString()), results.back().get()));
+        }
+        QTRY_COMPARE(peer.openConnections(), 6);
+        holding = false;
+        QTRY_COMPARE(client.inFlight(), std::size_t(0));
+        Awaited late;
+        std::optional<Task<void>> lateTask;
+        if (lateOne) {
+            lateTask.emplace(awaitInto(client.get(peer.url("/late").toStdString()), &late));
+            QTest::qWait(1500); // past the moment the release would have come
+            QCOMPARE(client.memoryReleases(), std::size_t(0));
+            QCOMPARE(peer.openConnections(), 6);
+            lateHeld = false;
+            QTRY_VERIFY(late.value.has_value());
+            QCOMPARE(shown(late.value), QStringLiteral("{\"fine\":true}"));
+        }
+        if (openAfter == 0)
+            QTRY_COMPARE_WITH_TIMEOUT(peer.openConnections(), 0, 5000);
+        else
+            QTest::qWait(1500);
+        QCOMPARE(peer.openConnections(), openAfter);
+        QCOMPARE(client.memoryReleases(), std::size_t(openAfter == 0 ? 1 : 0));
+        for (const auto& result : results)
+            QCOMPARE(shown(result->value), QStringLiteral("{\"fine\":true}"));
+
+        const int connectionsBefore = peer.tcpConnections;
+        QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
+        QCOMPARE(peer.tcpConnections, connectionsBefore + (openAfter == 0 ? 1 : 0));
+    }
+
     // The time without a byte counts from the request, waiting included (as it does while
     // a request waits inside Qt): the two waiting behind six that trickle on end by it,
     // long before the six reach their deadline.

@@ -152,6 +152,47 @@ private slots:
         QVERIFY(!resumed);
     }
 
+    // Operations of one scope end in any order; when the scope goes, it destroys exactly
+    // those still waiting, once each, and a late reply resumes none of them.
+    void scopeKeepsTrackInAnyOrder_data()
+    {
+        QTest::addColumn<QList<int>>("endFirst"); // of five, in this order
+        QTest::newRow("none") << QList<int>{};
+        QTest::newRow("the first") << QList<int>{0};
+        QTest::newRow("one in the middle") << QList<int>{2};
+        QTest::newRow("the last") << QList<int>{4};
+        QTest::newRow("all but one, out of order") << QList<int>{4, 0, 2, 1};
+        QTest::newRow("all") << QList<int>{3, 1, 4, 0, 2};
+    }
+    void scopeKeepsTrackInAnyOrder()
+    {
+        QFETCH(QList<int>, endFirst);
+        constexpr int count = 5;
+        std::vector<Promise<int>> replies(count);
+        bool destroyed[count] = {}, resumed[count] = {};
+        int abandoned = 0;
+        for (Promise<int>& reply : replies)
+            reply.onAbandon([&] { ++abandoned; });
+        {
+            TaskScope scope({});
+            for (int i = 0; i < count; ++i)
+                scope.detach(holdsGuard(replies[std::size_t(i)].future(), &destroyed[i], &resumed[i]));
+            for (int i : endFirst)
+                replies[std::size_t(i)].setValue(i);
+            QCOMPARE(scope.pendingCount(), std::size_t(count - endFirst.size()));
+            for (int i = 0; i < count; ++i) {
+                QCOMPARE(resumed[i], endFirst.contains(i));
+                QCOMPARE(destroyed[i], endFirst.contains(i));
+            }
+        }
+        QCOMPARE(abandoned, count - int(endFirst.size()));
+        for (int i = 0; i < count; ++i) {
+            QVERIFY(destroyed[i]);
+            replies[std::size_t(i)].setValue(i);
+            QCOMPARE(resumed[i], endFirst.contains(i));
+        }
+    }
+
     void nestedChainResumesOuter()
     {
         Promise<int> p;

@@ -400,6 +400,22 @@ void QtHttpClient::endQuiet()
     armQuiet();
 }
 
+void QtHttpClient::giveMemoryBack()
+{
+    if (closeConnections_) {
+        // Closing them ends Qt's network thread, which would strand any exchange with it;
+        // they go once none is left.
+        if (!exchanges_.empty()) {
+            releaseDue_ = true;
+            return;
+        }
+        closeConnections_ = false;
+        manager_->clearConnectionCache();
+    }
+    ++releases_;
+    releaseFreedMemory();
+}
+
 void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, const QString& noReplyError)
 {
     auto it = exchanges_.find(id);
@@ -441,13 +457,16 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
         ++failuresInARow_;
     }
     if ((peakInFlight_ >= burst || recovered_) && exchanges_.size() <= calm) {
+        // A burst had a host's every connection busy; kept alive, idle, they would hold
+        // their TLS state and buffers for good after it.
+        closeConnections_ = closeConnections_ || peakInFlight_ >= burst;
         peakInFlight_ = exchanges_.size();
         recovered_ = false;
         // Once the replies of the burst are deleted, here and on Qt's network thread.
-        QTimer::singleShot(1000, context_.get(), [this] {
-            ++releases_;
-            releaseFreedMemory();
-        });
+        QTimer::singleShot(1000, context_.get(), [this] { giveMemoryBack(); });
+    } else if (releaseDue_ && exchanges_.empty()) {
+        releaseDue_ = false;
+        QTimer::singleShot(1000, context_.get(), [this] { giveMemoryBack(); });
     }
 
     // Last: the awaiting coroutine resumes within this call and may do anything.

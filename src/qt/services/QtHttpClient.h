@@ -69,8 +69,9 @@ public:
     const std::optional<QSslConfiguration>& sslConfiguration() const { return ssl_; }
     std::size_t inFlight() const { return exchanges_.size(); }
     // How often freed memory was given back to the system: once a burst of exchanges at
-    // once has drained, and once the first reply after an outage (a burst of exchanges in
-    // a row with none) has come and few are left.
+    // once has drained (and its connections, idle by then, were closed), and once the first
+    // reply after an outage (a burst of exchanges in a row with none) has come and few are
+    // left.
     std::size_t memoryReleases() const { return releases_; }
 
     // The charset named by a Content-Type value, or UTF-8; an unknown one counts as UTF-8.
@@ -108,6 +109,7 @@ private:
     void armQuiet();
     void endQuiet();
     void finish(std::uint64_t id, bool gotReply, const char* outcome, const QString& noReplyError = {});
+    void giveMemoryBack();
 
     HttpLimits limits_;
     // Not even an empty one before they are ready: making the first QSslConfiguration
@@ -129,7 +131,9 @@ private:
     std::uint64_t nextId_ = 1;
     std::size_t peakInFlight_ = 0;
     std::size_t failuresInARow_ = 0;
-    bool recovered_ = false; // a reply after an outage, memory not given back yet
+    bool recovered_ = false;        // a reply after an outage, memory not given back yet
+    bool closeConnections_ = false; // those a burst opened, once no exchange is left
+    bool releaseDue_ = false;       // put off until then
     std::size_t releases_ = 0;
 };
 

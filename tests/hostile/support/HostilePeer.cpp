@@ -118,6 +118,14 @@ void HostilePeer::clearRecords()
     bodyBytesWritten = largestWriteQueue = 0;
 }
 
+int HostilePeer::openConnections() const
+{
+    int open = 0;
+    for (const auto& c : connections_)
+        open += c->socket && c->socket->state() == QAbstractSocket::ConnectedState;
+    return open;
+}
+
 void HostilePeer::incomingConnection(qintptr descriptor)
 {
     ++tcpConnections;

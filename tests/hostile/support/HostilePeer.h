@@ -69,6 +69,8 @@ public:
     // For the connections accepted from now on.
     void setTls(QSslConfiguration tls) { tls_ = std::move(tls); }
     void clearRecords();
+    // Accepted and not closed yet.
+    int openConnections() const;
 
     QList<PeerRequest> requests;
     int tcpConnections = 0;
