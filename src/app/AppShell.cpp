@@ -100,9 +100,10 @@ QString AppShell::historyFile()
 bool AppShell::start(std::string_view firstScene)
 {
     // The loader thread still reads the scenes: the wait for it in load() is time this
-    // thread can spend on the fonts of a new operator's connection screen.
-    if (firstScene == "Connect" && !store_->hasKey("serverip"))
-        makeFontEngines(screensFontFamily(), connectionScreenFaces());
+    // thread can spend on the fonts of the first screen shown, the connection screen for a
+    // new operator, the dashboard for a returning one.
+    if (firstScene == "Connect")
+        makeFontEngines(store_->hasKey("serverip") ? dashboardFaces() : connectionScreenFaces());
     engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Brimwall/Main.qml")));
     const QList<QObject*> roots = engine_->rootObjects();
     window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());

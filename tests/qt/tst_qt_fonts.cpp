@@ -1,6 +1,7 @@
-// The faces the start-up makes ahead of a new operator's connection screen (FontWarmup)
-// against the faces of every text that screen makes when first shown, hidden ones
-// included (a hidden text is laid out too). A face the screen gained and the list lacks
+// The faces the start-up makes ahead of the first screen (FontWarmup): a new operator's
+// connection screen, a returning operator's dashboard, each against the faces of every
+// text that screen makes when first shown, hidden ones included (a hidden text is laid
+// out too). A face the screen gained and the list lacks
 // is set up on the way to the first frame; one the screen lost is set up for nothing.
 #include <QFont>
 #include <QQuickItem>
@@ -58,7 +59,24 @@ private slots:
         collectFaces(app.host->currentItem(), shown);
         std::set<Face> ahead;
         for (const FontFace& face : connectionScreenFaces())
-            ahead.emplace(screensFontFamily(), face.pixelSize, face.bold);
+            ahead.emplace(familyOf(face), face.pixelSize, face.bold);
+        QVERIFY2(shown == ahead,
+            qPrintable(QStringLiteral("shown: %1\nmade ahead: %2").arg(describe(shown), describe(ahead))));
+    }
+
+    void dashboardShowsTheFacesMadeAhead()
+    {
+        AppStage app(std::make_unique<SilentHttp>());
+        app.store.set("serverip", u"127.0.0.1:25565");
+        QVERIFY(app.start("Connect"));
+        QVERIFY(app.waitForScene("MainMenu"));
+        QVERIFY2(app.window->height() >= 720, "the faces are those of the window's own size");
+
+        std::set<Face> shown;
+        collectFaces(app.host->currentItem(), shown);
+        std::set<Face> ahead;
+        for (const FontFace& face : dashboardFaces())
+            ahead.emplace(familyOf(face), face.pixelSize, face.bold);
         QVERIFY2(shown == ahead,
             qPrintable(QStringLiteral("shown: %1\nmade ahead: %2").arg(describe(shown), describe(ahead))));
     }
