@@ -36,6 +36,20 @@ struct Awaited {
 
 Task<void> awaitInto(Future<Text> future, Awaited* into) { into->value = co_await future; }
 
+// GETs of one URL started at once and left to run, each one's result kept for when it ends.
+struct Started {
+    std::vector<std::unique_ptr<Awaited>> results;
+    std::vector<Task<void>> tasks;
+};
+
+void startGets(QtHttpClient& client, const QByteArray& url, int count, Started& into)
+{
+    for (int i = 0; i < count; ++i) {
+        into.results.push_back(std::make_unique<Awaited>());
+        into.tasks.push_back(awaitInto(client.get(url.toStdString()), into.results.back().get()));
+    }
+}
+
 std::optional<Text> fetch(Future<Text> future, int ms = 15000)
 {
     Awaited result;
@@ -296,12 +310,8 @@ private slots:
             return reply;
         });
         QtHttpClient client(ca_->caPem());
-        std::vector<std::unique_ptr<Awaited>> results;
-        std::vector<Task<void>> tasks;
-        for (int i = 0; i < held; ++i) {
-            results.push_back(std::make_unique<Awaited>());
-            tasks.push_back(awaitInto(client.get(peer.url("/held").toStdString()), results.back().get()));
-        }
+        Started started;
+        startGets(client, peer.url("/held"), held, started);
         QTRY_COMPARE(peer.requests.size(), qsizetype(std::min(held, 6)));
         holding = false;
         QTRY_COMPARE(client.inFlight(), std::size_t(0));
@@ -347,12 +357,9 @@ private slots:
             return reply;
         });
         QtHttpClient client(ca_->caPem());
-        std::vector<std::unique_ptr<Awaited>> results;
-        std::vector<Task<void>> tasks;
-        for (int i = 0; i < held; ++i) {
-            results.push_back(std::make_unique<Awaited>());
-            tasks.push_back(awaitInto(client.get(peer.url("/held").toStdString()), results.back().get()));
-        }
+        Started started;
+        startGets(client, peer.url("/held"), held, started);
+        const auto& results = started.results;
         QTRY_COMPARE(peer.openConnections(), 6);
         holding = false;
         QTRY_COMPARE(client.inFlight(), std::size_t(0));
@@ -393,12 +400,9 @@ private slots:
         QVERIFY(peer.listenOn());
         peer.setScript([](const PeerRequest&) { return PeerReply::drip(QByteArray(1000, 'd'), 100); });
         QtHttpClient client(ca_->caPem(), limits);
-        std::vector<std::unique_ptr<Awaited>> results;
-        std::vector<Task<void>> tasks;
-        for (int i = 0; i < 8; ++i) {
-            results.push_back(std::make_unique<Awaited>());
-            tasks.push_back(awaitInto(client.get(peer.url("/trickle").toStdString()), results.back().get()));
-        }
+        Started started;
+        startGets(client, peer.url("/trickle"), 8, started);
+        const auto& results = started.results;
         const auto ended = [&] {
             return std::count_if(results.begin(), results.end(), [](const auto& r) { return r->value.has_value(); });
         };

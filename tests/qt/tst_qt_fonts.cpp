@@ -47,35 +47,31 @@ class TestQtFonts : public QObject {
 private slots:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
 
-    void connectionScreenShowsTheFacesMadeAhead()
+    void firstScreenShowsTheFacesMadeAhead_data()
     {
-        AppStage app(std::make_unique<SilentHttp>());
-        QVERIFY(app.start("Connect"));
-        QVERIFY(app.waitForScene("Connect"));
-        QTRY_VERIFY(app.find("StatusText")); // the page itself is made when first shown
-        QVERIFY2(app.window->height() >= 720, "the faces are those of the window's own size");
-
-        std::set<Face> shown;
-        collectFaces(app.host->currentItem(), shown);
-        std::set<Face> ahead;
-        for (const FontFace& face : connectionScreenFaces())
-            ahead.emplace(familyOf(face), face.pixelSize, face.bold);
-        QVERIFY2(shown == ahead,
-            qPrintable(QStringLiteral("shown: %1\nmade ahead: %2").arg(describe(shown), describe(ahead))));
+        QTest::addColumn<bool>("returning");
+        QTest::newRow("a new operator's connection screen") << false;
+        QTest::newRow("a returning operator's dashboard") << true;
     }
-
-    void dashboardShowsTheFacesMadeAhead()
+    void firstScreenShowsTheFacesMadeAhead()
     {
+        QFETCH(bool, returning);
         AppStage app(std::make_unique<SilentHttp>());
-        app.store.set("serverip", u"127.0.0.1:25565");
+        if (returning)
+            app.store.set("serverip", u"127.0.0.1:25565");
         QVERIFY(app.start("Connect"));
-        QVERIFY(app.waitForScene("MainMenu"));
+        if (returning) {
+            QVERIFY(app.waitForScene("MainMenu"));
+        } else {
+            QVERIFY(app.waitForScene("Connect"));
+            QTRY_VERIFY(app.find("StatusText")); // the page itself is made when first shown
+        }
         QVERIFY2(app.window->height() >= 720, "the faces are those of the window's own size");
 
         std::set<Face> shown;
         collectFaces(app.host->currentItem(), shown);
         std::set<Face> ahead;
-        for (const FontFace& face : dashboardFaces())
+        for (const FontFace& face : returning ? dashboardFaces() : connectionScreenFaces())
             ahead.emplace(familyOf(face), face.pixelSize, face.bold);
         QVERIFY2(shown == ahead,
             qPrintable(QStringLiteral("shown: %1\nmade ahead: %2").arg(describe(shown), describe(ahead))));
