@@ -26,30 +26,12 @@ Rectangle {
         anchors.margins: 20
         implicitHeight: status.y + status.height
 
-        // Each label's row is as tall as its help button less the 4 px the button reaches
-        // over and under it; the button reaches 8 px past the form's edge.
-        Item {
+        FieldHeading {
             id: addressHead
             width: parent.width
-            height: Math.max(addressLabel.height, addressHelp.height - 8)
-            Text {
-                id: addressLabel
-                y: Math.round((parent.height - height) / 2)
-                width: parent.width - addressHelp.width + 8
-                height: Math.ceil(implicitHeight)
-                text: qsTr("Server address")
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
-                font.bold: true
-                color: Theme.textMuted
-            }
-            HelpButton {
-                id: addressHelp
-                property var clickHandlers: ["OnClickIpPortHelp"]
-                x: parent.width + 8 - width
-                y: Math.round((parent.height - height + 8) / 2) - 4
-                Accessible.name: qsTr("Help: server address")
-            }
+            text: qsTr("Server address")
+            helpHandler: "OnClickIpPortHelp"
+            helpName: qsTr("Help: server address")
         }
         BwTextField {
             id: ipField
@@ -84,29 +66,13 @@ Rectangle {
             onChosen: passwordField.forceActiveFocus()
         }
 
-        Item {
+        FieldHeading {
             id: passwordHead
             y: recent.y + recent.height + 14
             width: parent.width
-            height: Math.max(passwordLabel.height, passwordHelp.height - 8)
-            Text {
-                id: passwordLabel
-                y: Math.round((parent.height - height) / 2)
-                width: parent.width - passwordHelp.width + 8
-                height: Math.ceil(implicitHeight)
-                text: qsTr("Brimwall password")
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
-                font.bold: true
-                color: Theme.textMuted
-            }
-            HelpButton {
-                id: passwordHelp
-                property var clickHandlers: ["OnClickPasswordHelp"]
-                x: parent.width + 8 - width
-                y: Math.round((parent.height - height + 8) / 2) - 4
-                Accessible.name: qsTr("Help: Brimwall password")
-            }
+            text: qsTr("Brimwall password")
+            helpHandler: "OnClickPasswordHelp"
+            helpName: qsTr("Help: Brimwall password")
         }
         BwTextField {
             id: passwordField
