@@ -25,7 +25,7 @@ public:
 
     void refreshCompleted(const RefreshResult& result) override;
     // A refresh without a usable answer is no news about the server.
-    void refreshFailed(std::chrono::system_clock::time_point, const Text&, std::exception_ptr) override {}
+    void refreshFailed(std::chrono::system_clock::time_point, const Text&, const Failure&) override {}
 
     void attackStarted(const AttackEvent& event) override;
     // Nobody is woken for the end of an attack; the attack log shows it.

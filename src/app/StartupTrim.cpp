@@ -34,7 +34,7 @@ void StartupTrim::refreshCompleted(const RefreshResult&)
         settled();
 }
 
-void StartupTrim::refreshFailed(std::chrono::system_clock::time_point, const Text&, std::exception_ptr)
+void StartupTrim::refreshFailed(std::chrono::system_clock::time_point, const Text&, const Failure&)
 {
     awaitingRefresh_ = false;
     if (shown_)

@@ -19,7 +19,7 @@ public:
 
     void refreshCompleted(const RefreshResult& result) override;
     void refreshFailed(
-        std::chrono::system_clock::time_point startedAt, const Text& address, std::exception_ptr error) override;
+        std::chrono::system_clock::time_point startedAt, const Text& address, const Failure& failure) override;
 
     bool done() const { return done_; }
 

@@ -35,7 +35,7 @@ public:
 
     void refreshCompleted(const RefreshResult& result) override;
     // A failed refresh stored nothing: there is nothing new to draw.
-    void refreshFailed(HistoryTime, const Text&, std::exception_ptr) override {}
+    void refreshFailed(HistoryTime, const Text&, const Failure&) override {}
 
     Bound<ChartView> PlayersChart{"PlayersChart"};
     Bound<ChartView> PlayersSparkline{"PlayersSparkline"};

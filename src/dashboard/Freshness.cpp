@@ -46,7 +46,7 @@ void Freshness::refreshCompleted(const RefreshResult& result)
     }
 }
 
-void Freshness::refreshFailed(TimePoint startedAt, const Text&, std::exception_ptr)
+void Freshness::refreshFailed(TimePoint startedAt, const Text&, const Failure&)
 {
     // "Since" the first attempt of the streak that got no usable answer, when it asked.
     if (view_.state != FreshnessState::noAnswer)

@@ -54,7 +54,7 @@ public:
 
     void refreshCompleted(const RefreshResult& result) override;
     void refreshFailed(
-        std::chrono::system_clock::time_point startedAt, const Text& address, std::exception_ptr error) override;
+        std::chrono::system_clock::time_point startedAt, const Text& address, const Failure& failure) override;
 
 private:
     using TimePoint = std::chrono::system_clock::time_point;

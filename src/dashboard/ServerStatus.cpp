@@ -20,6 +20,13 @@ namespace {
 // 5 s; only a benchmark build for the soak runs shortens it.
 constexpr double tickSeconds = build::refreshMs / 1000.0;
 
+// Thrown, where something insists on a throw, as the errors they stand for.
+Failure missingRecord(const char* message) { return Failure::as<MissingRecordError>(FailureKind::noRecord, message); }
+Failure badReply(std::string message)
+{
+    return Failure::as<json::JsonError>(FailureKind::badReply, std::move(message));
+}
+
 } // namespace
 
 // ---- the refresh loop ------------------------------------------------------------------
@@ -202,17 +209,18 @@ Task<void> ServerStatus::observedRefresh(std::function<void()> ended)
     // Beside the frame while it waits (tasks/PendingMemory.h): hundreds of refreshes that
     // hang would leave their copies scattered over the main heap.
     const std::pmr::u16string address(storedAddress(), &pendingMemory());
-    std::exception_ptr failure;
-    try {
-        co_await refresh(result, address);
-    } catch (...) {
-        failure = std::current_exception();
+    // A server that is down fails every refresh: that failure is a value (tasks/Failure.h).
+    std::optional<Failure> failure;
+    {
+        const Task<void> run = refresh(result, address);
+        co_await run.settled();
+        failure = run.failure();
     }
     result.address = address;
     for (RefreshObserver* observer : observers_) {
         try {
             if (failure)
-                observer->refreshFailed(result.startedAt, result.address, failure);
+                observer->refreshFailed(result.startedAt, result.address, *failure);
             else
                 observer->refreshCompleted(result);
         } catch (...) {
@@ -226,9 +234,9 @@ Task<void> ServerStatus::observedRefresh(std::function<void()> ended)
             reportError(services_.log, std::current_exception());
         }
     }
-    // The refresh's own error is reported as before, by whoever runs it.
+    // The refresh's own failure is reported as before, by whoever runs it.
     if (failure)
-        std::rethrow_exception(failure);
+        co_await fail(std::move(*failure));
 }
 
 std::unique_ptr<StepSequence> ServerStatus::RefreshLoop() { return std::make_unique<Loop>(*this); }
@@ -254,7 +262,7 @@ Task<void> ServerStatus::refresh(RefreshResult& result, TextView address)
         ServerStatusText->setText(Text(u"Online"));
         showServerState("online");
         if (!serverInfo)
-            throw MissingRecordError("NullReference: no server status record to show");
+            co_await fail(missingRecord("NullReference: no server status record to show"));
         BungeeVersionText->setText(serverInfo->Version);
         OnlinePlayersText->setText(
             serverInfo->OnlinePlayers.value_or(Text()) + u" / " + serverInfo->MaxPlayers.value_or(Text()));
@@ -270,7 +278,7 @@ Task<void> ServerStatus::refresh(RefreshResult& result, TextView address)
     co_await FetchProtectionStats();
 
     if (!protectionStats)
-        throw MissingRecordError("NullReference: no protection statistics record to show");
+        co_await fail(missingRecord("NullReference: no protection statistics record to show"));
     const ProtectionStats stats = *protectionStats;
     const auto labels = statisticLabels();
     for (std::size_t i = 0; i < statistics.size(); ++i)
@@ -291,10 +299,13 @@ Task<Text> ServerStatus::FetchServerInfo()
     Text body = co_await reply;
 
     services_.log.write(u"Text is " + body);
-    // A read that throws leaves the previous record; one that finds no record clears it.
-    serverInfo = json::read<ServerInfo>(body);
+    // A read that fails leaves the previous record; one that finds no record clears it.
+    json::Read<ServerInfo> read = json::tryRead<ServerInfo>(body);
+    if (read.malformed())
+        co_await fail(badReply(std::move(read.error)));
+    serverInfo = std::move(read.record);
     if (!serverInfo)
-        throw MissingRecordError("NullReference: the status reply held no record");
+        co_await fail(missingRecord("NullReference: the status reply held no record"));
     services_.log.write(serverInfo->MaxPlayers);
     co_return body;
 }
@@ -313,7 +324,10 @@ Task<Text> ServerStatus::FetchProtectionStats()
     Text body = co_await reply;
 
     // Read before logging: a body that is not JSON never reaches the log.
-    protectionStats = json::read<ProtectionStats>(body);
+    json::Read<ProtectionStats> read = json::tryRead<ProtectionStats>(body);
+    if (read.malformed())
+        co_await fail(badReply(std::move(read.error)));
+    protectionStats = std::move(read.record);
     services_.log.write(body);
     co_return body;
 }

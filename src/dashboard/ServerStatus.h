@@ -43,9 +43,9 @@ public:
     virtual ~RefreshObserver() = default;
     // Both lookups completed and every label was written.
     virtual void refreshCompleted(const RefreshResult& result) = 0;
-    // The refresh ended early with `error`; the labels keep what they showed.
+    // The refresh ended early with `failure`; the labels keep what they showed.
     virtual void refreshFailed(
-        std::chrono::system_clock::time_point startedAt, const Text& address, std::exception_ptr error)
+        std::chrono::system_clock::time_point startedAt, const Text& address, const Failure& failure)
         = 0;
 };
 

@@ -7,7 +7,7 @@ namespace brimwall {
 Component::Component(Services& services)
     : services_(services),
       runner_(services.sequences.makeRunner()),
-      tasks_(std::make_unique<TaskScope>([&log = services.log](std::exception_ptr error) { reportError(log, error); }))
+      tasks_(std::make_unique<TaskScope>([&log = services.log](const Failure& failure) { reportError(log, failure); }))
 {
 }
 

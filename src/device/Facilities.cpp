@@ -1,21 +1,10 @@
 #include "device/Facilities.h"
 
-#include <typeinfo>
-
 namespace brimwall {
 
-void reportError(DebugLog& log, std::exception_ptr error)
-{
-    std::string message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "unknown error";
-    }
-    log.write(fromUtf8("Unhandled error: " + message));
-}
+void reportError(DebugLog& log, std::exception_ptr error) { reportError(log, Failure::fromException(error)); }
+
+void reportError(DebugLog& log, const Failure& failure) { log.write(fromUtf8("Unhandled error: " + failure.message)); }
 
 namespace {
 

@@ -4,6 +4,7 @@
 // step sequences, the history store and notifications.
 #include "device/HistoryStore.h"
 #include "device/Notifier.h"
+#include "tasks/Failure.h"
 #include "tasks/Future.h"
 #include "text/Text.h"
 
@@ -78,8 +79,9 @@ public:
     void write(const char16_t* line) { write(OptText(Text(line))); }
 };
 
-// Writes an error that escaped an operation nobody awaits.
+// Writes an error that escaped an operation nobody awaits, or the failure it ended with.
 void reportError(DebugLog& log, std::exception_ptr error);
+void reportError(DebugLog& log, const Failure& failure);
 
 class Clock {
 public:

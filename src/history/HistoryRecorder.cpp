@@ -36,7 +36,7 @@ void HistoryRecorder::refreshCompleted(const RefreshResult& result)
 }
 
 // Nothing to record: the gap it leaves is what the history shows.
-void HistoryRecorder::refreshFailed(HistoryTime, const Text&, std::exception_ptr) {}
+void HistoryRecorder::refreshFailed(HistoryTime, const Text&, const Failure&) {}
 
 AttackDetector& HistoryRecorder::detectorFor(const Text& address, HistoryTime now)
 {

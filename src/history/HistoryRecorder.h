@@ -23,7 +23,7 @@ public:
     void started() override;
 
     void refreshCompleted(const RefreshResult& result) override;
-    void refreshFailed(HistoryTime startedAt, const Text& address, std::exception_ptr error) override;
+    void refreshFailed(HistoryTime startedAt, const Text& address, const Failure& failure) override;
 
     // Told when an attack starts and when it ends, after it was stored. It must outlive
     // the recorder's refreshes; what it throws goes to the log.

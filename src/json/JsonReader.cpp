@@ -402,14 +402,25 @@ const yajl_callbacks callbacks = {
     [](void* c) { return handle(c, [](Handler& h) { return h.onEnd(); }); },
 };
 
-[[noreturn]] void raise(const std::string& what) { throw JsonError("JSON: " + what); }
-
 } // namespace
 
 bool readObject(TextView json, std::span<const Field> fields)
 {
+    std::string error;
+    const ReadStatus status = tryReadObject(json, fields, error);
+    if (status == ReadStatus::malformed)
+        throw JsonError(error);
+    return status == ReadStatus::record;
+}
+
+ReadStatus tryReadObject(TextView json, std::span<const Field> fields, std::string& error)
+{
+    const auto malformed = [&error](const std::string& what) {
+        error = "JSON: " + what;
+        return ReadStatus::malformed;
+    };
     if (json.empty())
-        return false;
+        return ReadStatus::noRecord;
 
     // Sized for the worst case but left uninitialised: of a large buffer only the pages
     // written are ever backed by memory.
@@ -434,22 +445,23 @@ bool readObject(TextView json, std::span<const Field> fields)
     if (handler.error)
         std::rethrow_exception(handler.error);
     if (!handler.failure.empty())
-        raise(handler.failure);
+        return malformed(handler.failure);
     if (status == yajl_status_error && !atEnd)
-        raise("syntax error at offset " + std::to_string(unitOffset(input, yajl_get_bytes_consumed(parser.get()))));
+        return malformed(
+            "syntax error at offset " + std::to_string(unitOffset(input, yajl_get_bytes_consumed(parser.get()))));
     if (!handler.complete)
-        raise("unexpected end of text at offset " + std::to_string(json.size()));
+        return malformed("unexpected end of text at offset " + std::to_string(json.size()));
     for (std::size_t i = handler.end; i < input.size(); ++i) {
         if (!isJsonSpace(static_cast<unsigned char>(input[i])))
-            raise("text after the value at offset " + std::to_string(unitOffset(input, i)));
+            return malformed("text after the value at offset " + std::to_string(unitOffset(input, i)));
     }
     if (handler.noRecord)
-        return false;
+        return ReadStatus::noRecord;
 
     auto& values = handler.values();
     for (std::size_t i = 0; i < fields.size(); ++i)
         *fields[i].target = std::move(values[i]);
-    return true;
+    return ReadStatus::record;
 }
 
 } // namespace brimwall::json

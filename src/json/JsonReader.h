@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace brimwall::json {
@@ -39,6 +40,12 @@ struct Field {
 // character or token at fault.
 bool readObject(TextView json, std::span<const Field> fields);
 
+// The same read, for text that may well be malformed (a server's reply): instead of
+// throwing JsonError it returns malformed with `error` set to the error's message. What
+// is not about the text (memory running out) still throws.
+enum class ReadStatus { record, noRecord, malformed };
+ReadStatus tryReadObject(TextView json, std::span<const Field> fields, std::string& error);
+
 // Convenience for records that list their fields with `jsonFields(Record&)`.
 template <class Record> std::optional<Record> read(TextView json)
 {
@@ -47,6 +54,22 @@ template <class Record> std::optional<Record> read(TextView json)
     if (!readObject(json, fields))
         return std::nullopt;
     return record;
+}
+
+template <class Record> struct Read {
+    std::optional<Record> record; // none for no record, or for malformed text
+    std::string error;            // for malformed text, what JsonError would say; else empty
+    bool malformed() const { return !error.empty(); }
+};
+
+template <class Record> Read<Record> tryRead(TextView json)
+{
+    Read<Record> read;
+    Record record;
+    auto fields = jsonFields(record);
+    if (tryReadObject(json, fields, read.error) == ReadStatus::record)
+        read.record = std::move(record);
+    return read;
 }
 
 } // namespace brimwall::json

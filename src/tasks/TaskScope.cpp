@@ -14,17 +14,14 @@ struct TaskScope::Detached {
     std::coroutine_handle<promise_type> handle;
 };
 
-TaskScope::Detached TaskScope::run(Task<void> task, ErrorReporter* reporter)
+TaskScope::Detached TaskScope::run(Task<void> task, FailureReporter* reporter)
 {
-    try {
-        co_await task;
-    } catch (...) {
-        if (*reporter)
-            (*reporter)(std::current_exception());
-    }
+    co_await task.settled();
+    if (const auto failure = task.failure(); failure && *reporter)
+        (*reporter)(*failure);
 }
 
-TaskScope::TaskScope(ErrorReporter reporter) : reporter_(std::move(reporter)) {}
+TaskScope::TaskScope(FailureReporter reporter) : reporter_(std::move(reporter)) {}
 
 TaskScope::~TaskScope()
 {
@@ -39,13 +36,9 @@ TaskScope::~TaskScope()
 void TaskScope::detach(Task<void> task)
 {
     if (task.isDone()) {
-        // Finished within its call: report its error, if any, without a frame of our own.
-        try {
-            task.result();
-        } catch (...) {
-            if (reporter_)
-                reporter_(std::current_exception());
-        }
+        // Finished within its call: report its failure, if any, without a frame of our own.
+        if (const auto failure = task.failure(); failure && reporter_)
+            reporter_(*failure);
         return;
     }
     auto op = run(std::move(task), &reporter_);

@@ -1,7 +1,8 @@
 #pragma once
 // Operations that nobody awaits (a click handler's body, a refresh) run detached in the
-// scope of the component that started them. An error escaping one goes to the error
-// reporter instead of vanishing. When the scope goes (its component is destroyed with
+// scope of the component that started them. How one fails (an expected failure, or an
+// escaped exception as Failure::fromException gives it) goes to the error reporter
+// instead of vanishing. When the scope goes (its component is destroyed with
 // its screen), every operation still suspended in it is destroyed where it waits, so no
 // continuation ever touches the component afterwards.
 #include "tasks/Task.h"
@@ -15,10 +16,11 @@
 namespace brimwall {
 
 using ErrorReporter = std::function<void(std::exception_ptr)>;
+using FailureReporter = std::function<void(const Failure&)>;
 
 class TaskScope {
 public:
-    explicit TaskScope(ErrorReporter reporter);
+    explicit TaskScope(FailureReporter reporter);
     ~TaskScope();
     TaskScope(const TaskScope&) = delete;
     TaskScope& operator=(const TaskScope&) = delete;
@@ -34,9 +36,9 @@ private:
     // of waiting refreshes takes nothing from the main heap. A frame leaves the list as it
     // ends.
     using Link = boost::intrusive::list_base_hook<boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
-    static Detached run(Task<void> task, ErrorReporter* reporter);
+    static Detached run(Task<void> task, FailureReporter* reporter);
 
-    ErrorReporter reporter_;
+    FailureReporter reporter_;
     boost::intrusive::list<Link, boost::intrusive::base_hook<Link>, boost::intrusive::constant_time_size<false>>
         pending_;
 };

@@ -20,14 +20,21 @@ QString when(std::chrono::system_clock::time_point t)
         "%02d:%02d:%02d", int(x.hours().count()), int(x.minutes().count()), int(x.seconds().count()));
 }
 
-QString message(std::exception_ptr error)
+const char* kindName(FailureKind kind)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+    switch (kind) {
+    case FailureKind::noRecord:
+        return "noRecord";
+    case FailureKind::badReply:
+        return "badReply";
+    case FailureKind::unexpected:
+        return "unexpected";
     }
+    return "?";
 }
+
+// A status request that gets no reply at all, as the client reports a transfer failure.
+const QString noReply = QStringLiteral("<no reply>");
 
 class RecordingObserver : public RefreshObserver {
 public:
@@ -39,14 +46,15 @@ public:
         if (throws)
             throw std::runtime_error("observer broke");
     }
-    void refreshFailed(
-        std::chrono::system_clock::time_point startedAt, const Text& a, std::exception_ptr error) override
+    void refreshFailed(std::chrono::system_clock::time_point startedAt, const Text& a, const Failure& failure) override
     {
         calls << QStringLiteral("failed %1 %2").arg(q(a), when(startedAt));
-        errors << message(error);
+        errors << QString::fromStdString(failure.message);
+        kinds << kindName(failure.kind);
     }
     QStringList calls;
     QStringList errors;
+    QStringList kinds;
     bool throws = false;
 };
 
@@ -63,22 +71,35 @@ private slots:
         QTest::addColumn<QString>("stats");
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("error"); // part of the failure's message
+        QTest::addColumn<QString>("kind");
 
         const QString none = "<none>|<none>|<none>";
         const QString stats = statsReplyValues.join('|');
         QTest::newRow("online") << "" << onlineReply << statsReply
-                                << "completed 1.2.3.4:25565 10:00:00-10:00:02 online 1.20.4|12|500 " + stats << "";
+                                << "completed 1.2.3.4:25565 10:00:00-10:00:02 online 1.20.4|12|500 " + stats << ""
+                                << "";
         QTest::newRow("offline: no server record")
             << "" << offlineReply << statsReply
-            << "completed 1.2.3.4:25565 10:00:00-10:00:02 offline " + none + " " + stats << "";
+            << "completed 1.2.3.4:25565 10:00:00-10:00:02 offline " + none + " " + stats << ""
+            << "";
+        QTest::newRow("no status reply") << "" << noReply << notSent << "failed 1.2.3.4:25565 10:00:00"
+                                         << "NullReference: the status reply held no record"
+                                         << "noRecord";
         QTest::newRow("status reply not JSON") << "" << htmlErrorPage << notSent << "failed 1.2.3.4:25565 10:00:00"
-                                               << "JSON";
+                                               << "JSON: "
+                                               << "badReply";
+        QTest::newRow("statistics reply not JSON")
+            << "" << onlineReply << htmlErrorPage << "failed 1.2.3.4:25565 10:00:00"
+            << "JSON: "
+            << "badReply";
         QTest::newRow("no statistics record") << "" << onlineReply << "null"
                                               << "failed 1.2.3.4:25565 10:00:00"
-                                              << "no protection statistics record";
+                                              << "no protection statistics record"
+                                              << "noRecord";
         QTest::newRow("the last label unbound")
             << "topwhitelistsize" << onlineReply << statsReply << "failed 1.2.3.4:25565 10:00:00"
-            << "topwhitelistsize";
+            << "topwhitelistsize"
+            << "unexpected";
     }
     void toldHowEachRefreshEnded()
     {
@@ -87,6 +108,7 @@ private slots:
         QFETCH(QString, stats);
         QFETCH(QString, call);
         QFETCH(QString, error);
+        QFETCH(QString, kind);
 
         Dashboard d(unbound.isEmpty() ? std::set<std::string>{} : std::set<std::string>{unbound.toStdString()});
         RecordingObserver observer;
@@ -95,7 +117,10 @@ private slots:
         d.platform.clock.setUtc(2026, 1, 5, 10, 0, 0);
         d.start();
         d.platform.clock.setUtc(2026, 1, 5, 10, 0, 1);
-        d.requests().at(0).respond(t(status));
+        if (status == noReply)
+            d.requests().at(0).fail();
+        else
+            d.requests().at(0).respond(t(status));
         QVERIFY(observer.calls.isEmpty() || stats == notSent);
         d.platform.clock.setUtc(2026, 1, 5, 10, 0, 2);
         if (stats != notSent)
@@ -107,12 +132,16 @@ private slots:
         } else {
             QCOMPARE(observer.errors.size(), 1);
             QVERIFY2(observer.errors[0].contains(error), qPrintable(observer.errors[0]));
+            QCOMPARE(observer.kinds, QStringList{kind});
         }
-        // The refresh's own error is reported once, as before observers existed.
-        int reports = 0;
+        // The refresh's own error is reported once, as before observers existed, with the
+        // message the observers were given.
+        QStringList reports;
         for (const QString& line : d.platform.log.qlines())
-            reports += line.startsWith("Unhandled error: ");
-        QCOMPARE(reports, error.isEmpty() ? 0 : 1);
+            if (line.startsWith("Unhandled error: "))
+                reports << line;
+        QCOMPARE(
+            reports, error.isEmpty() ? QStringList{} : QStringList{"Unhandled error: " + observer.errors.value(0)});
     }
 
     // Refreshes overlap: each tells its own start and the address it was for, in the

@@ -188,6 +188,12 @@ void JsonReaderTest::readsMembers()
     QCOMPARE(shown(reply->version), version);
     QCOMPARE(shown(reply->state), state);
     QCOMPARE(shown(reply->count), count);
+
+    const auto read = brimwall::json::tryRead<Reply>(t(json));
+    QVERIFY(!read.malformed());
+    QVERIFY(read.record);
+    QCOMPARE(shown(read.record->version), version);
+    QCOMPARE(shown(read.record->count), count);
 }
 
 // Each field takes its own best match, so one member can serve two fields.
@@ -244,6 +250,9 @@ void JsonReaderTest::noRecord()
     QCOMPARE(shown(reply.state), val("old state"));
     QCOMPARE(shown(reply.count), none);
     QVERIFY(!brimwall::json::read<Reply>(t(json)).has_value());
+    const auto read = brimwall::json::tryRead<Reply>(t(json));
+    QVERIFY(!read.record);
+    QVERIFY(!read.malformed());
 }
 
 void JsonReaderTest::rejects_data()
@@ -372,6 +381,13 @@ void JsonReaderTest::rejects()
     QCOMPARE(errorOf([&] { brimwall::json::readObject(t(json), jsonFields(reply)); }), message);
     QCOMPARE(shown(reply.version), val("old version"));
     QCOMPARE(shown(reply.state), val("old state"));
+    QCOMPARE(shown(reply.count), none);
+
+    // Without a throw: the same message, the fields as untouched.
+    std::string error;
+    QCOMPARE(brimwall::json::tryReadObject(t(json), jsonFields(reply), error), brimwall::json::ReadStatus::malformed);
+    QCOMPARE(QString::fromStdString(error), message);
+    QCOMPARE(shown(reply.version), val("old version"));
     QCOMPARE(shown(reply.count), none);
 }
 

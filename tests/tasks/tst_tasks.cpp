@@ -51,6 +51,44 @@ Task<void> holdsGuard(Future<int> f, bool* destroyed, bool* resumed)
     *resumed = true;
 }
 
+class TestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Fails with a value when `f` gives a negative number.
+Task<int> checked(Future<int> f)
+{
+    const int v = co_await f;
+    if (v < 0)
+        co_await fail(Failure::as<TestError>(FailureKind::noRecord, "no record for " + std::to_string(v)));
+    co_return v;
+}
+
+// Awaits `checked` with a plain co_await inside a try block: a failure that passes on
+// resumes neither the code after the await nor the handler.
+Task<int> passesOn(Future<int> f, std::vector<std::string>& trace, bool* destroyed)
+{
+    Guard g{destroyed};
+    try {
+        const int v = co_await checked(std::move(f));
+        trace.push_back("middle resumed");
+        co_return v + 1;
+    } catch (...) {
+        trace.push_back("middle caught");
+        throw;
+    }
+}
+
+Task<void> settles(Task<int> inner, std::vector<std::string>& trace, std::optional<Failure>& seen)
+{
+    co_await inner.settled();
+    seen = inner.failure();
+    trace.push_back("outer resumed");
+    if (seen)
+        co_await fail(*seen);
+}
+
 class Probe : public Component {
 public:
     using Component::Component;
@@ -109,7 +147,7 @@ private slots:
         RecordingLog log;
         Promise<int> p;
         {
-            TaskScope scope([&](std::exception_ptr e) { reportError(log, e); });
+            TaskScope scope([&](const Failure& f) { reportError(log, f); });
             scope.detach([](Future<int> f) -> Task<void> {
                 co_await f;
                 throw std::runtime_error("refresh failed");
@@ -124,7 +162,7 @@ private slots:
     void detachedSynchronousErrorReported()
     {
         RecordingLog log;
-        TaskScope scope([&](std::exception_ptr e) { reportError(log, e); });
+        TaskScope scope([&](const Failure& f) { reportError(log, f); });
         scope.detach([]() -> Task<void> {
             throw std::runtime_error("at once");
             co_return;
@@ -242,6 +280,110 @@ private slots:
         }
         QCOMPARE(pendingMemoryUse().liveBlocks, std::size_t(0));
         QCOMPARE(pendingMemoryUse().reservedBytes, std::size_t(0));
+    }
+
+    // An expected failure travels as a value up a chain of plain co_awaits to the first
+    // task that settles, whether it happens while the chain waits or before it awaits.
+    void failurePassesUpWithoutResuming_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QStringList>("trace");
+        QTest::addColumn<QString>("failure");
+
+        QTest::newRow("fails while awaited") << false << -1 << QStringList{"outer resumed"} << "no record for -1";
+        QTest::newRow("failed before awaited") << true << -2 << QStringList{"outer resumed"} << "no record for -2";
+        QTest::newRow("completes") << false << 3 << QStringList{"middle resumed", "outer resumed"} << "";
+    }
+    void failurePassesUpWithoutResuming()
+    {
+        QFETCH(bool, before);
+        QFETCH(int, value);
+        QFETCH(QStringList, trace);
+        QFETCH(QString, failure);
+
+        Promise<int> p;
+        if (before)
+            p.setValue(value);
+        std::vector<std::string> steps;
+        std::optional<Failure> seen;
+        bool destroyed = false;
+        {
+            auto outer = settles(passesOn(p.future(), steps, &destroyed), steps, seen);
+            if (!before) {
+                QVERIFY(!outer.isDone());
+                p.setValue(value);
+            }
+            QVERIFY(outer.isDone());
+            QStringList got;
+            for (const auto& step : steps)
+                got << QString::fromStdString(step);
+            QCOMPARE(got, trace);
+            if (failure.isEmpty()) {
+                QVERIFY(!seen);
+                QVERIFY(!outer.failure());
+            } else {
+                QVERIFY(seen);
+                QCOMPARE(seen->kind, FailureKind::noRecord);
+                QCOMPARE(QString::fromStdString(seen->message), failure);
+                // The settling task ended with it in turn; where a throw is asked for, it
+                // is the exception the failure stands for.
+                QCOMPARE(QString::fromStdString(outer.failure()->message), failure);
+                QVERIFY_THROWS_EXCEPTION(TestError, outer.result());
+                // Stopped where it awaited, its frame still there.
+                QVERIFY(!destroyed);
+            }
+        }
+        // A task stopped by a failure still ends its locals when its owner goes.
+        QVERIFY(destroyed);
+    }
+
+    void failedTaskResultThrowsWhatItStandsFor()
+    {
+        Promise<int> p;
+        auto task = checked(p.future());
+        p.setValue(-1);
+        QVERIFY(task.isDone());
+        QVERIFY_THROWS_EXCEPTION(TestError, task.result());
+    }
+
+    // What is not expected stays an exception: rethrown to a plain awaiter, and given as
+    // a failure of its own kind with what() and the exception itself to a settling one.
+    void exceptionSeenAsUnexpectedFailure()
+    {
+        Promise<int> p;
+        std::vector<std::string> steps;
+        std::optional<Failure> seen;
+        auto outer = settles(failing(p.future()), steps, seen);
+        p.setValue(1);
+        QVERIFY(seen);
+        QCOMPARE(seen->kind, FailureKind::unexpected);
+        QCOMPARE(seen->message, std::string("boom"));
+        QVERIFY(seen->cause);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, outer.result());
+    }
+
+    void detachedFailureReachesReporter_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::newRow("while pending") << false;
+        QTest::newRow("within the call") << true;
+    }
+    void detachedFailureReachesReporter()
+    {
+        QFETCH(bool, before);
+        std::vector<std::pair<FailureKind, std::string>> reports;
+        Promise<int> p;
+        if (before)
+            p.setValue(-7);
+        TaskScope scope([&](const Failure& f) { reports.emplace_back(f.kind, f.message); });
+        scope.detach([](Future<int> f) -> Task<void> { co_await checked(std::move(f)); }(p.future()));
+        if (!before)
+            p.setValue(-7);
+        QCOMPARE(scope.pendingCount(), std::size_t(0));
+        QCOMPARE(reports.size(), std::size_t(1));
+        QCOMPARE(reports[0].first, FailureKind::noRecord);
+        QCOMPARE(reports[0].second, std::string("no record for -7"));
     }
 
     void unboundFieldNamesItself()

@@ -146,7 +146,7 @@ int main(int argc, char* argv[])
     Autopilot pilot(shell, options);
     try {
         pilot.run(password);
-    } catch (const Failure& failure) {
+    } catch (const autopilot::Failure& failure) {
         std::fprintf(stderr, "brimwall-autopilot: %s\n", failure.what());
         return 1;
     }
