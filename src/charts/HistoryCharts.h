@@ -7,8 +7,9 @@
 // It draws when the screen starts, after every completed refresh and when a range button
 // changes the range, and at no other time. Until the screen's first frame is on show it
 // draws only the players' series (the Home sparkline is on that frame); what the hidden
-// charts and the list owe is drawn once that frame is on show, from the same reads. It must be told of refreshes after
-// whatever stores their samples (the history recorder), so that it finds the new sample there.
+// charts and the list owe is drawn once that frame is on show, from the same reads.
+// It must be told of refreshes after whatever stores their samples (the history
+// recorder), so that it finds the new sample there.
 #include "charts/ChartBuilder.h"
 #include "charts/ChartRange.h"
 #include "charts/Figures.h"
