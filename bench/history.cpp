@@ -209,6 +209,8 @@ void benchCharts(
         auto t0 = steady_clock::now();
         charts.created();
         charts.started();
+        const double beforeFrameMs = duration<double, std::milli>(steady_clock::now() - t0).count();
+        charts.shown();
         const double firstMs = duration<double, std::milli>(steady_clock::now() - t0).count();
         const double firstSeriesMs = store.seriesMs;
         const sqlite3_int64 afterFirst = sqlite3_memory_used();
@@ -224,10 +226,11 @@ void benchCharts(
             draws.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
             reads.push_back(store.seriesMs);
         }
-        std::printf("  %-3s first drawing %.2f ms (series %.2f ms); after a refresh: median %.2f ms, p90 %.2f ms, "
+        std::printf("  %-3s first drawing %.2f ms (before the first frame %.2f ms, series %.2f ms); after a refresh: "
+                    "median %.2f ms, p90 %.2f ms, "
                     "mean %.2f ms (series: median %.2f ms, mean %.2f ms)\n",
-            key, firstMs, firstSeriesMs, quantile(draws, 0.5), quantile(draws, 0.9), mean(draws), quantile(reads, 0.5),
-            mean(reads));
+            key, firstMs, beforeFrameMs, firstSeriesMs, quantile(draws, 0.5), quantile(draws, 0.9), mean(draws),
+            quantile(reads, 0.5), mean(reads));
         sqlite3_int64 cache = 0, cachePeak = 0;
         sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &cache, &cachePeak, 0);
         std::printf("      SQLite's memory: %s before opening, %s after the first drawing, %s after the refreshes "

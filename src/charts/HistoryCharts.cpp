@@ -73,6 +73,31 @@ ChartTexts HistoryCharts::texts()
     return {*time_, figures_};
 }
 
+void HistoryCharts::shown()
+{
+    shown_ = true;
+    if (!owed_)
+        return;
+    Owed owed = std::move(*owed_);
+    owed_.reset();
+    try {
+        const Text address = services_.store.get(keys::serverIp);
+        Series blacklist;
+        std::optional<AttackRecord> open;
+        try {
+            blacklist = services_.history.series(address, Metric::blacklisted, owed.from, owed.to, maxPoints);
+            if (owed.list)
+                open = services_.history.openAttack(address);
+        } catch (const HistoryError& e) {
+            services_.log.write(fromUtf8(std::string("Charts: the history cannot be read (") + e.what() + ")"));
+            return;
+        }
+        drawRest(owed.from, owed.to, blacklist, std::move(owed.attacks), std::move(open), owed.list, texts());
+    } catch (...) {
+        reportError(services_.log, std::current_exception());
+    }
+}
+
 void HistoryCharts::draw(bool list)
 {
     const Text address = services_.store.get(keys::serverIp);
@@ -85,10 +110,12 @@ void HistoryCharts::draw(bool list)
     std::optional<AttackRecord> open;
     try {
         players = services_.history.series(address, Metric::playersOnline, from, to, maxPoints);
-        blacklist = services_.history.series(address, Metric::blacklisted, from, to, maxPoints);
         attacks = services_.history.attacks(address, shadedAttacks);
-        if (list)
-            open = services_.history.openAttack(address);
+        if (shown_) {
+            blacklist = services_.history.series(address, Metric::blacklisted, from, to, maxPoints);
+            if (list)
+                open = services_.history.openAttack(address);
+        }
     } catch (const HistoryError& e) {
         services_.log.write(fromUtf8(std::string("Charts: the history cannot be read (") + e.what() + ")"));
         return;
@@ -98,7 +125,19 @@ void HistoryCharts::draw(bool list)
     const ChartData playersChart = buildChart(players, attacks, from, to, range, Baseline::zero, text);
     PlayersChart->setChart(playersChart);
     PlayersSparkline->setChart(playersChart);
-    BlacklistChart->setChart(buildChart(blacklist, attacks, from, to, range, Baseline::fitted, text));
+
+    if (!shown_) {
+        // A list owed by an earlier draw stays owed: a range change does not make it.
+        owed_ = Owed{from, to, std::move(attacks), list || (owed_ && owed_->list)};
+        return;
+    }
+    drawRest(from, to, blacklist, std::move(attacks), std::move(open), list, text);
+}
+
+void HistoryCharts::drawRest(HistoryTime from, HistoryTime to, const Series& blacklist,
+    std::vector<AttackRecord> attacks, std::optional<AttackRecord> open, bool list, const ChartTexts& text)
+{
+    BlacklistChart->setChart(buildChart(blacklist, attacks, from, to, entryOf(range_), Baseline::fitted, text));
 
     if (!list)
         return;

@@ -5,8 +5,11 @@
 // Logs). One range for every chart, picked by the range buttons and kept in the settings.
 //
 // It draws when the screen starts, after every completed refresh and when a range button
-// changes the range, and at no other time. It must be told of refreshes after whatever
-// stores their samples (the history recorder), so that it finds the new sample there.
+// changes the range, and at no other time. Until the screen's first frame is on show it
+// draws only the players' series (the Home sparkline is on that frame); what the hidden
+// charts and the list owe is drawn once that frame is on show, from the same reads.
+// It must be told of refreshes after whatever stores their samples (the history
+// recorder), so that it finds the new sample there.
 #include "charts/ChartBuilder.h"
 #include "charts/ChartRange.h"
 #include "charts/Figures.h"
@@ -32,6 +35,7 @@ public:
 
     void describe(Binder& binder) override;
     void started() override;
+    void shown() override;
 
     void refreshCompleted(const RefreshResult& result) override;
     // A failed refresh stored nothing: there is nothing new to draw.
@@ -54,6 +58,9 @@ private:
     // Reads what the charts (and the list, with `list`) need, then writes them; when the
     // store cannot answer, logs it and leaves every widget as it was.
     void draw(bool list);
+    // The blacklist chart and (with `list`) the attack list, from the players' reads.
+    void drawRest(HistoryTime from, HistoryTime to, const Series& blacklist, std::vector<AttackRecord> attacks,
+        std::optional<AttackRecord> open, bool list, const ChartTexts& text);
     ChartTexts texts();
 
     ChartRange range_ = defaultRange;
@@ -69,6 +76,16 @@ private:
         std::string zone;
     };
     std::optional<Listed> listedFrom_;
+    // Before the first frame: what the last draw left undrawn, to be drawn over the same
+    // span of time once the frame is on show.
+    bool shown_ = false;
+    struct Owed {
+        HistoryTime from;
+        HistoryTime to;
+        std::vector<AttackRecord> attacks;
+        bool list = false;
+    };
+    std::optional<Owed> owed_;
 };
 
 } // namespace brimwall::charts

@@ -39,6 +39,9 @@ public:
     virtual void created() {}
     // Start hook: runs after every component of the screen was created.
     virtual void started() {}
+    // Runs once, after the screen's first frame is on show: for work that frame does not
+    // need. A screen taken down before its first frame never runs it.
+    virtual void shown() {}
 
     // Stops the component's step sequences and destroys its pending operations where
     // they wait, so that nothing of it runs afterwards. The screen calls it before it

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace brimwall::testing {
 
@@ -58,6 +60,39 @@ inline Text statisticsReply(long long blacklisted)
           R"("serversUsingBrimwall":1,"topBlacklistSize":1,"topWhitelistSize":1})");
 }
 
+// The store's reads as the charts make them, counted by kind.
+class CountedReads : public HistoryStore {
+public:
+    explicit CountedReads(HistoryStore& real) : real_(real) {}
+    std::map<std::string, int> reads;
+
+    bool recordSample(TextView a, const HistorySample& s) override { return real_.recordSample(a, s); }
+    bool saveAttack(TextView a, AttackRecord& r) override { return real_.saveAttack(a, r); }
+    std::vector<HistorySample> samples(TextView a, HistoryTime f, HistoryTime t) override
+    {
+        ++reads["samples"];
+        return real_.samples(a, f, t);
+    }
+    std::vector<AttackRecord> attacks(TextView a, std::size_t n) override
+    {
+        ++reads["attacks"];
+        return real_.attacks(a, n);
+    }
+    std::optional<AttackRecord> openAttack(TextView a) override
+    {
+        ++reads["openAttack"];
+        return real_.openAttack(a);
+    }
+    Series series(TextView a, Metric m, HistoryTime f, HistoryTime t, int n) override
+    {
+        ++reads[m == Metric::playersOnline ? "players" : m == Metric::blacklisted ? "blacklist" : "series"];
+        return real_.series(a, m, f, t, n);
+    }
+
+private:
+    HistoryStore& real_;
+};
+
 struct ChartsScreen {
     // `dashboard`: with the refreshing ServerStatus and the recorder, as on the real screen;
     // else the charts alone over what the test stored.
@@ -86,12 +121,23 @@ struct ChartsScreen {
         charts.reset();
     }
 
+    // As the real screen runs its hooks, up to its first frame on show (start) or short of it.
     void start()
+    {
+        startBeforeFirstFrame();
+        firstFrame();
+    }
+    void startBeforeFirstFrame()
     {
         for (Component* c : components())
             c->created();
         for (Component* c : components())
             c->started();
+    }
+    void firstFrame()
+    {
+        for (Component* c : components())
+            c->shown();
     }
     std::vector<Component*> components()
     {
@@ -129,8 +175,9 @@ struct ChartsScreen {
 
     TestPlatform platform;
     storage::SqliteHistoryStore history;
+    CountedReads counted{history};
     Services services{
-        platform.store, platform.http, platform.scenes, platform.log, platform.clock, platform.time, history};
+        platform.store, platform.http, platform.scenes, platform.log, platform.clock, platform.time, counted};
     FakeLayout layout;
     std::unique_ptr<ServerStatus> status;
     std::unique_ptr<history::HistoryRecorder> recorder;

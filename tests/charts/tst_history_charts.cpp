@@ -1,7 +1,8 @@
 // The trend charts and the attack list over a real history file: what each range shows
 // of a seeded month, breaks at gaps, the range buttons and the stored range, drawing only
 // after refreshes (and after the recorder stored their sample), the attack list's order,
-// its live row and its empty state, and a history that cannot be read.
+// its live row and its empty state, what waits for the screen's first frame, and a
+// history that cannot be read.
 #include "ChartsFixture.h"
 
 #include <QtTest>
@@ -576,6 +577,104 @@ private slots:
         QVERIFY(s.players().last().spans.empty());
     }
 
+    // ---- before the first frame ------------------------------------------------------
+
+    // Before the screen's first frame only the players' series is drawn (the Home sparkline
+    // is on it). The hidden panels' chart and the list follow once the frame is on show,
+    // as a screen drawn whole at the last drawing's moment shows them, each read made once.
+    void hiddenViewsFollowTheFirstFrame_data()
+    {
+        QTest::addColumn<int>("refreshes");
+        QTest::addColumn<QString>("click"); // a range button before the first frame, if any
+
+        QTest::newRow("at once") << 0 << QString();
+        QTest::newRow("after refreshes") << 3 << QString();
+        QTest::newRow("a range change") << 0 << QStringLiteral("OnClickRange7d");
+        QTest::newRow("refreshes, then a range change") << 2 << QStringLiteral("OnClickRange30d");
+    }
+    void hiddenViewsFollowTheFirstFrame()
+    {
+        QFETCH(int, refreshes);
+        QFETCH(QString, click);
+        const QString file = newFile();
+        QVERIFY(QFile::copy(seeded, file));
+        ChartsScreen s(file, true);
+        s.platform.clock.now = seededNow() + seconds(5);
+        AttackRecord attack = attackAt(seededNow() - hours(3), seededNow() - hours(2), 900, 120);
+        QVERIFY(s.history.saveAttack(serverAddress, attack));
+
+        s.startBeforeFirstFrame();
+        for (int k = 0; k < refreshes; ++k) {
+            s.completeRefresh(40 + k, blacklistBase + 900 + k);
+            s.nextRefresh();
+        }
+        if (!click.isEmpty())
+            s.layout.click(click.toStdString());
+        const int draws = 1 + refreshes + (click.isEmpty() ? 0 : 1);
+        QCOMPARE(viewWrites(s.layout.journal, 0).size(), 2 * draws);
+        QCOMPARE(s.sparkline().history.size(), std::size_t(draws));
+        QVERIFY(s.blacklist().history.empty());
+        QVERIFY(s.attacks().history.empty());
+        QCOMPARE(s.counted.reads["players"], draws);
+        QCOMPARE(s.counted.reads["blacklist"], 0);
+        // The recorder reads the store too: the charts' reads are what the frame adds.
+        std::map<std::string, int> before = s.counted.reads;
+
+        const std::size_t mark = s.layout.journal.size();
+        s.firstFrame();
+        QCOMPARE(viewWrites(s.layout.journal, mark), QStringList({"BlacklistChart.chart", "AttackList.attacks"}));
+        ++before["blacklist"];
+        ++before["openAttack"];
+        QVERIFY(s.counted.reads == before);
+        // A second frame owes nothing.
+        s.firstFrame();
+        QCOMPARE(s.layout.journal.size(), mark + 2);
+
+        ChartsScreen whole(file);
+        whole.platform.clock.now = s.players().last().to;
+        whole.platform.store.values = s.platform.store.values;
+        whole.start();
+        QCOMPARE(qs(s.blacklist().last().range), qs(whole.players().last().range));
+        QVERIFY(s.blacklist().last() == whole.blacklist().last());
+        QVERIFY(s.players().last() == whole.players().last());
+        QVERIFY(!s.attacks().last().empty());
+        QVERIFY(s.attacks().last() == whole.attacks().last());
+
+        // From then on a refresh draws every view.
+        const std::size_t after = s.layout.journal.size();
+        s.completeRefresh(60, blacklistBase + 2000);
+        QCOMPARE(viewWrites(s.layout.journal, after).mid(0, 3), chartWrites);
+    }
+
+    // What cannot be read as the first frame goes on show is logged once; the next refresh
+    // draws every view.
+    void aHistoryThatCannotBeReadAtTheFirstFrame()
+    {
+        TestPlatform platform;
+        storage::SqliteHistoryStore real(QFile::encodeName(seeded).toStdString(), platform.log, platform.clock);
+        FlakyReads store(real);
+        Services services{
+            platform.store, platform.http, platform.scenes, platform.log, platform.clock, platform.time, store};
+        platform.store.values[keys::serverIp] = serverAddress;
+        platform.clock.now = seededNow();
+        FakeLayout layout;
+        HistoryCharts charts(services);
+        charts.describe(layout);
+        charts.created();
+        charts.started();
+        QCOMPARE(viewWrites(layout.journal, 0), QStringList({"PlayersChart.chart", "PlayersSparkline.chart"}));
+
+        store.broken = true;
+        charts.shown();
+        QCOMPARE(layout.journal.size(), std::size_t(2));
+        QCOMPARE(platform.log.qlines(),
+            QStringList(1, QStringLiteral("Charts: the history cannot be read (History: disk I/O error)")));
+
+        store.broken = false;
+        charts.refreshCompleted(RefreshResult{});
+        QCOMPARE(viewWrites(layout.journal, 2), chartWrites + QStringList({"AttackList.attacks"}));
+    }
+
     // The store cannot answer: one line to the log each time, and the widgets keep what
     // they showed until it can again.
     void aHistoryThatCannotBeReadLeavesTheWidgets()
@@ -592,6 +691,7 @@ private slots:
         charts.describe(layout);
         charts.created();
         charts.started();
+        charts.shown();
         QCOMPARE(layout.journal.size(), std::size_t(4));
 
         store.broken = true;

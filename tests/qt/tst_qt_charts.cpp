@@ -23,6 +23,7 @@
 #include "qt/scene/QmlCharts.h"
 #include "support/QuickInput.h"
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -279,8 +280,16 @@ struct Stage {
         binder->connectButtons();
         charts->created();
         charts->started();
+        auto swapped = std::make_shared<std::atomic<bool>>(false);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window, [swapped] { *swapped = true; },
+            static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
         window.show();
-        return QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitFor([&] { return swapped->load(); }, 5000))
+            return false;
+        // As the scene host runs it once the first frame is swapped.
+        charts->shown();
+        return true;
     }
 
     QQuickItem* item(const char* name) { return root->findChild<QQuickItem*>(QString::fromLatin1(name)); }

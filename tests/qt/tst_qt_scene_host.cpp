@@ -1,6 +1,7 @@
 // The scene host with layouts of the test's own and probe components: asynchronous
 // loads that replace the current scene only when complete, the last request winning,
-// the order of hooks and of teardown, and errors that are logged, never fatal.
+// the order of hooks (shown() after the scene's first frame) and of teardown, and errors
+// that are logged, never fatal.
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -19,6 +20,7 @@
 #include "storage/SqliteHistoryStore.h"
 #include "support/QuickInput.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -35,6 +37,8 @@ struct ProbeOptions {
     bool throwInStarted = false;
     bool throwInHandler = false;
     std::string loadInCreated;
+    // Journals shown() and the hooks as "NAME.HOOK@FRAMES", with the frames swapped so far.
+    const std::atomic<int>* frames = nullptr;
 };
 
 // Ticks every 20 ms until its component shuts it down; says so when it goes.
@@ -85,10 +89,18 @@ public:
     }
     void started() override
     {
+        if (options_.frames)
+            journal_ << name_ + ".started@" + QString::number(options_.frames->load());
         journal_ << name_ + ".started";
         if (options_.throwInStarted)
             throw std::runtime_error(name_.toStdString() + " started failed");
         sequences().start(std::make_unique<Ticker>(journal_, name_));
+    }
+
+    void shown() override
+    {
+        if (options_.frames)
+            journal_ << name_ + ".shown@" + QString::number(options_.frames->load());
     }
 
     Bound<TextLabel> label{"label"};
@@ -298,6 +310,39 @@ private slots:
             (QStringList{"P1.created", "P2.created", "P3.created", "P1.started", "P2.started", "P3.started"}));
         QCOMPARE(
             stage.out.lines, (QStringList{"Unhandled error: P1 created failed", "Unhandled error: P2 started failed"}));
+    }
+
+    // shown() runs once per scene, after a frame of it was swapped, in the components'
+    // order; a scene passed over before it went on show never runs it.
+    void shownRunsOnceAfterTheSceneFirstFrame()
+    {
+        Stage stage(false);
+        std::atomic<int> frames{0};
+        QObject::connect(
+            &stage.window, &QQuickWindow::frameSwapped, &stage.window, [&frames] { ++frames; }, Qt::DirectConnection);
+        ProbeOptions counted, passing;
+        counted.frames = &frames;
+        passing.frames = &frames;
+        passing.loadInCreated = "Beta";
+        stage.probes["Alpha"] = {{"A", passing}};
+        stage.probes["Beta"] = {{"B1", counted}, {"B2", counted}};
+        stage.host->loadScene("Alpha");
+        QTRY_VERIFY(stage.journal.filter(QStringLiteral(".shown@")).size() == 2);
+        const QStringList hooks = stage.journal.filter(QStringLiteral("@"));
+        QCOMPARE(hooks.size(), 5);
+        QVERIFY(hooks[0].startsWith(QLatin1String("A.started@")));
+        const auto frameOf = [&](int i) { return hooks[i].section(QLatin1Char('@'), 1).toInt(); };
+        QVERIFY(hooks[1].startsWith(QLatin1String("B1.started@")) && hooks[2].startsWith(QLatin1String("B2.started@")));
+        QVERIFY(hooks[3].startsWith(QLatin1String("B1.shown@")) && hooks[4].startsWith(QLatin1String("B2.shown@")));
+        QVERIFY2(frameOf(3) > frameOf(1), qPrintable(hooks.join(' ')));
+
+        // Later frames run nothing again.
+        const int seen = frames.load();
+        stage.window.contentItem()->update();
+        stage.root()->setOpacity(0.5);
+        QTRY_VERIFY(frames.load() > seen);
+        QTest::qWait(50);
+        QCOMPARE(stage.journal.filter(QStringLiteral(".shown@")).size(), 2);
     }
 
     void handlerErrorsAreLogged()

@@ -65,6 +65,7 @@ struct QmlSceneHost::Scene {
     QPointer<QQuickItem> root;
     std::vector<std::unique_ptr<Component>> components;
     std::unique_ptr<QmlBinder> binder;
+    std::uint64_t serial = 0;
 };
 
 class QmlSceneHost::Incubator : public QQmlIncubator {
@@ -256,6 +257,7 @@ void QmlSceneHost::replace(std::uint64_t)
     scene->name = name;
     scene->root = root;
     scene->components = std::move(components);
+    scene->serial = ++sceneSerial_;
     // Under the hidden staging item until its creation hooks have run: a scene whose hooks
     // ask for another one at once is never drawn.
     root->setParentItem(staging_);
@@ -320,6 +322,30 @@ void QmlSceneHost::reveal()
     qCDebug(lcScenes).noquote() << "scene" << current_->name << "shown";
     emit sceneShown(current_->name);
     releaseWindow();
+    awaitFirstFrame();
+}
+
+void QmlSceneHost::awaitFirstFrame()
+{
+    QQuickWindow* window = container_ ? container_->window() : nullptr;
+    if (!window)
+        return;
+    // Queued: the swap may be signalled from the render thread, and the hooks belong here.
+    const std::uint64_t serial = current_->serial;
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this, serial] {
+            if (!current_ || current_->serial != serial)
+                return;
+            for (auto& c : current_->components) {
+                try {
+                    c->shown();
+                } catch (...) {
+                    report(std::current_exception());
+                }
+            }
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void QmlSceneHost::releaseWindow()

@@ -75,6 +75,8 @@ private:
     void fail(QString name, const QString& why);
     // Puts the current scene on show if its creation passed it over.
     void reveal();
+    // Runs the shown scene's shown() hooks once its first frame has been swapped.
+    void awaitFirstFrame();
     void tearDown(std::unique_ptr<Scene> scene);
     void cancelPending();
     void report(std::exception_ptr error);
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Pending> pending_;
     std::uint64_t generation_ = 0;
+    std::uint64_t sceneSerial_ = 0;
     std::unique_ptr<QQmlIncubationController> ownController_;
     QPointer<QQuickWindow> hiddenWindow_;
 };
