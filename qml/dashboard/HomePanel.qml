@@ -83,10 +83,7 @@ PanelPage {
         // 16 px apart: the server, its state, a rule, the figures and the players' line.
         Item {
             id: hero
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 20
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
             implicitHeight: sparkline.y + sparkline.height
 
             Item {
@@ -96,8 +93,7 @@ PanelPage {
                 ShieldLogo {
                     id: logo
                     y: Math.round((parent.height - height) / 2)
-                    width: Math.ceil(implicitWidth)
-                    height: Math.ceil(implicitHeight)
+                    width: Math.ceil(implicitWidth); height: Math.ceil(implicitHeight)
                     size: 54
                     showHalo: false
                 }
@@ -109,8 +105,7 @@ PanelPage {
                     height: serverIpText.y + serverIpText.height
                     Text {
                         id: serverCaption
-                        width: Math.ceil(implicitWidth)
-                        height: Math.ceil(implicitHeight)
+                        width: Math.ceil(implicitWidth); height: Math.ceil(implicitHeight)
                         text: qsTr("CONNECTED SERVER")
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
@@ -226,8 +221,7 @@ PanelPage {
                 objectName: "PlayersSparkline"
                 y: figures.y + figures.height + 16
                 width: parent.width
-                height: 48
-                implicitHeight: 48
+                height: 48; implicitHeight: 48
             }
         }
     }
@@ -254,15 +248,11 @@ PanelPage {
         // The clock's badge at the top, the copy beside it centred on the taller of the two.
         Item {
             id: tip
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 16
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
             implicitHeight: Math.max(tipBadge.height, tipCopy.height)
             Rectangle {
                 id: tipBadge
-                width: 34
-                height: 34
+                width: 34; height: 34
                 radius: 10
                 color: "#212EDB72"
                 Icon { anchors.centerIn: parent; name: "clock"; size: 19; color: Theme.accent }
