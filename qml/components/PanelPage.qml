@@ -1,9 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Brimwall
 
 // A scrolling dashboard page. The host shows one page at a time through `visible`; a page
-// fades in when it is shown.
+// fades in when it is shown. Its parts are stacked Theme.gap apart, each on a whole pixel,
+// without a layout (the home page is in the dashboard's first frame, whose start-up would
+// pay for the layouts' plugin): a part gives itself the page's width and a whole-pixel
+// height, and a page of many parts puts them in a layout of its own.
 Item {
     id: page
     property string intro: ""
@@ -55,23 +57,28 @@ Item {
         // The style's indicator without the Controls module, as the rest of the first frame.
         BwScrollIndicator { flickable: flick }
 
-        ColumnLayout {
+        Column {
             id: column
             width: Math.min(flick.width - 32, 640)
             x: (flick.width - width) / 2
             y: 16
             spacing: Theme.gap
 
-            Text {
+            Item {
                 visible: page.intro !== ""
-                Layout.fillWidth: true
-                Layout.bottomMargin: 2
-                text: page.intro
-                wrapMode: Text.WordWrap
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
-                lineHeight: 1.2
-                color: Theme.textMuted
+                width: parent.width
+                height: introText.height + 2
+                Text {
+                    id: introText
+                    width: parent.width
+                    height: Math.ceil(implicitHeight)
+                    text: page.intro
+                    wrapMode: Text.WordWrap
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    lineHeight: 1.2
+                    color: Theme.textMuted
+                }
             }
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Brimwall
 
 // The bottom bar: how far the figures can be trusted (the line the app writes beside the
@@ -20,28 +19,53 @@ Rectangle {
         height: 1
         color: Theme.stroke
     }
-    GridLayout {
+    // Placed by hand as a layout would place them, without the layouts' plugin that the first
+    // frame would load: cells of whole pixels, each part centred in its row on a whole pixel.
+    // Side by side, the two share the width by their texts' widths: each gets its share
+    // of what is left over, in proportion to its text's width (rounded up), or, short of
+    // room, gives up its share of the lack (the line keeps its dot).
+    Item {
         id: grid
+        // The line's cell as wide as its dot and its text; the update bar's as its text.
+        readonly property real lineWanted: 15 + Math.ceil(freshnessLine.implicitWidth)
+        readonly property real barWanted: Math.ceil(lastUpdate.implicitWidth)
+        readonly property real lineShare: {
+            const room = width - 16
+            if (room >= lineWanted + barWanted)
+                return room * lineWanted / (lineWanted + barWanted)
+            const over = [lineWanted - 15, barWanted]
+            const sum = over[0] + over[1]
+            if (sum <= 0)
+                return 15
+            const left = Math.max(0, room - 15)
+            const weights = over.map(d => d * Math.pow(left / sum, d / sum))
+            return 15 + left * weights[0] / (weights[0] + weights[1])
+        }
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: 16
         anchors.rightMargin: 16
-        columns: bottomBar.wide ? 2 : 1
-        columnSpacing: 16
-        rowSpacing: 2
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
+        implicitHeight: bottomBar.wide ? Math.max(lineRow.height, lastUpdate.height)
+                                       : lineRow.height + 2 + lastUpdate.height
+
+        Item {
+            id: lineRow
+            y: bottomBar.wide ? Math.round((parent.height - height) / 2) : 0
+            width: bottomBar.wide ? Math.round(grid.lineShare) : parent.width
+            height: Math.max(12, freshnessLine.height)
             Rectangle {
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 5
-                implicitWidth: 7; implicitHeight: 7; radius: 3.5
+                y: 5
+                width: 7; height: 7; radius: 3.5
                 color: bottomBar.freshnessColor
             }
             Text {
+                id: freshnessLine
                 objectName: "FreshnessLine"
-                Layout.fillWidth: true
+                x: 15
+                y: Math.round((parent.height - height) / 2)
+                width: parent.width - x
+                height: Math.ceil(implicitHeight)
                 text: qsTr("Waiting for the first figures")
                 textFormat: Text.PlainText
                 // Both times matter: a second line rather than an elided one.
@@ -56,9 +80,13 @@ Rectangle {
             }
         }
         Text {
+            id: lastUpdate
             objectName: "ServerIPDownBar"
-            Layout.fillWidth: true
-            Layout.leftMargin: bottomBar.wide ? 0 : 15   // under the line's text, past the dot
+            // under the line's text, past the dot, on a phone
+            x: bottomBar.wide ? Math.round(grid.lineShare + 16) : 15
+            y: bottomBar.wide ? Math.round((parent.height - height) / 2) : lineRow.height + 2
+            width: parent.width - x
+            height: Math.ceil(implicitHeight)
             horizontalAlignment: bottomBar.wide ? Text.AlignRight : Text.AlignLeft
             text: qsTr("Waiting for the first update\u2026")
             textFormat: Text.PlainText

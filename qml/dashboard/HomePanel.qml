@@ -1,8 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Brimwall
 
-// The home panel: the connected server, its state and its main figures at a glance.
+// The home panel: the connected server, its state and its main figures at a glance. In the
+// dashboard's first frame, so stacked by hand rather than by layouts, whose plugin would
+// cost the start-up: as a layout snaps them, each part's cell a whole number of pixels
+// (heights rounded up), each part centred in its cell on a whole pixel, a part that does
+// not fill its cell at its own implicit size.
 PanelPage {
     id: homePanel
     objectName: "HOMEPANEL"
@@ -31,15 +34,16 @@ PanelPage {
         }
     }
 
-    component MiniFigure: ColumnLayout {
+    // A figure over its caption, in a third of the row.
+    component MiniFigure: Item {
         id: figure
         property string caption: ""
         property string value: ""
-        Layout.fillWidth: true
-        Layout.preferredWidth: 100
-        spacing: 3
+        implicitHeight: captionText.y + captionText.height
         Text {
-            Layout.fillWidth: true
+            id: valueText
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             text: figure.value
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -51,7 +55,10 @@ PanelPage {
             color: Theme.text
         }
         Text {
-            Layout.fillWidth: true
+            id: captionText
+            y: valueText.height + 3
+            width: parent.width
+            height: Math.ceil(implicitHeight)
             text: figure.caption
             wrapMode: Text.WordWrap
             maximumLineCount: 2
@@ -63,8 +70,8 @@ PanelPage {
     }
 
     Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: heroColumn.implicitHeight + 40
+        width: parent.width
+        height: hero.implicitHeight + 40
         radius: 20
         gradient: Gradient {
             GradientStop { position: 0.0; color: "#143823" }
@@ -73,22 +80,32 @@ PanelPage {
         border.width: 1
         border.color: "#2A5239"
 
-        ColumnLayout {
-            id: heroColumn
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 20
-            spacing: 16
+        // 16 px apart: the server, its state, a rule, the figures and the players' line.
+        Item {
+            id: hero
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
+            implicitHeight: sparkline.y + sparkline.height
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 16
-                ShieldLogo { size: 54; showHalo: false }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 4
+            Item {
+                id: serverRow
+                width: parent.width
+                height: Math.max(logo.height, serverColumn.height)
+                ShieldLogo {
+                    id: logo
+                    y: Math.round((parent.height - height) / 2)
+                    width: Math.ceil(implicitWidth); height: Math.ceil(implicitHeight)
+                    size: 54
+                    showHalo: false
+                }
+                Item {
+                    id: serverColumn
+                    x: logo.width + 16
+                    y: Math.round((parent.height - height) / 2)
+                    width: parent.width - x
+                    height: serverIpText.y + serverIpText.height
                     Text {
+                        id: serverCaption
+                        width: Math.ceil(implicitWidth); height: Math.ceil(implicitHeight)
                         text: qsTr("CONNECTED SERVER")
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
@@ -99,7 +116,9 @@ PanelPage {
                     Text {
                         id: serverIpText
                         objectName: "ServerIPText"
-                        Layout.fillWidth: true
+                        y: serverCaption.height + 4
+                        width: parent.width
+                        height: Math.ceil(implicitHeight)
                         text: "\u2014"
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
@@ -114,20 +133,29 @@ PanelPage {
             }
 
             Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 52
+                id: stateBox
+                y: serverRow.height + 16
+                width: parent.width
+                height: 52
                 radius: 14
                 color: "#66000000"
                 border.width: 1
                 border.color: Qt.rgba(homePanel.stateColor.r, homePanel.stateColor.g, homePanel.stateColor.b, 0.3)
-                RowLayout {
+                // Between 18 px on the left and 14 on the right, 14 px apart.
+                Item {
                     anchors.fill: parent
                     anchors.leftMargin: 18
                     anchors.rightMargin: 14
-                    spacing: 14
-                    StatusDot { tone: homePanel.stateColor }
+                    StatusDot {
+                        id: stateDot
+                        y: Math.round((parent.height - height) / 2)
+                        tone: homePanel.stateColor
+                    }
                     Text {
-                        Layout.fillWidth: true
+                        x: stateDot.width + 14
+                        y: Math.round((parent.height - height) / 2)
+                        width: stateIcon.x - 14 - x
+                        height: Math.ceil(implicitHeight)
                         text: homePanel.serverState === "online" ? qsTr("Server online")
                             : homePanel.serverState === "offline" ? qsTr("Server offline")
                             : qsTr("Checking server status\u2026")
@@ -138,6 +166,9 @@ PanelPage {
                         color: homePanel.serverState === "unknown" ? Theme.textMuted : Theme.text
                     }
                     Icon {
+                        id: stateIcon
+                        x: parent.width - width
+                        y: Math.round((parent.height - height) / 2)
                         name: "shield"
                         size: 20
                         color: Theme.accent
@@ -145,62 +176,97 @@ PanelPage {
                 }
             }
 
-            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: "#2A5239" }
+            Rectangle {
+                id: rule
+                y: stateBox.y + stateBox.height + 16
+                width: parent.width
+                height: 1
+                color: "#2A5239"
+            }
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 12
+            // Three equal thirds, 12 px apart, each edge on a whole pixel.
+            Item {
+                id: figures
+                readonly property real third: (width - 24) / 3
+                y: rule.y + rule.height + 16
+                width: parent.width
+                height: Math.max(players.implicitHeight, blacklistedFigure.implicitHeight, whitelistedFigure.implicitHeight)
                 MiniFigure {
+                    id: players
+                    y: Math.round((parent.height - height) / 2)
+                    width: Math.round(figures.third)
                     caption: qsTr("Players online")
                     value: homePanel.serverState === "online" ? homePanel.players : "\u2014"
                 }
                 MiniFigure {
+                    id: blacklistedFigure
+                    x: Math.round(figures.third + 12)
+                    y: Math.round((parent.height - height) / 2)
+                    width: Math.round(2 * figures.third + 12) - x
                     caption: qsTr("Blacklisted IPs")
                     value: homePanel.blacklisted
                 }
                 MiniFigure {
+                    id: whitelistedFigure
+                    x: Math.round(2 * figures.third + 24)
+                    y: Math.round((parent.height - height) / 2)
+                    width: parent.width - x
                     caption: qsTr("Whitelisted IPs")
                     value: homePanel.whitelisted
                 }
             }
 
             Sparkline {
+                id: sparkline
                 objectName: "PlayersSparkline"
-                Layout.fillWidth: true
-                implicitHeight: 48
+                y: figures.y + figures.height + 16
+                width: parent.width
+                height: 48; implicitHeight: 48
             }
         }
     }
 
-    SectionLabel { text: qsTr("YOUR DASHBOARD") }
+    Item {
+        width: parent.width
+        height: sectionLabel.height + 8
+        SectionLabel {
+            id: sectionLabel
+            y: 8
+            width: parent.width
+            height: Math.ceil(implicitHeight)
+            text: qsTr("YOUR DASHBOARD")
+        }
+    }
 
     Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: tipRow.implicitHeight + 32
+        width: parent.width
+        height: tip.implicitHeight + 32
         radius: Theme.radius
         color: Theme.surface
         border.width: 1
         border.color: Theme.stroke
-        RowLayout {
-            id: tipRow
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 16
-            spacing: 14
+        // The clock's badge at the top, the copy beside it centred on the taller of the two.
+        Item {
+            id: tip
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+            implicitHeight: Math.max(tipBadge.height, tipCopy.height)
             Rectangle {
-                Layout.alignment: Qt.AlignTop
-                implicitWidth: 34
-                implicitHeight: 34
+                id: tipBadge
+                width: 34; height: 34
                 radius: 10
                 color: "#212EDB72"
                 Icon { anchors.centerIn: parent; name: "clock"; size: 19; color: Theme.accent }
             }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 4
+            Item {
+                id: tipCopy
+                x: tipBadge.width + 14
+                y: Math.round((parent.height - height) / 2)
+                width: parent.width - x
+                height: tipBody.y + tipBody.height
                 Text {
-                    Layout.fillWidth: true
+                    id: tipTitle
+                    width: parent.width
+                    height: Math.ceil(implicitHeight)
                     text: qsTr("Live figures")
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
@@ -208,7 +274,10 @@ PanelPage {
                     color: Theme.text
                 }
                 Text {
-                    Layout.fillWidth: true
+                    id: tipBody
+                    y: tipTitle.height + 4
+                    width: parent.width
+                    height: Math.ceil(implicitHeight)
                     text: qsTr("Everything here refreshes every 5 seconds. Open the menu for the server's status, its protection, global statistics and the ranking.")
                     wrapMode: Text.WordWrap
                     font.family: Theme.fontFamily

@@ -1,11 +1,9 @@
 import QtQuick
-import QtQuick.Layouts
 import Brimwall
 
-// A small capitalised heading over a group of dashboard items.
+// A small capitalised heading over a group of dashboard items. Whoever stacks it gives it
+// its width and the 8 px above it.
 Text {
-    Layout.fillWidth: true
-    Layout.topMargin: 8
     font.family: Theme.fontFamily
     font.pixelSize: 11
     font.bold: true

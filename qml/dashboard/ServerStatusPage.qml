@@ -9,70 +9,76 @@ PanelPage {
     required property color stateColor
     intro: qsTr("Reachability of your server, as reported by the public status service.")
 
-    StatCard {
-        valueName: "ServerStatusText"
-        caption: qsTr("Server status")
-        detail: page.serverState === "online" ? qsTr("Your server answers the status service.")
-              : page.serverState === "offline" ? qsTr("The status service cannot reach your server.")
-              : qsTr("Waiting for the first check.")
-        iconName: "power"
-        accent: page.serverState === "offline" ? Theme.danger : Theme.accent
-        valueColor: page.serverState === "unknown" ? Theme.text : page.stateColor
-        valueSize: 28
-    }
+    // The page stacks one part: its own parts go in a layout, made with the panel.
+    ColumnLayout {
+        width: parent.width
+        spacing: Theme.gap
 
-    StatCard {
-        id: playersCard
-        valueName: "OnlinePlayersText"
-        caption: qsTr("Players online / maximum")
-        iconName: "users"
-        // the offline sentence is quieter than a count
-        valueSize: counts !== null ? 28 : 20
-        valueColor: page.serverState === "offline" ? Theme.textMuted : Theme.text
-
-        // "N / M" as a fill bar; hidden for any other text.
-        readonly property var counts: {
-            const m = /^\s*(\d+)\s*\/\s*(\d+)\s*$/.exec(value)
-            return m && Number(m[2]) > 0 ? [Number(m[1]), Number(m[2])] : null
+        StatCard {
+            valueName: "ServerStatusText"
+            caption: qsTr("Server status")
+            detail: page.serverState === "online" ? qsTr("Your server answers the status service.")
+                  : page.serverState === "offline" ? qsTr("The status service cannot reach your server.")
+                  : qsTr("Waiting for the first check.")
+            iconName: "power"
+            accent: page.serverState === "offline" ? Theme.danger : Theme.accent
+            valueColor: page.serverState === "unknown" ? Theme.text : page.stateColor
+            valueSize: 28
         }
-        Rectangle {
-            visible: playersCard.counts !== null
-            Layout.fillWidth: true
-            Layout.topMargin: 12
-            implicitHeight: 8
-            radius: 4
-            color: Theme.surfaceSunken
-            border.width: 1
-            border.color: Theme.stroke
+
+        StatCard {
+            id: playersCard
+            valueName: "OnlinePlayersText"
+            caption: qsTr("Players online / maximum")
+            iconName: "users"
+            // the offline sentence is quieter than a count
+            valueSize: counts !== null ? 28 : 20
+            valueColor: page.serverState === "offline" ? Theme.textMuted : Theme.text
+
+            // "N / M" as a fill bar; hidden for any other text.
+            readonly property var counts: {
+                const m = /^\s*(\d+)\s*\/\s*(\d+)\s*$/.exec(value)
+                return m && Number(m[2]) > 0 ? [Number(m[1]), Number(m[2])] : null
+            }
             Rectangle {
-                height: parent.height
+                visible: playersCard.counts !== null
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                implicitHeight: 8
                 radius: 4
-                width: playersCard.counts
-                       ? Math.max(height, parent.width * Math.min(1, playersCard.counts[0] / playersCard.counts[1]))
-                       : 0
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: Theme.accentDeep }
-                    GradientStop { position: 1.0; color: Theme.accent }
+                color: Theme.surfaceSunken
+                border.width: 1
+                border.color: Theme.stroke
+                Rectangle {
+                    height: parent.height
+                    radius: 4
+                    width: playersCard.counts
+                           ? Math.max(height, parent.width * Math.min(1, playersCard.counts[0] / playersCard.counts[1]))
+                           : 0
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.0; color: Theme.accentDeep }
+                        GradientStop { position: 1.0; color: Theme.accent }
+                    }
+                    Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
                 }
-                Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
             }
         }
-    }
 
-    TrendChart {
-        objectName: "PlayersChart"
-        Layout.fillWidth: true
-        title: qsTr("Players online")
-    }
+        TrendChart {
+            objectName: "PlayersChart"
+            Layout.fillWidth: true
+            title: qsTr("Players online")
+        }
 
-    StatCard {
-        valueName: "BungeeVersionText"
-        caption: qsTr("Proxy version")
-        detail: qsTr("The software your server's proxy reports.")
-        iconName: "tag"
-        valueSize: 17
-        valueColor: page.serverState === "offline" ? Theme.textMuted : Theme.text
-        wrapValue: true
+        StatCard {
+            valueName: "BungeeVersionText"
+            caption: qsTr("Proxy version")
+            detail: qsTr("The software your server's proxy reports.")
+            iconName: "tag"
+            valueSize: 17
+            valueColor: page.serverState === "offline" ? Theme.textMuted : Theme.text
+            wrapValue: true
+        }
     }
 }

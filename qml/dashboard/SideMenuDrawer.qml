@@ -96,7 +96,7 @@ Item {
 
                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.stroke }
 
-                SectionLabel { Layout.bottomMargin: 2; text: qsTr("DASHBOARD") }
+                SectionLabel { Layout.fillWidth: true; Layout.topMargin: 8; Layout.bottomMargin: 2; text: qsTr("DASHBOARD") }
 
                 MenuButton {
                     id: homeButton
@@ -154,7 +154,7 @@ Item {
                     label: qsTr("Ranking")
                 }
 
-                SectionLabel { Layout.topMargin: 14; Layout.bottomMargin: 2; text: qsTr("THIS SERVER") }
+                SectionLabel { Layout.fillWidth: true; Layout.topMargin: 14; Layout.bottomMargin: 2; text: qsTr("THIS SERVER") }
 
                 // Each opens its sheet over the menu, which stays as it is beneath.
                 MenuButton {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Brimwall
 
 // The title bar: the burger button, the header the app writes and the pill that says how
@@ -63,14 +62,19 @@ Rectangle {
         BurgerBars { anchors.fill: parent; open: topBar.menuShown }
     }
 
-    ColumnLayout {
+    // The brand over the header the app writes, 1 px apart, stacked by hand on whole pixels
+    // as a layout would stack them: the first frame does without the layouts' plugin.
+    Item {
         anchors.left: burgerButton.right
         anchors.leftMargin: 10
         anchors.right: statusBadge.left
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 1
+        implicitHeight: header.y + header.height
         Text {
+            id: brand
+            width: Math.ceil(implicitWidth)
+            height: Math.ceil(implicitHeight)
             text: "BRIMWALL"
             font.family: Theme.fontFamily
             font.pixelSize: 10
@@ -79,8 +83,12 @@ Rectangle {
             color: Theme.accent
         }
         Text {
+            id: header
             objectName: "Header"
-            Layout.fillWidth: true
+            y: brand.height + 1
+            // the whole pixels of the space between the burger and the pill
+            width: Math.round(parent.width)
+            height: Math.ceil(implicitHeight)
             text: "HOME"
             textFormat: Text.PlainText
             elide: Text.ElideRight
