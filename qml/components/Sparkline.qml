@@ -49,9 +49,12 @@ Item {
         color: Theme.stroke
     }
 
-    // Paints in the frame that shows a new chart, and only then.
+    // Paints in the frame that shows a new chart, and only then; a little larger than the
+    // chart, for the line's round ends.
     PaintedSparkline {
         anchors.fill: parent
+        anchors.margins: -bleed
+        bleed: 2
         chart: spark.chart
         lineColor: spark.lineColor
         bandColor: Qt.rgba(spark.lineColor.r, spark.lineColor.g, spark.lineColor.b, 0.14)

@@ -83,21 +83,23 @@ struct Stage {
     }
 };
 
-// What the window shows for a figure drawn by QPainter at `at`, on a layer of its own
-// composed over the background as the scene graph composes an item's texture.
-QImage reference(QSize window, QPoint at, QSize itemSize, const std::function<void(QPainter&)>& draw)
+// What the window shows for a figure drawn by QPainter at `at` (a fraction of a pixel
+// included), on a layer of its own composed over the background as the scene graph
+// composes an item's texture.
+QImage reference(QSize window, QPointF at, const std::function<void(QPainter&)>& draw)
 {
-    QImage layer(itemSize, QImage::Format_ARGB32_Premultiplied);
+    QImage layer(window, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing);
+        p.translate(at);
         draw(p);
     }
     QImage out(window, QImage::Format_ARGB32_Premultiplied);
     out.fill(background);
     QPainter p(&out);
-    p.drawImage(at, layer);
+    p.drawImage(0, 0, layer);
     return out;
 }
 
@@ -210,36 +212,44 @@ private slots:
         QTest::addColumn<qreal>("weight");
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QPainterPath>("expected"); // on the grid
+        QTest::addColumn<QPointF>("at");
 
         QPainterPath bars;
         for (qreal y : {7.0, 12.0, 17.0}) {
             bars.moveTo(4, y);
             bars.lineTo(20, y);
         }
-        QTest::newRow("lines, at 24") << "M4 7 H20 M4 12 H20 M4 17 H20" << 24.0 << 1.9 << ink << bars;
+        QTest::newRow("lines, at 24") << "M4 7 H20 M4 12 H20 M4 17 H20" << 24.0 << 1.9 << ink << bars << QPointF(5, 7);
         QTest::newRow("scaled to 36, heavier")
-            << "M4 7 H20 M4 12 H20 M4 17 H20" << 36.0 << 2.2 << QColor(0x4A, 0xDE, 0x80) << bars;
+            << "M4 7 H20 M4 12 H20 M4 17 H20" << 36.0 << 2.2 << QColor(0x4A, 0xDE, 0x80) << bars << QPointF(5, 7);
+
+        QTest::newRow("centred on a half pixel")
+            << "M4 7 H20 M4 12 H20 M4 17 H20" << 19.0 << 1.9 << ink << bars << QPointF(10.5, 7.5);
+        QTest::newRow("a quarter pixel off")
+            << "M4 7 H20 M4 12 H20 M4 17 H20" << 18.0 << 2.2 << ink << bars << QPointF(4.25, 6.75);
 
         QPainterPath triangle;
         triangle.moveTo(12, 3.8);
         triangle.lineTo(21, 19.8);
         triangle.lineTo(3, 19.8);
         triangle.closeSubpath();
-        QTest::newRow("closed, joins round") << "M12 3.8 L21 19.8 H3 Z" << 24.0 << 1.9 << ink << triangle;
+        QTest::newRow("closed, joins round")
+            << "M12 3.8 L21 19.8 H3 Z" << 24.0 << 1.9 << ink << triangle << QPointF(5, 7);
 
         QPainterPath cross;
         cross.moveTo(4, 4);
         cross.lineTo(20, 20);
         cross.moveTo(20, 4);
         cross.lineTo(4, 20);
-        QTest::newRow("relative commands") << "m4 4 l16 16 m0 -16 l-16 16" << 18.0 << 2.2 << ink << cross;
+        QTest::newRow("relative commands")
+            << "m4 4 l16 16 m0 -16 l-16 16" << 18.0 << 2.2 << ink << cross << QPointF(5, 7);
 
         QPainterPath curve;
         curve.moveTo(3, 12);
         curve.cubicTo(5, 7.6, 8.3, 5.5, 12, 5.5);
         curve.cubicTo(15.7, 5.5, 19, 7.6, 21.5, 12);
         QTest::newRow("curves, scaled down")
-            << "M3 12 C5 7.6 8.3 5.5 12 5.5 C15.7 5.5 19 7.6 21.5 12" << 16.0 << 1.9 << ink << curve;
+            << "M3 12 C5 7.6 8.3 5.5 12 5.5 C15.7 5.5 19 7.6 21.5 12" << 16.0 << 1.9 << ink << curve << QPointF(5, 7);
     }
     void anIconDrawsItsPath()
     {
@@ -248,8 +258,8 @@ private slots:
         QFETCH(qreal, weight);
         QFETCH(QColor, color);
         QFETCH(QPainterPath, expected);
+        QFETCH(QPointF, at);
         const QSize window(48, 48);
-        const QPoint at(5, 7);
         Stage stage(window);
         QmlPaintedIcon icon(stage.window.contentItem());
         icon.setPosition(at);
@@ -262,7 +272,7 @@ private slots:
         QVERIFY(stage.show());
         const QImage drawn = stage.window.grabWindow();
         const qreal scale = size / 24;
-        const QImage wanted = reference(window, at, QSize(size, size), [&](QPainter& p) {
+        const QImage wanted = reference(window, at, [&](QPainter& p) {
             p.setPen(QPen(color, weight * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(QTransform::fromScale(scale, scale).map(expected));
         });
@@ -309,21 +319,27 @@ private slots:
         QTest::addColumn<QByteArray>("property");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("repaints");
-        QTest::newRow("colour") << QByteArray("color") << QVariant(QColor(Qt::red)) << 1;
-        QTest::newRow("the same colour") << QByteArray("color") << QVariant(ink) << 0;
-        QTest::newRow("size") << QByteArray("size") << QVariant(36.0) << 1;
-        QTest::newRow("weight") << QByteArray("weight") << QVariant(3.0) << 1;
-        QTest::newRow("another path") << QByteArray("path") << QVariant("M4 4 L20 20") << 1;
-        QTest::newRow("the same path") << QByteArray("path") << QVariant("M4 12 H20") << 0;
+        QTest::addColumn<int>("frames");
+        QTest::newRow("colour") << QByteArray("color") << QVariant(QColor(Qt::red)) << 1 << 1;
+        QTest::newRow("the same colour") << QByteArray("color") << QVariant(ink) << 0 << 0;
+        QTest::newRow("size") << QByteArray("size") << QVariant(36.0) << 1 << 1;
+        QTest::newRow("weight") << QByteArray("weight") << QVariant(3.0) << 1 << 1;
+        QTest::newRow("another path") << QByteArray("path") << QVariant("M4 4 L20 20") << 1 << 1;
+        // Its texture lies on whole pixels: a move by a fraction moves the figure in it.
+        QTest::newRow("moved half a pixel") << QByteArray("x") << QVariant(2.5) << 1 << 1;
+        QTest::newRow("moved a whole pixel") << QByteArray("x") << QVariant(3.0) << 0 << 1;
+        QTest::newRow("the same path") << QByteArray("path") << QVariant("M4 12 H20") << 0 << 0;
     }
     void anIconRepaintsOnlyForAChange()
     {
         QFETCH(QByteArray, property);
         QFETCH(QVariant, value);
         QFETCH(int, repaints);
+        QFETCH(int, frames);
         Stage stage(QSize(48, 48));
         CountingIcon icon;
         icon.setParentItem(stage.window.contentItem());
+        icon.setX(2);
         icon.setWidth(40);
         icon.setHeight(40);
         icon.setPath(QStringLiteral("M4 12 H20"));
@@ -338,8 +354,8 @@ private slots:
         QVERIFY(icon.setProperty(property.constData(), value));
         QVERIFY(stage.settle());
         QCOMPARE(icon.paints, repaints);
-        QCOMPARE(stage.frames, repaints);
-        QCOMPARE(differing(before, stage.window.grabWindow(), 0) > 0, repaints > 0);
+        QCOMPARE(stage.frames, frames);
+        QCOMPARE(differing(before, stage.window.grabWindow(), 0) > 0, frames > 0);
     }
 
     // A sparkline fills its bands and strokes its lines over them, stretched to its size,
@@ -368,7 +384,8 @@ private slots:
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Brimwall.Scene\n"
                           "Item { id: root; x: 6; y: 4; width: 120; height: 40; property var chart: null\n"
-                          "  PaintedSparkline { anchors.fill: parent; chart: root.chart; lineColor: \"#4ADE80\"\n"
+                          "  PaintedSparkline { anchors.fill: parent; anchors.margins: -2; bleed: 2\n"
+                          "    chart: root.chart; lineColor: \"#4ADE80\"\n"
                           "    bandColor: Qt.rgba(0x4A / 255, 0xDE / 255, 0x80 / 255, 36 / 255); lineWidth: 1.6 } }",
             QUrl());
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
@@ -379,7 +396,7 @@ private slots:
         root->setParentItem(stage.window.contentItem());
         QVERIFY(stage.show());
         const QSizeF area(120, 40);
-        const QImage wanted = reference(window, QPoint(6, 4), area.toSize(), [&](QPainter& p) {
+        const QImage wanted = reference(window, QPointF(6, 4), [&](QPainter& p) {
             p.setPen(Qt::NoPen);
             p.setBrush(band);
             p.drawPath(stretched(bands, area));

@@ -4,14 +4,19 @@
 #include <QJSValue>
 #include <QPainter>
 #include <QPen>
+#include <QQuickWindow>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cmath>
 #include <optional>
 
 // PathSvg's own path building, so that an icon has exactly the outline a Shape gave it:
 // the parser behind it is not exported by QtQuick, this element is.
 #include <QtQuick/private/qquickpath_p.h>
+// Its ancestors' moves, as Qt's own items follow them.
+#include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qquickitemchangelistener_p.h>
 
 namespace brimwall::qt {
 
@@ -66,6 +71,81 @@ QPainterPath figures(const QList<QPolygonF>& polygons, const QSizeF& size)
 }
 
 } // namespace
+
+class PixelPhase::Watch : public QQuickItemChangeListener {
+public:
+    static constexpr QQuickItemPrivate::ChangeTypes changes
+        = QQuickItemPrivate::Geometry | QQuickItemPrivate::Parent | QQuickItemPrivate::Destroyed;
+
+    explicit Watch(QQuickPaintedItem& item) : item_(item) {}
+    ~Watch() override { forget(); }
+
+    void follow()
+    {
+        forget();
+        for (QQuickItem* up = &item_; up; up = up->parentItem()) {
+            QQuickItemPrivate::get(up)->addItemChangeListener(this, changes);
+            watched_.push_back(up);
+        }
+        // A transform (a sliding Translate) tells no listener: an animated one is seen in
+        // the frames it animates.
+        if (QQuickWindow* window = item_.window())
+            frames_ = QObject::connect(window, &QQuickWindow::afterAnimating, &item_, [this] { moved(); });
+    }
+    QPointF phase() const
+    {
+        const QPointF at = item_.mapToScene(QPointF(0, 0)) * ratio();
+        return at - QPointF(std::round(at.x()), std::round(at.y()));
+    }
+    void moved()
+    {
+        if (phase() != painted)
+            item_.update();
+    }
+
+    void itemGeometryChanged(QQuickItem*, QQuickGeometryChange change, const QRectF&) override
+    {
+        if (change.positionChange())
+            moved();
+    }
+    void itemParentChanged(QQuickItem*, QQuickItem*) override
+    {
+        follow();
+        moved();
+    }
+    qreal ratio() const { return item_.window() ? item_.window()->effectiveDevicePixelRatio() : 1.0; }
+    void itemDestroyed(QQuickItem* gone) override
+    {
+        // It has left its own listeners already.
+        std::erase(watched_, gone);
+    }
+
+    QPointF painted{-1, -1};
+
+private:
+    void forget()
+    {
+        QObject::disconnect(frames_);
+        for (QQuickItem* up : watched_)
+            QQuickItemPrivate::get(up)->removeItemChangeListener(this, changes);
+        watched_.clear();
+    }
+    QQuickPaintedItem& item_;
+    std::vector<QQuickItem*> watched_;
+    QMetaObject::Connection frames_;
+};
+
+PixelPhase::PixelPhase(QQuickPaintedItem& item) : watch_(std::make_unique<Watch>(item)) {}
+
+PixelPhase::~PixelPhase() = default;
+
+void PixelPhase::follow() { watch_->follow(); }
+
+void PixelPhase::apply(QPainter& painter)
+{
+    watch_->painted = watch_->phase();
+    painter.translate(watch_->painted / watch_->ratio());
+}
 
 QmlPaintedIcon::QmlPaintedIcon(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
@@ -130,9 +210,17 @@ void QmlPaintedIcon::paint(QPainter* painter)
     // The outline is scaled, not the painter: the pen's width is in the item's pixels.
     const qreal scale = size_ / grid;
     painter->setRenderHint(QPainter::Antialiasing);
+    phase_.apply(*painter);
     painter->setPen(QPen(color_, weight_ * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(QTransform::fromScale(scale, scale).map(outline_));
+}
+
+void QmlPaintedIcon::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemParentHasChanged || change == ItemSceneChange)
+        phase_.follow();
 }
 
 QmlPaintedSparkline::QmlPaintedSparkline(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
@@ -178,6 +266,15 @@ void QmlPaintedSparkline::setLineWidth(qreal width)
     emit lineWidthChanged();
 }
 
+void QmlPaintedSparkline::setBleed(qreal bleed)
+{
+    if (qFuzzyCompare(bleed, bleed_))
+        return;
+    bleed_ = bleed;
+    update();
+    emit bleedChanged();
+}
+
 void QmlPaintedSparkline::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
@@ -185,12 +282,21 @@ void QmlPaintedSparkline::geometryChange(const QRectF& newGeometry, const QRectF
         update();
 }
 
+void QmlPaintedSparkline::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemParentHasChanged || change == ItemSceneChange)
+        phase_.follow();
+}
+
 void QmlPaintedSparkline::paint(QPainter* painter)
 {
-    const QSizeF area = size();
+    const QSizeF area = size() - QSizeF(2 * bleed_, 2 * bleed_);
     if (area.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
+    phase_.apply(*painter);
+    painter->translate(bleed_, bleed_);
     if (!bands_.isEmpty() && bandColor_.alpha() > 0) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(bandColor_);
