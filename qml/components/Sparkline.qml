@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Brimwall
 import Brimwall.Scene
 
@@ -15,12 +14,6 @@ Item {
 
     implicitWidth: 160
     implicitHeight: 44
-    // A new chart lays out the shape's paths in its own turn rather than in the frame's
-    // polish, where the shape's update would ask for a second frame (software scene graph).
-    // qmllint disable type
-    // (Qt.callLater is a method, whatever the tool makes of its type)
-    onChartChanged: Qt.callLater(sparkShape.ensurePolished)
-    // qmllint enable type
     Accessible.role: Accessible.Chart
     Accessible.name: empty ? qsTr("No samples yet")
                            : qsTr("%1: now %2, lowest %3, highest %4").arg(chart.rangeText).arg(chart.current)
@@ -56,28 +49,16 @@ Item {
         color: Theme.stroke
     }
 
-    Shape {
-        id: sparkShape
+    // Paints in the frame that shows a new chart, and only then; a little larger than the
+    // chart, for the line's round ends.
+    PaintedSparkline {
         anchors.fill: parent
-        layer.enabled: !Renderer.software
-        layer.samples: 4
-        layer.smooth: true
-
-        ShapePath {
-            scale: Qt.size(spark.width, spark.height)
-            strokeColor: "transparent"
-            fillColor: Qt.rgba(spark.lineColor.r, spark.lineColor.g, spark.lineColor.b, 0.14)
-            PathMultiline { paths: spark.chart ? spark.chart.bands : [] }
-        }
-        ShapePath {
-            scale: Qt.size(spark.width, spark.height)
-            strokeColor: spark.lineColor
-            strokeWidth: 1.6
-            fillColor: "transparent"
-            joinStyle: ShapePath.RoundJoin
-            capStyle: ShapePath.RoundCap
-            PathMultiline { paths: spark.chart ? spark.chart.lines : [] }
-        }
+        anchors.margins: -bleed
+        bleed: 2
+        chart: spark.chart
+        lineColor: spark.lineColor
+        bandColor: Qt.rgba(spark.lineColor.r, spark.lineColor.g, spark.lineColor.b, 0.14)
+        lineWidth: 1.6
     }
 
     Repeater {

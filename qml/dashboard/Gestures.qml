@@ -1,7 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
 import Brimwall
-import Brimwall.Scene
 
 // The dashboard's touch gestures. The scene lays this over the panels and under the side
 // menu and the title bar: the menu's and the bar's buttons get a press first and this only
@@ -120,19 +118,13 @@ Item {
             id: pullRow
             anchors.centerIn: parent
             spacing: 8
-            Shape {
+            // Three quarters of a circle turning.
+            Icon {
                 anchors.verticalCenter: parent.verticalCenter
-                width: 16
-                height: 16
-                layer.enabled: !Renderer.software
-                layer.samples: 4
-                ShapePath {
-                    strokeColor: Theme.accent
-                    strokeWidth: 2
-                    fillColor: "transparent"
-                    capStyle: ShapePath.RoundCap
-                    PathAngleArc { centerX: 8; centerY: 8; radiusX: 6.5; radiusY: 6.5; startAngle: 0; sweepAngle: 270 }
-                }
+                name: "spinner"
+                size: 16
+                weight: 3
+                color: Theme.accent
                 RotationAnimation on rotation {
                     id: spin
                     running: pullIndicator.refreshing

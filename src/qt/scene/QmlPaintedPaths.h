@@ -1,0 +1,137 @@
+#pragma once
+// Line drawings painted with QPainter, for the dashboard's first frame: an icon from its
+// SVG path on a 24 x 24 grid (qml/components/Icon.qml) and a sparkline from a chart's
+// lines and bands (qml/components/Sparkline.qml). Painted items draw on the software scene
+// graph and under OpenGL alike, antialiased by QPainter, and they repaint only when what
+// they draw changes: a frame that changes nothing of theirs paints nothing.
+#include <QColor>
+#include <QPainterPath>
+#include <QQuickPaintedItem>
+#include <QVariant>
+
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace brimwall::qt {
+
+// Where a painted item's figure falls between whole pixels: the scene graph puts its
+// texture on whole pixels, a path drawn straight into the window would not be. The item
+// and its ancestors are watched as they move, so that a move by a fraction of a pixel
+// repaints the item in the frame of that move, and a move by whole pixels paints nothing;
+// a moving transform is seen in the frames of its animation.
+class PixelPhase {
+public:
+    explicit PixelPhase(QQuickPaintedItem& item);
+    ~PixelPhase();
+    // Watches the item and its ancestors as they are now.
+    void follow();
+    // Moves the painter by the item's fraction of a pixel, and keeps it.
+    void apply(QPainter& painter);
+
+private:
+    class Watch;
+    std::unique_ptr<Watch> watch_;
+};
+
+// Strokes `path` (SVG path data on a 24 x 24 grid) scaled to `size`: a pen of `weight`
+// grid units, round caps and joins, no fill. Each path is parsed once and kept for every
+// icon that shows it; an empty or unknown path draws nothing.
+class QmlPaintedIcon : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(PaintedIcon)
+    Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
+    Q_PROPERTY(qreal weight READ weight WRITE setWeight NOTIFY weightChanged)
+
+public:
+    static constexpr qreal grid = 24;
+
+    explicit QmlPaintedIcon(QQuickItem* parent = nullptr);
+
+    QString path() const { return source_; }
+    void setPath(const QString& path);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    qreal size() const { return size_; }
+    void setSize(qreal size);
+    qreal weight() const { return weight_; }
+    void setWeight(qreal weight);
+
+    void paint(QPainter* painter) override;
+
+    // The outline of SVG path data on the grid, parsed on its first use.
+    static QPainterPath outline(const QString& path);
+
+signals:
+    void pathChanged();
+    void colorChanged();
+    void sizeChanged();
+    void weightChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    PixelPhase phase_{*this};
+    QString source_;
+    QPainterPath outline_;
+    QColor color_{0xE9, 0xF3, 0xEC};
+    qreal size_ = grid;
+    qreal weight_ = 1.9;
+};
+
+// Draws a chart's `bands` filled with `bandColor` and its `lines` over them with a pen of
+// `lineWidth` (round caps and joins), both stretched from 0..1 to the item's size less
+// `bleed` on every side (the chart's map, see QmlCharts.h): a layout makes the item that
+// much larger than the chart, so that the pen's caps at the ends and edges are not cut.
+// A chart that draws the same as the shown one paints nothing.
+class QmlPaintedSparkline : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(PaintedSparkline)
+    Q_PROPERTY(QVariant chart READ chart WRITE setChart NOTIFY chartChanged)
+    Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY lineColorChanged)
+    Q_PROPERTY(QColor bandColor READ bandColor WRITE setBandColor NOTIFY bandColorChanged)
+    Q_PROPERTY(qreal lineWidth READ lineWidth WRITE setLineWidth NOTIFY lineWidthChanged)
+    Q_PROPERTY(qreal bleed READ bleed WRITE setBleed NOTIFY bleedChanged)
+
+public:
+    explicit QmlPaintedSparkline(QQuickItem* parent = nullptr);
+
+    QVariant chart() const { return chart_; }
+    void setChart(const QVariant& chart);
+    QColor lineColor() const { return lineColor_; }
+    void setLineColor(const QColor& color);
+    QColor bandColor() const { return bandColor_; }
+    void setBandColor(const QColor& color);
+    qreal lineWidth() const { return lineWidth_; }
+    void setLineWidth(qreal width);
+    qreal bleed() const { return bleed_; }
+    void setBleed(qreal bleed);
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void chartChanged();
+    void lineColorChanged();
+    void bandColorChanged();
+    void lineWidthChanged();
+    void bleedChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    PixelPhase phase_{*this};
+    QVariant chart_;
+    // In 0..1 both ways, as the chart gives them.
+    QList<QPolygonF> lines_;
+    QList<QPolygonF> bands_;
+    QColor lineColor_{Qt::white};
+    QColor bandColor_{Qt::transparent};
+    qreal lineWidth_ = 1.6;
+    qreal bleed_ = 0;
+};
+
+} // namespace brimwall::qt
