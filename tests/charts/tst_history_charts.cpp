@@ -118,6 +118,28 @@ private:
     HistoryStore& real_;
 };
 
+// The charts on a seeded month read through FlakyReads, created and started.
+struct FlakyCharts {
+    explicit FlakyCharts(const QString& file)
+        : real(QFile::encodeName(file).toStdString(), platform.log, platform.clock),
+          store(real),
+          services{platform.store, platform.http, platform.scenes, platform.log, platform.clock, platform.time, store},
+          charts(services)
+    {
+        platform.store.values[keys::serverIp] = serverAddress;
+        platform.clock.now = seededNow();
+        charts.describe(layout);
+        charts.created();
+        charts.started();
+    }
+    TestPlatform platform;
+    storage::SqliteHistoryStore real;
+    FlakyReads store;
+    Services services;
+    FakeLayout layout;
+    HistoryCharts charts;
+};
+
 } // namespace
 
 class HistoryChartsTest : public QObject {
@@ -650,18 +672,11 @@ private slots:
     // draws every view.
     void aHistoryThatCannotBeReadAtTheFirstFrame()
     {
-        TestPlatform platform;
-        storage::SqliteHistoryStore real(QFile::encodeName(seeded).toStdString(), platform.log, platform.clock);
-        FlakyReads store(real);
-        Services services{
-            platform.store, platform.http, platform.scenes, platform.log, platform.clock, platform.time, store};
-        platform.store.values[keys::serverIp] = serverAddress;
-        platform.clock.now = seededNow();
-        FakeLayout layout;
-        HistoryCharts charts(services);
-        charts.describe(layout);
-        charts.created();
-        charts.started();
+        FlakyCharts s(seeded);
+        TestPlatform& platform = s.platform;
+        FlakyReads& store = s.store;
+        FakeLayout& layout = s.layout;
+        HistoryCharts& charts = s.charts;
         QCOMPARE(viewWrites(layout.journal, 0), QStringList({"PlayersChart.chart", "PlayersSparkline.chart"}));
 
         store.broken = true;
@@ -679,18 +694,11 @@ private slots:
     // they showed until it can again.
     void aHistoryThatCannotBeReadLeavesTheWidgets()
     {
-        TestPlatform platform;
-        storage::SqliteHistoryStore real(QFile::encodeName(seeded).toStdString(), platform.log, platform.clock);
-        FlakyReads store(real);
-        Services services{
-            platform.store, platform.http, platform.scenes, platform.log, platform.clock, platform.time, store};
-        platform.store.values[keys::serverIp] = serverAddress;
-        platform.clock.now = seededNow();
-        FakeLayout layout;
-        HistoryCharts charts(services);
-        charts.describe(layout);
-        charts.created();
-        charts.started();
+        FlakyCharts s(seeded);
+        TestPlatform& platform = s.platform;
+        FlakyReads& store = s.store;
+        FakeLayout& layout = s.layout;
+        HistoryCharts& charts = s.charts;
         charts.shown();
         QCOMPARE(layout.journal.size(), std::size_t(4));
 

@@ -57,15 +57,7 @@ private slots:
     {
         QFETCH(bool, returning);
         AppStage app(std::make_unique<SilentHttp>());
-        if (returning)
-            app.store.set("serverip", u"127.0.0.1:25565");
-        QVERIFY(app.start("Connect"));
-        if (returning) {
-            QVERIFY(app.waitForScene("MainMenu"));
-        } else {
-            QVERIFY(app.waitForScene("Connect"));
-            QTRY_VERIFY(app.find("StatusText")); // the page itself is made when first shown
-        }
+        QVERIFY(app.startFirstScreen(returning));
         QVERIFY2(app.window->height() >= 720, "the faces are those of the window's own size");
 
         std::set<Face> shown;

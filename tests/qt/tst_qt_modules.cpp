@@ -59,15 +59,7 @@ private slots:
     {
         QFETCH(bool, returning);
         AppStage app(std::make_unique<SilentHttp>());
-        if (returning)
-            app.store.set("serverip", u"127.0.0.1:25565");
-        QVERIFY(app.start("Connect"));
-        if (returning) {
-            QVERIFY(app.waitForScene("MainMenu"));
-        } else {
-            QVERIFY(app.waitForScene("Connect"));
-            QTRY_VERIFY(app.find("StatusText")); // the page itself is made when first shown
-        }
+        QVERIFY(app.startFirstScreen(returning));
         QTest::qWait(100); // a frame or two: what the first frames make is made
         const QStringList loaded = loadedObjects();
         for (const QString& part : layouts + controls)

@@ -89,6 +89,20 @@ struct AppStage {
         return QTest::qWaitFor([&] { return host->currentScene() == QLatin1String(scene) && !host->isLoading(); }, ms);
     }
 
+    // The first screen as the app starts: a returning operator's (an address stored) goes
+    // on to the dashboard, a new one's stays on the connection screen, its page made.
+    bool startFirstScreen(bool returning)
+    {
+        if (returning)
+            store.set("serverip", u"127.0.0.1:25565");
+        if (!start("Connect"))
+            return false;
+        if (returning)
+            return waitForScene("MainMenu");
+        // The page itself is made when first shown.
+        return waitForScene("Connect") && QTest::qWaitFor([&] { return find("StatusText") != nullptr; });
+    }
+
     template <class C> C* component() const
     {
         for (Component* c : components)
