@@ -109,6 +109,18 @@ void keep(const QImage& image, const QString& name)
     image.save(QStringLiteral(BRIMWALL_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
 }
 
+// The pixels in which `drawn` and `wanted` differ; both are kept for a look when any do.
+int differingKept(const QImage& drawn, const QImage& wanted, const char* what)
+{
+    const int differ = differing(drawn, wanted);
+    if (differ) {
+        const QString name = QStringLiteral("painted-%1-%2").arg(QLatin1String(what), QTest::currentDataTag());
+        keep(drawn, name);
+        keep(wanted, name + QStringLiteral("-wanted"));
+    }
+    return differ;
+}
+
 class CountingIcon : public QmlPaintedIcon {
 public:
     int paints = 0;
@@ -277,12 +289,7 @@ private slots:
             p.drawPath(QTransform::fromScale(scale, scale).map(expected));
         });
         QVERIFY(inked(wanted) > 0);
-        const int differ = differing(drawn, wanted);
-        if (differ) {
-            keep(drawn, QStringLiteral("painted-icon-%1").arg(QTest::currentDataTag()));
-            keep(wanted, QStringLiteral("painted-icon-%1-wanted").arg(QTest::currentDataTag()));
-        }
-        QCOMPARE(differ, 0);
+        QCOMPARE(differingKept(drawn, wanted, "icon"), 0);
     }
 
     // Icon.qml draws the icon of its name, and nothing for a name it does not know.
@@ -406,12 +413,7 @@ private slots:
         });
         QCOMPARE(inked(wanted) > 0, !lines.isEmpty());
         const QImage drawn = stage.window.grabWindow();
-        const int differ = differing(drawn, wanted);
-        if (differ) {
-            keep(drawn, QStringLiteral("painted-sparkline-%1").arg(QTest::currentDataTag()));
-            keep(wanted, QStringLiteral("painted-sparkline-%1-wanted").arg(QTest::currentDataTag()));
-        }
-        QCOMPARE(differ, 0);
+        QCOMPARE(differingKept(drawn, wanted, "sparkline"), 0);
     }
 
     // A sparkline paints again, in one frame, for a chart that draws otherwise or a new
