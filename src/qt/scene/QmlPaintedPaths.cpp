@@ -1,5 +1,7 @@
 #include "qt/scene/QmlPaintedPaths.h"
 
+#include <type_traits>
+
 #include <QHash>
 #include <QJSValue>
 #include <QPainter>
@@ -19,6 +21,23 @@
 #include <QtQuick/private/qquickitemchangelistener_p.h>
 
 namespace brimwall::qt {
+
+namespace {
+
+// Sets a property's field; false when it already held that value (reals within rounding).
+template <class T> bool assign(T& field, const T& value)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        if (qFuzzyCompare(field, value))
+            return false;
+    } else if (field == value) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+} // namespace
 
 namespace {
 
@@ -178,29 +197,26 @@ void QmlPaintedIcon::setPath(const QString& path)
 
 void QmlPaintedIcon::setColor(const QColor& color)
 {
-    if (color == color_)
-        return;
-    color_ = color;
-    update();
-    emit colorChanged();
+    if (assign(color_, color)) {
+        update();
+        emit colorChanged();
+    }
 }
 
 void QmlPaintedIcon::setSize(qreal size)
 {
-    if (qFuzzyCompare(size, size_))
-        return;
-    size_ = size;
-    update();
-    emit sizeChanged();
+    if (assign(size_, size)) {
+        update();
+        emit sizeChanged();
+    }
 }
 
 void QmlPaintedIcon::setWeight(qreal weight)
 {
-    if (qFuzzyCompare(weight, weight_))
-        return;
-    weight_ = weight;
-    update();
-    emit weightChanged();
+    if (assign(weight_, weight)) {
+        update();
+        emit weightChanged();
+    }
 }
 
 void QmlPaintedIcon::paint(QPainter* painter)
@@ -241,38 +257,34 @@ void QmlPaintedSparkline::setChart(const QVariant& chart)
 
 void QmlPaintedSparkline::setLineColor(const QColor& color)
 {
-    if (color == lineColor_)
-        return;
-    lineColor_ = color;
-    update();
-    emit lineColorChanged();
+    if (assign(lineColor_, color)) {
+        update();
+        emit lineColorChanged();
+    }
 }
 
 void QmlPaintedSparkline::setBandColor(const QColor& color)
 {
-    if (color == bandColor_)
-        return;
-    bandColor_ = color;
-    update();
-    emit bandColorChanged();
+    if (assign(bandColor_, color)) {
+        update();
+        emit bandColorChanged();
+    }
 }
 
 void QmlPaintedSparkline::setLineWidth(qreal width)
 {
-    if (qFuzzyCompare(width, lineWidth_))
-        return;
-    lineWidth_ = width;
-    update();
-    emit lineWidthChanged();
+    if (assign(lineWidth_, width)) {
+        update();
+        emit lineWidthChanged();
+    }
 }
 
 void QmlPaintedSparkline::setBleed(qreal bleed)
 {
-    if (qFuzzyCompare(bleed, bleed_))
-        return;
-    bleed_ = bleed;
-    update();
-    emit bleedChanged();
+    if (assign(bleed_, bleed)) {
+        update();
+        emit bleedChanged();
+    }
 }
 
 void QmlPaintedSparkline::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
