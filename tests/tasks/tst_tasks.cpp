@@ -12,6 +12,17 @@
 
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PENDING_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PENDING_FROM_HEAP 1
+#endif
+#endif
+
 using namespace brimwall;
 using namespace brimwall::testing;
 
@@ -280,6 +291,39 @@ private slots:
         }
         QCOMPARE(pendingMemoryUse().liveBlocks, std::size_t(0));
         QCOMPARE(pendingMemoryUse().reservedBytes, std::size_t(0));
+    }
+
+    // A burst's frames and states come from pages of their own: from the main heap they
+    // grew its top, and whatever was allocated beside them while the burst drained pinned
+    // those pages after it. Only the allocator's own figures can tell where they went.
+    void pendingBurstStaysOutOfTheMainHeap()
+    {
+#if !defined(__GLIBC__) || defined(PENDING_FROM_HEAP)
+        QSKIP("where the pool's chunks come from is glibc's figure, and under ASan they are in the heap");
+#else
+        QCOMPARE(pendingMemoryUse().liveBlocks, std::size_t(0));
+        int completed = 0;
+        auto waiter = [](Future<int> f, int& done) -> Task<void> { done += co_await f; };
+        std::vector<Promise<int>> replies(4 * pendingBurstBlocks);
+        std::vector<Task<void>> tasks;
+        tasks.reserve(replies.size());
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        const std::size_t reservedBefore = pendingMemoryUse().reservedBytes;
+        for (Promise<int>& reply : replies)
+            tasks.push_back(waiter(reply.future(), completed));
+        const std::size_t heapGrowth = mallinfo2().uordblks - heapBefore;
+        const std::size_t reserved = pendingMemoryUse().reservedBytes - reservedBefore;
+        // The frames alone: some 100 bytes each.
+        QVERIFY2(reserved >= replies.size() * 64, qPrintable(QString::number(reserved)));
+        QVERIFY2(heapGrowth < reserved / 8,
+            qPrintable(QStringLiteral("heap +%1 bytes, pool +%2").arg(heapGrowth).arg(reserved)));
+        for (Promise<int>& reply : replies)
+            reply.setValue(1);
+        tasks.clear();
+        replies.clear();
+        QCOMPARE(completed, int(4 * pendingBurstBlocks));
+        QCOMPARE(pendingMemoryUse().reservedBytes, std::size_t(0));
+#endif
     }
 
     // An expected failure travels as a value up a chain of plain co_awaits to the first
