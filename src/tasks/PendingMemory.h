@@ -3,8 +3,8 @@
 // of futures. A server that accepts and never answers leaves hundreds of refreshes
 // waiting at once; from the main heap their frames would be scattered among the blocks
 // that outlive them, pinning pages the allocator cannot give back. Here they sit in
-// chunks of their own, given back whole once the last pending operation of such a burst
-// has ended; a few at a time keep their chunks for reuse.
+// chunks of their own, mapped apart from the heap and unmapped once the last pending
+// operation of such a burst has ended; a few at a time keep their chunks for reuse.
 //
 // Thread-safe. Under the address sanitizer everything comes from the heap instead, so
 // that a frame used after its end is still caught.
