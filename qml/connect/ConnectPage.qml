@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Brimwall
 import Brimwall.Scene
 
@@ -21,26 +20,14 @@ Item {
             GradientStop { position: 1.0; color: Theme.bgBottom }
         }
     }
-    Shape {
-        id: topGlow
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: -height * 0.45
-        width: Math.max(root.width, root.height) * 1.1
-        height: width
-        ShapePath {
-            strokeColor: "transparent"
-            fillGradient: RadialGradient {
-                centerX: topGlow.width / 2; centerY: topGlow.height / 2
-                centerRadius: topGlow.width / 2
-                focalX: centerX; focalY: centerY
-                GradientStop { position: 0.0; color: "#3A1FA855" }
-                GradientStop { position: 0.5; color: "#101FA855" }
-                GradientStop { position: 1.0; color: "#001FA855" }
-            }
-            startX: 0; startY: topGlow.height / 2
-            PathArc { x: topGlow.width; y: topGlow.height / 2; radiusX: topGlow.width / 2; radiusY: topGlow.height / 2 }
-            PathArc { x: 0; y: topGlow.height / 2; radiusX: topGlow.width / 2; radiusY: topGlow.height / 2 }
-        }
+    // A circle 1.1 times the window's longer side, its top 45 % above the window: only
+    // what shows of it is the item, and so its texture.
+    PaintedGlow {
+        readonly property real side: Math.max(root.width, root.height) * 1.1
+        width: root.width
+        height: Math.min(root.height, side * 0.55)
+        figure: Qt.rect((root.width - side) / 2, -side * 0.45, side, side)
+        stops: [[0.0, "#3A1FA855"], [0.5, "#101FA855"], [1.0, "#001FA855"]]
     }
 
     // ---- content ----------------------------------------------------------------------

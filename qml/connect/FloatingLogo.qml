@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Shapes
 import Brimwall
+import Brimwall.Scene
 
 // The shield over its ground shadow. LogoAnimator flips its state between "floating" and
 // "resting"; the shield rises and glows while the shadow shrinks and fades.
@@ -22,26 +22,15 @@ Item {
         NumberAnimation { properties: "lift,glow"; duration: 1400; easing.type: Easing.InOutSine }
     }
 
-    Shape {
+    // Painted again as the lift changes its width; its opacity paints nothing.
+    PaintedGlow {
         id: shadow
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         width: logo.width * (0.8 - 0.2 * logoItem.lift / 9)
         height: 14
         opacity: 0.9 - 0.45 * logoItem.lift / 9
-        ShapePath {
-            strokeColor: "transparent"
-            fillGradient: RadialGradient {
-                centerX: shadow.width / 2; centerY: shadow.height / 2
-                centerRadius: shadow.width / 2
-                focalX: centerX; focalY: centerY
-                GradientStop { position: 0.0; color: "#CC000000" }
-                GradientStop { position: 1.0; color: "#00000000" }
-            }
-            startX: 0; startY: shadow.height / 2
-            PathArc { x: shadow.width; y: shadow.height / 2; radiusX: shadow.width / 2; radiusY: shadow.height / 2 }
-            PathArc { x: 0; y: shadow.height / 2; radiusX: shadow.width / 2; radiusY: shadow.height / 2 }
-        }
+        stops: [[0.0, "#CC000000"], [1.0, "#00000000"]]
     }
     ShieldLogo {
         id: logo

@@ -30,6 +30,7 @@ QStringList loadedObjects()
 
 // A module's plugin and the library behind it.
 const QStringList layouts{"libqquicklayoutsplugin", "libQt6QuickLayouts"};
+const QStringList shapes{"libqmlshapesplugin", "libQt6QuickShapes"};
 const QStringList controls{
     "libqtquickcontrols2plugin", "libqtquicktemplates2plugin", "libqtquickcontrols2basicstyleplugin"};
 
@@ -44,7 +45,7 @@ private slots:
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         // What the test itself links is no screen's doing.
         for (const QString& name : loadedObjects())
-            for (const QString& part : layouts + controls)
+            for (const QString& part : layouts + controls + shapes)
                 QVERIFY2(!name.startsWith(part), qPrintable(name + QStringLiteral(" is loaded before any screen")));
     }
 
@@ -62,7 +63,7 @@ private slots:
         QVERIFY(app.startFirstScreen(returning));
         QTest::qWait(100); // a frame or two: what the first frames make is made
         const QStringList loaded = loadedObjects();
-        for (const QString& part : layouts + controls)
+        for (const QString& part : layouts + controls + shapes)
             for (const QString& name : loaded)
                 QVERIFY2(!name.startsWith(part), qPrintable(name + QStringLiteral(" is loaded")));
     }

@@ -1,7 +1,7 @@
-// The painted icon and sparkline (Brimwall.Scene's PaintedIcon and PaintedSparkline) on
-// the software scene graph: what they draw against QPainter's own drawing of the same
-// figure, what makes them paint again and what does not, and the dashboard drawn without
-// the Shapes plugin.
+// The painted items of Brimwall.Scene (PaintedIcon, PaintedSparkline, PaintedShield,
+// PaintedGlow) on the software scene graph: what they draw against QPainter's own drawing
+// or the Shapes they replace, what makes them paint again and what does not, and the
+// dashboard drawn without the Shapes plugin.
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,11 +16,15 @@
 #include "qt/scene/QmlPaintedPaths.h"
 #include "support/PhoneStage.h"
 
+#include <QtQuick/private/qquickitem_p.h>
+
 #include <memory>
 
 using namespace brimwall;
 using namespace brimwall::testing;
+using brimwall::qt::QmlPaintedGlow;
 using brimwall::qt::QmlPaintedIcon;
+using brimwall::qt::QmlPaintedShield;
 using brimwall::qt::QmlPaintedSparkline;
 
 Q_DECLARE_METATYPE(QPainterPath)
@@ -110,9 +114,9 @@ void keep(const QImage& image, const QString& name)
 }
 
 // The pixels in which `drawn` and `wanted` differ; both are kept for a look when any do.
-int differingKept(const QImage& drawn, const QImage& wanted, const char* what)
+int differingKept(const QImage& drawn, const QImage& wanted, const char* what, int tolerance = 2)
 {
-    const int differ = differing(drawn, wanted);
+    const int differ = differing(drawn, wanted, tolerance);
     if (differ) {
         const QString name = QStringLiteral("painted-%1-%2").arg(QLatin1String(what), QTest::currentDataTag());
         keep(drawn, name);
@@ -120,6 +124,163 @@ int differingKept(const QImage& drawn, const QImage& wanted, const char* what)
     }
     return differ;
 }
+
+// The largest difference of a channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            largest = std::max(
+                {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+// The shield mark as Shapes drew it (a ShapePath per layer, no layer under the software
+// scene graph): what the painted mark is held to.
+const char* const shapedLogo = R"(import QtQuick
+import QtQuick.Shapes
+Item {
+    id: root
+    property real glow: 0.35
+    property bool showHalo: true
+    property real size: 100
+    readonly property real s: width / 100
+    implicitWidth: size
+    implicitHeight: size * 1.2
+    Shape {
+        id: halo
+        visible: root.showHalo
+        width: root.width * 1.9
+        height: width
+        anchors.centerIn: parent
+        opacity: 0.25 + 0.75 * root.glow
+        ShapePath {
+            strokeColor: "transparent"
+            fillGradient: RadialGradient {
+                centerX: halo.width / 2; centerY: halo.height / 2
+                centerRadius: halo.width / 2
+                focalX: centerX; focalY: centerY
+                GradientStop { position: 0.0; color: "#6630E070" }
+                GradientStop { position: 0.45; color: "#2230E070" }
+                GradientStop { position: 1.0; color: "#0030E070" }
+            }
+            startX: 0; startY: halo.height / 2
+            PathArc { x: halo.width; y: halo.height / 2; radiusX: halo.width / 2; radiusY: halo.height / 2 }
+            PathArc { x: 0; y: halo.height / 2; radiusX: halo.width / 2; radiusY: halo.height / 2 }
+        }
+    }
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            scale: Qt.size(root.s, root.s)
+            strokeColor: "transparent"
+            fillGradient: LinearGradient {
+                x1: 20 * root.s; y1: 0; x2: 80 * root.s; y2: 120 * root.s
+                GradientStop { position: 0.0; color: "#5CF598" }
+                GradientStop { position: 0.5; color: "#22C45F" }
+                GradientStop { position: 1.0; color: "#0A6A31" }
+            }
+            PathSvg { path: "M50 3 C64 10 78 13 93 13 C93 58 86 92 50 117 C14 92 7 58 7 13 C22 13 36 10 50 3 Z" }
+        }
+        ShapePath {
+            scale: Qt.size(root.s, root.s)
+            strokeColor: "transparent"
+            fillGradient: LinearGradient {
+                x1: 0; y1: 12 * root.s; x2: 0; y2: 106 * root.s
+                GradientStop { position: 0.0; color: "#0E2416" }
+                GradientStop { position: 1.0; color: "#050D08" }
+            }
+            PathSvg { path: "M50 12 C62 18 73 20.5 85 21 C84.5 58 78 85 50 106 C22 85 15.5 58 15 21 C27 20.5 38 18 50 12 Z" }
+        }
+        ShapePath {
+            scale: Qt.size(root.s, root.s)
+            strokeColor: "transparent"
+            fillGradient: LinearGradient {
+                x1: 0; y1: 38 * root.s; x2: 0; y2: 76 * root.s
+                GradientStop { position: 0.0; color: "#6BF7A2" }
+                GradientStop { position: 1.0; color: "#1DAF55" }
+            }
+            PathSvg { path: "M28 76 V38 H36.8 V46 H45.6 V38 H54.4 V46 H63.2 V38 H72 V76 H56.5 V68 C56.5 64.4 53.6 61.5 50 61.5 C46.4 61.5 43.5 64.4 43.5 68 V76 Z" }
+        }
+        ShapePath {
+            scale: Qt.size(root.s, root.s)
+            strokeColor: "#B30B2A16"
+            strokeWidth: 1.4 * root.s
+            fillColor: "transparent"
+            PathSvg { path: "M28 54 H72 M28 63 H43.6 M56.4 63 H72 M39 54 V63 M61 54 V63 M35 63 V76 M65 63 V76 M50 46 V54" }
+        }
+        ShapePath {
+            scale: Qt.size(root.s, root.s)
+            strokeColor: "#55FFFFFF"
+            strokeWidth: 1.2 * root.s
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathSvg { path: "M50 5.5 C37 12 24 15 9.5 15.3 C9.8 30 11 42 13.5 52" }
+        }
+    }
+})";
+
+// A glow as a Shape drew it: an ellipse of two arcs, filled from its centre out to half
+// its width; %1 its gradient's stops.
+const char* const shapedGlow = R"(import QtQuick
+import QtQuick.Shapes
+Shape {
+    id: glow
+    ShapePath {
+        strokeColor: "transparent"
+        fillGradient: RadialGradient {
+            centerX: glow.width / 2; centerY: glow.height / 2
+            centerRadius: glow.width / 2
+            focalX: centerX; focalY: centerY
+            %1
+        }
+        startX: 0; startY: glow.height / 2
+        PathArc { x: glow.width; y: glow.height / 2; radiusX: glow.width / 2; radiusY: glow.height / 2 }
+        PathArc { x: 0; y: glow.height / 2; radiusX: glow.width / 2; radiusY: glow.height / 2 }
+    }
+})";
+
+// An item made from QML text with the app's modules at hand.
+std::unique_ptr<QQuickItem> made(QQmlEngine& engine, const QString& qml)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(qml.toUtf8(), QUrl());
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
+    if (!item)
+        qWarning("%s", qPrintable(component.errorString()));
+    return item;
+}
+
+// The painted items under `root` that asked to be painted again, frame by frame, by name:
+// "shield", "halo" (a glow beside a shield) or "glow".
+struct Repaints {
+    QStringList seen;
+    Repaints(QQuickWindow& window, QQuickItem& root)
+    {
+        QObject::connect(
+            &window, &QQuickWindow::beforeSynchronizing, &window,
+            [this, &root] {
+                for (QQuickPaintedItem* item : root.findChildren<QQuickPaintedItem*>())
+                    if (QQuickItemPrivate::get(item)->dirtyAttributes & QQuickItemPrivate::Content)
+                        seen << name(item);
+            },
+            Qt::DirectConnection);
+    }
+    static QString name(QQuickPaintedItem* item)
+    {
+        if (qobject_cast<QmlPaintedShield*>(item))
+            return QStringLiteral("shield");
+        const bool besideShield = item->parentItem()
+            && item->parentItem()->findChild<QmlPaintedShield*>(QString(), Qt::FindDirectChildrenOnly);
+        return besideShield ? QStringLiteral("halo") : QStringLiteral("glow");
+    }
+};
 
 class CountingIcon : public QmlPaintedIcon {
 public:
@@ -188,30 +349,24 @@ private slots:
         QQuickStyle::setStyle(QStringLiteral("Basic"));
     }
 
-    // The dashboard as the app shows it: its icons and sparkline painted, and the Shapes
-    // plugin never loaded (the connection screen, not made here, still has it).
+    // The dashboard as the app shows it: its icons, sparkline and logo painted, no item of
+    // it a Shape, and the Shapes plugin never loaded.
     void theDashboardDrawsWithoutShapes()
     {
         Phone phone;
         QVERIFY(phone.open("MainMenu", true));
         phone.answerAll();
         QTRY_VERIFY(!phone.app->host->isLoading());
-        QVERIFY(!phone.app->host->currentItem()->findChildren<QmlPaintedIcon*>().isEmpty());
-        QVERIFY(!phone.app->host->currentItem()->findChildren<QmlPaintedSparkline*>().isEmpty());
-        // Apart from the logo, no item is a Shape.
-        for (QQuickItem* item : phone.app->host->currentItem()->findChildren<QQuickItem*>()) {
-            if (!item->inherits("QQuickShape"))
-                continue;
-            bool inLogo = false;
-            for (QObject* up = item->parent(); up && !inLogo; up = up->parent())
-                inLogo = QByteArray(up->metaObject()->className()).startsWith("ShieldLogo");
-            QVERIFY2(inLogo, qPrintable(item->parent()->metaObject()->className()));
-        }
+        QQuickItem* scene = phone.app->host->currentItem();
+        QVERIFY(!scene->findChildren<QmlPaintedIcon*>().isEmpty());
+        QVERIFY(!scene->findChildren<QmlPaintedSparkline*>().isEmpty());
+        QVERIFY(!scene->findChildren<QmlPaintedShield*>().isEmpty());
+        for (QQuickItem* item : scene->findChildren<QQuickItem*>())
+            QVERIFY2(!item->inherits("QQuickShape"), qPrintable(item->parent()->metaObject()->className()));
         QFile maps(QStringLiteral("/proc/self/maps"));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libQt6Quick.so"));
-        QEXPECT_FAIL("", "the home panel's logo is still drawn by Shapes", Continue);
         QVERIFY2(!mapped.contains("QuickShapes"), "libQt6QuickShapes is loaded");
     }
 
@@ -458,6 +613,177 @@ private slots:
         QVERIFY(stage.settle());
         QCOMPARE(spark.paints, repaints);
         QCOMPARE(stage.frames, repaints);
+    }
+    // The mark paints the pixels its Shapes drew: at the sizes the app shows it, on whole
+    // and fractional positions, with and without its halo, at several glows.
+    void theLogoDrawsAsItsShapesDid_data()
+    {
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<bool>("halo");
+        QTest::addColumn<qreal>("glow");
+        QTest::newRow("the drawer's, 36") << 36.0 << QPointF(12, 9) << false << 0.35;
+        QTest::newRow("the home panel's, 54") << 54.0 << QPointF(20, 16) << false << 0.35;
+        QTest::newRow("the compact connection screen's, resting") << 78.0 << QPointF(96, 84) << true << 0.3;
+        QTest::newRow("the connection screen's, rising") << 104.0 << QPointF(88, 70.4) << true << 0.62;
+        QTest::newRow("floating, a quarter pixel off") << 104.0 << QPointF(88.25, 66.75) << true << 1.0;
+        QTest::newRow("an odd size, half pixels") << 61.0 << QPointF(110.5, 90.5) << true << 0.0;
+    }
+    void theLogoDrawsAsItsShapesDid()
+    {
+        QFETCH(qreal, size);
+        QFETCH(QPointF, at);
+        QFETCH(bool, halo);
+        QFETCH(qreal, glow);
+        const QSize window(280, 280);
+        QImage images[2];
+        const QString sources[2]
+            = {QStringLiteral("import QtQuick\nimport Brimwall\nShieldLogo {}"), QString::fromUtf8(shapedLogo)};
+        for (int i = 0; i < 2; ++i) {
+            QQmlEngine engine;
+            std::unique_ptr<QQuickItem> logo = made(engine, sources[i]);
+            QVERIFY(logo);
+            logo->setProperty("size", size);
+            logo->setProperty("showHalo", halo);
+            logo->setProperty("glow", glow);
+            logo->setPosition(at);
+            Stage stage(window);
+            logo->setParentItem(stage.window.contentItem());
+            QVERIFY(stage.show());
+            images[i] = stage.window.grabWindow();
+        }
+        QVERIFY(inked(images[1]) > size * size / 2);
+        // Its layers are composed in its texture and then over the window, where the Shapes
+        // composed each over the window: the roundings differ, by 2 at most.
+        const int differ = differingKept(images[0], images[1], "logo");
+        if (differ)
+            qInfo("%d pixels differ, by %d at most", differ, largestDifference(images[0], images[1]));
+        QCOMPARE(differ, 0);
+    }
+
+    // A glow fills its ellipse as a Shape's two arcs and radial gradient did: a circle, a
+    // flat ellipse cut off before its gradient ends, and a circle larger than its item, of
+    // which the item shows a part; given its stops as QML gives them, out of order too.
+    void aGlowDrawsAsItsShapeDid_data()
+    {
+        QTest::addColumn<QRectF>("item");   // in the window
+        QTest::addColumn<QRectF>("figure"); // in the window; the item's own when it is the item
+        QTest::addColumn<QVariantList>("stops");
+        const QVariantList halo{
+            QVariantList{0.0, "#6630E070"}, QVariantList{0.45, "#2230E070"}, QVariantList{1.0, "#0030E070"}};
+        const QVariantList shadow{QVariantList{1.0, "#00000000"}, QVariantList{0.0, QColor(0, 0, 0, 0xCC)}};
+        const QRectF circle(21.2, 13.6, 197.6, 197.6);
+        QTest::newRow("a halo") << circle << circle << halo;
+        const QRectF flat(81.865, 230, 76.27, 14);
+        QTest::newRow("a shadow, flat and off whole pixels") << flat << flat << shadow;
+        QTest::newRow("the connection screen's, in part")
+            << QRectF(0, 0, 240, 150) << QRectF(-12.5, -121.1, 265, 265) << halo;
+    }
+    void aGlowDrawsAsItsShapeDid()
+    {
+        QFETCH(QRectF, item);
+        QFETCH(QRectF, figure);
+        QFETCH(QVariantList, stops);
+        const QSize window(240, 250);
+        Stage painted(window);
+        QmlPaintedGlow glow(painted.window.contentItem());
+        glow.setPosition(item.topLeft());
+        glow.setSize(item.size());
+        if (figure != item)
+            glow.setFigure(figure.translated(-item.topLeft()));
+        glow.setStops(stops);
+        QVERIFY(painted.show());
+        const QImage drawn = painted.window.grabWindow();
+
+        QString gradient;
+        for (const QVariant& stop : stops) {
+            const QVariantList pair = stop.toList();
+            gradient += QStringLiteral("GradientStop { position: %1; color: \"%2\" }\n")
+                            .arg(pair[0].toDouble())
+                            .arg(pair[1].value<QColor>().name(QColor::HexArgb));
+        }
+        QQmlEngine engine;
+        std::unique_ptr<QQuickItem> shape = made(engine, QString::fromUtf8(shapedGlow).arg(gradient));
+        QVERIFY(shape);
+        shape->setSize(figure.size());
+        Stage shaped(window);
+        // Clipped to the window as the glow's item is.
+        QQuickItem frame(shaped.window.contentItem());
+        frame.setPosition(item.topLeft());
+        frame.setSize(item.size());
+        frame.setClip(true);
+        shape->setParentItem(&frame);
+        shape->setPosition(figure.topLeft() - item.topLeft());
+        QVERIFY(shaped.show());
+        const QImage wanted = shaped.window.grabWindow();
+        QVERIFY(inked(wanted) > 0);
+        // One layer each way: the very same pixels.
+        const int differ = differingKept(drawn, wanted, "glow", 0);
+        if (differ)
+            qInfo("%d pixels differ, by %d at most", differ, largestDifference(drawn, wanted));
+        QCOMPARE(differ, 0);
+    }
+
+    // The logo's parts paint once as they are first shown and again only for what they
+    // draw: the glow and the halo's switch move the halo's opacity or visibility alone, a
+    // move by whole pixels moves their textures, and the shadow under the floating logo
+    // paints again as the lift changes its width, not for the glow.
+    void aLogoRepaintsOnlyForAChange_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QStringList>("repainted");
+        QTest::addColumn<bool>("frame");
+        const QString logo = QStringLiteral("import QtQuick\nimport Brimwall\nShieldLogo { x: 40; y: 40 }");
+        const QString floating
+            = QStringLiteral("import QtQuick\nimport Brimwall\nFloatingLogo { x: 40; y: 40; compact: false }");
+        QTest::newRow("the glow") << logo << QByteArray("glow") << QVariant(0.9) << QStringList{} << true;
+        QTest::newRow("the same glow") << logo << QByteArray("glow") << QVariant(0.35) << QStringList{} << false;
+        QTest::newRow("the halo off") << logo << QByteArray("showHalo") << QVariant(false) << QStringList{} << true;
+        QTest::newRow("a new size") << logo << QByteArray("size") << QVariant(80.0) << QStringList{"halo", "shield"}
+                                    << true;
+        QTest::newRow("moved half a pixel")
+            << logo << QByteArray("x") << QVariant(40.5) << QStringList{"halo", "shield"} << true;
+        QTest::newRow("moved a whole pixel") << logo << QByteArray("x") << QVariant(41.0) << QStringList{} << true;
+        QTest::newRow("floating: the lift by whole pixels")
+            << floating << QByteArray("lift") << QVariant(3.0) << QStringList{"glow"} << true;
+        QTest::newRow("floating: the lift by a fraction")
+            << floating << QByteArray("lift") << QVariant(2.5) << QStringList{"glow", "halo", "shield"} << true;
+        QTest::newRow("floating: the glow") << floating << QByteArray("glow") << QVariant(1.0) << QStringList{} << true;
+        QTest::newRow("floating: the same lift")
+            << floating << QByteArray("lift") << QVariant(0.0) << QStringList{} << false;
+    }
+    void aLogoRepaintsOnlyForAChange()
+    {
+        QFETCH(QString, qml);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QFETCH(QStringList, repainted);
+        QFETCH(bool, frame);
+        QQmlEngine engine;
+        std::unique_ptr<QQuickItem> logo = made(engine, qml);
+        QVERIFY(logo);
+        Stage stage(QSize(280, 280));
+        logo->setParentItem(stage.window.contentItem());
+        Repaints repaints(stage.window, *logo);
+        QVERIFY(stage.show());
+        QVERIFY(stage.settle());
+        QStringList first = repaints.seen;
+        first.sort();
+        first.removeDuplicates();
+        QCOMPARE(repaints.seen.size(), first.size()); // each once
+        const QImage before = stage.window.grabWindow();
+        QVERIFY(stage.settle());
+        repaints.seen.clear();
+        stage.frames = 0;
+
+        QVERIFY(logo->setProperty(property.constData(), value));
+        QVERIFY(stage.settle());
+        repaints.seen.sort();
+        QCOMPARE(repaints.seen, repainted);
+        QCOMPARE(stage.frames, frame ? 1 : 0);
+        QCOMPARE(differing(before, stage.window.grabWindow(), 0) > 0, frame);
     }
 };
 

@@ -4,18 +4,23 @@
 
 #include <QHash>
 #include <QJSValue>
+#include <QLineF>
 #include <QPainter>
 #include <QPen>
 #include <QQuickWindow>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
 // PathSvg's own path building, so that an icon has exactly the outline a Shape gave it:
 // the parser behind it is not exported by QtQuick, this element is.
 #include <QtQuick/private/qquickpath_p.h>
+// PathArc's arcs, for a glow's ellipse as a Shape's two arcs gave it.
+#include <QtQuick/private/qquicksvgparser_p.h>
 // Its ancestors' moves, as Qt's own items follow them.
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquickitemchangelistener_p.h>
@@ -319,6 +324,166 @@ void QmlPaintedSparkline::paint(QPainter* painter)
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(figures(lines_, area));
     }
+}
+
+namespace {
+
+// The mark's layers on its grid, in the order they are drawn. The gradients' ends are on
+// the grid too and scaled with it: they lie where the item's pixels put them.
+struct ShieldFill {
+    const char* path;
+    QLineF gradient;
+    QGradientStops stops;
+};
+
+const std::array<ShieldFill, 3>& shieldFills()
+{
+    static const std::array<ShieldFill, 3> fills{{
+        // the outer shield
+        {"M50 3 C64 10 78 13 93 13 C93 58 86 92 50 117 C14 92 7 58 7 13 C22 13 36 10 50 3 Z", QLineF(20, 0, 80, 120),
+            {{0.0, QColor(0x5C, 0xF5, 0x98)}, {0.5, QColor(0x22, 0xC4, 0x5F)}, {1.0, QColor(0x0A, 0x6A, 0x31)}}},
+        // the inner field
+        {"M50 12 C62 18 73 20.5 85 21 C84.5 58 78 85 50 106 C22 85 15.5 58 15 21 C27 20.5 38 18 50 12 Z",
+            QLineF(0, 12, 0, 106), {{0.0, QColor(0x0E, 0x24, 0x16)}, {1.0, QColor(0x05, 0x0D, 0x08)}}},
+        // the wall with three merlons
+        {"M28 76 V38 H36.8 V46 H45.6 V38 H54.4 V46 H63.2 V38 H72 V76 H56.5 V68 C56.5 64.4 53.6 61.5 50 61.5 "
+         "C46.4 61.5 43.5 64.4 43.5 68 V76 Z",
+            QLineF(0, 38, 0, 76), {{0.0, QColor(0x6B, 0xF7, 0xA2)}, {1.0, QColor(0x1D, 0xAF, 0x55)}}},
+    }};
+    return fills;
+}
+
+struct ShieldStroke {
+    const char* path;
+    QColor color;
+    qreal width;
+    Qt::PenCapStyle cap;
+};
+
+const std::array<ShieldStroke, 2>& shieldStrokes()
+{
+    static const std::array<ShieldStroke, 2> strokes{{
+        // the mortar lines
+        {"M28 54 H72 M28 63 H43.6 M56.4 63 H72 M39 54 V63 M61 54 V63 M35 63 V76 M65 63 V76 M50 46 V54",
+            QColor(0x0B, 0x2A, 0x16, 0xB3), 1.4, Qt::SquareCap},
+        // the sheen along the top edge
+        {"M50 5.5 C37 12 24 15 9.5 15.3 C9.8 30 11 42 13.5 52", QColor(0xFF, 0xFF, 0xFF, 0x55), 1.2, Qt::RoundCap},
+    }};
+    return strokes;
+}
+
+} // namespace
+
+QmlPaintedShield::QmlPaintedShield(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void QmlPaintedShield::paint(QPainter* painter)
+{
+    const qreal s = width() / grid;
+    if (s <= 0)
+        return;
+    const QTransform scale = QTransform::fromScale(s, s);
+    painter->setRenderHint(QPainter::Antialiasing);
+    phase_.apply(*painter);
+    painter->setPen(Qt::NoPen);
+    for (const ShieldFill& fill : shieldFills()) {
+        QLinearGradient gradient(scale.map(fill.gradient.p1()), scale.map(fill.gradient.p2()));
+        gradient.setStops(fill.stops);
+        painter->setBrush(gradient);
+        painter->drawPath(scale.map(QmlPaintedIcon::outline(QLatin1String(fill.path))));
+    }
+    painter->setBrush(Qt::NoBrush);
+    for (const ShieldStroke& stroke : shieldStrokes()) {
+        // A Shape's own joins and mitre limit, which these strokes kept.
+        QPen pen(stroke.color, stroke.width * s, Qt::SolidLine, stroke.cap, Qt::BevelJoin);
+        pen.setMiterLimit(2);
+        painter->setPen(pen);
+        painter->drawPath(scale.map(QmlPaintedIcon::outline(QLatin1String(stroke.path))));
+    }
+}
+
+void QmlPaintedShield::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void QmlPaintedShield::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemParentHasChanged || change == ItemSceneChange)
+        phase_.follow();
+}
+
+QmlPaintedGlow::QmlPaintedGlow(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void QmlPaintedGlow::setStops(const QVariantList& stops)
+{
+    QGradientStops parsed;
+    for (const QVariant& entry : stops) {
+        const QVariantList pair = plain(entry).toList();
+        if (pair.size() != 2)
+            continue;
+        const QVariant colour = plain(pair[1]);
+        const QColor color = colour.metaType() == QMetaType::fromType<QString>() ? QColor::fromString(colour.toString())
+                                                                                 : colour.value<QColor>();
+        if (color.isValid())
+            parsed.append({pair[0].toDouble(), color});
+    }
+    // As a gradient's stops are sorted; of two at one position the later one wins.
+    std::stable_sort(
+        parsed.begin(), parsed.end(), [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
+    stopList_ = stops;
+    if (parsed != stops_) {
+        stops_ = std::move(parsed);
+        update();
+    }
+    emit stopsChanged();
+}
+
+void QmlPaintedGlow::setFigure(const QRectF& figure)
+{
+    if (figure == figure_)
+        return;
+    figure_ = figure;
+    update();
+    emit figureChanged();
+}
+
+void QmlPaintedGlow::paint(QPainter* painter)
+{
+    const QRectF area = figure_.isEmpty() ? QRectF(QPointF(0, 0), size()) : figure_;
+    if (area.isEmpty() || stops_.isEmpty())
+        return;
+    const QPointF centre = area.center();
+    const qreal half = area.width() / 2;
+    const qreal middle = area.height() / 2;
+    // Two arcs from the left end, as PathArc draws them: the same curves, the same edge.
+    QPainterPath ellipse;
+    ellipse.moveTo(area.left(), centre.y());
+    QQuickSvgParser::pathArc(ellipse, half, middle, 0, 0, 1, area.right(), centre.y(), area.left(), centre.y());
+    QQuickSvgParser::pathArc(ellipse, half, middle, 0, 0, 1, area.left(), centre.y(), area.right(), centre.y());
+    QRadialGradient gradient(centre, half, centre, 0);
+    gradient.setStops(stops_);
+    painter->setRenderHint(QPainter::Antialiasing);
+    phase_.apply(*painter);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(gradient);
+    painter->drawPath(ellipse);
+}
+
+void QmlPaintedGlow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void QmlPaintedGlow::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemParentHasChanged || change == ItemSceneChange)
+        phase_.follow();
 }
 
 } // namespace brimwall::qt

@@ -1,9 +1,11 @@
 #pragma once
-// Line drawings painted with QPainter, for the dashboard's first frame: an icon from its
-// SVG path on a 24 x 24 grid (qml/components/Icon.qml) and a sparkline from a chart's
-// lines and bands (qml/components/Sparkline.qml). Painted items draw on the software scene
-// graph and under OpenGL alike, antialiased by QPainter, and they repaint only when what
-// they draw changes: a frame that changes nothing of theirs paints nothing.
+// Drawings painted with QPainter, for the first frames of both screens: an icon from its
+// SVG path on a 24 x 24 grid (qml/components/Icon.qml), a sparkline from a chart's lines
+// and bands (qml/components/Sparkline.qml), the shield mark and the glows behind and under
+// it (qml/components/ShieldLogo.qml). Painted items draw on the software scene graph and
+// under OpenGL alike, antialiased by QPainter, and they repaint only when what they draw
+// changes: a frame that changes nothing of theirs paints nothing.
+#include <QBrush>
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
@@ -132,6 +134,65 @@ private:
     QColor bandColor_{Qt::transparent};
     qreal lineWidth_ = 1.6;
     qreal bleed_ = 0;
+};
+
+// The shield mark, drawn on a 100 x 120 grid scaled by width / 100: three outlines filled
+// with linear gradients and two stroked ones, the gradients' ends and the pens' widths in
+// the item's pixels. It paints again only for a new size or a move by a fraction of a
+// pixel.
+class QmlPaintedShield : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(PaintedShield)
+
+public:
+    static constexpr qreal grid = 100;
+
+    explicit QmlPaintedShield(QQuickItem* parent = nullptr);
+
+    void paint(QPainter* painter) override;
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    PixelPhase phase_{*this};
+};
+
+// An ellipse filled with a radial gradient from its centre to half its width (so a flat
+// ellipse is cut off before its gradient ends): `stops` lists [position, colour] pairs.
+// The ellipse is `figure` in the item's coordinates, or the item itself while `figure` is
+// empty; a glow larger than what shows of it is given the shown part as its item, so that
+// its texture holds no more than that. Its opacity is the item's, which paints nothing.
+class QmlPaintedGlow : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(PaintedGlow)
+    Q_PROPERTY(QVariantList stops READ stops WRITE setStops NOTIFY stopsChanged)
+    Q_PROPERTY(QRectF figure READ figure WRITE setFigure NOTIFY figureChanged)
+
+public:
+    explicit QmlPaintedGlow(QQuickItem* parent = nullptr);
+
+    QVariantList stops() const { return stopList_; }
+    void setStops(const QVariantList& stops);
+    QRectF figure() const { return figure_; }
+    void setFigure(const QRectF& figure);
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void stopsChanged();
+    void figureChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    PixelPhase phase_{*this};
+    QVariantList stopList_;
+    QGradientStops stops_;
+    QRectF figure_;
 };
 
 } // namespace brimwall::qt
