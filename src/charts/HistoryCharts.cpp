@@ -1,5 +1,6 @@
 #include "charts/HistoryCharts.h"
 
+#include "charts/LocalTimeAhead.h"
 #include "protocol/StoredKeys.h"
 
 namespace brimwall::charts {
@@ -68,8 +69,11 @@ void HistoryCharts::select(ChartRange range)
 ChartTexts HistoryCharts::texts()
 {
     const std::string zone = services_.clock.localZone();
-    if (!time_ || time_->zone() != zone)
-        time_ = std::make_unique<LocalTime>(zone);
+    if (!time_ || time_->zone() != zone) {
+        time_ = takePreparedLocalTime(zone);
+        if (!time_)
+            time_ = std::make_unique<LocalTime>(zone);
+    }
     return {*time_, figures_};
 }
 

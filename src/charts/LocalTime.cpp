@@ -74,6 +74,8 @@ Text LocalTime::format(HistoryTime time, TimeStyle style) const
     return toText(out);
 }
 
+void LocalTime::prepare(TimeStyle style) const { icu_->format(style); }
+
 std::vector<HistoryTime> LocalTime::ticks(HistoryTime from, HistoryTime to, Ticks ticks) const
 {
     std::vector<HistoryTime> out;

@@ -22,6 +22,8 @@ public:
 
     const std::string& zone() const { return zone_; }
     Text format(HistoryTime time, TimeStyle style) const;
+    // Makes the style's format now rather than at its first use.
+    void prepare(TimeStyle style) const;
     // The instants of [from, to] at which the local wall clock crosses a boundary of `ticks`,
     // oldest first. Daylight saving shifts them with the wall clock: 06:00 stays 06:00.
     std::vector<HistoryTime> ticks(HistoryTime from, HistoryTime to, Ticks ticks) const;

@@ -5,6 +5,7 @@
 #include "TestPlatform.h"
 
 #include "charts/HistoryCharts.h"
+#include "charts/LocalTimeAhead.h"
 #include "dashboard/ServerStatus.h"
 #include "history/HistoryRecorder.h"
 #include "protocol/StoredKeys.h"

@@ -583,6 +583,47 @@ private slots:
         QCOMPARE(q(s.attacks().last().front().start), QStringLiteral("10 Mar, 13:27"));
     }
 
+    // A returning operator's app makes the charts' local time ahead, on a thread of its
+    // own: whatever zone it was made for, the charts draw as a screen that made its own in
+    // the device's zone, and it serves one drawing at most.
+    void aLocalTimeMadeAheadServesOnlyItsZone_data()
+    {
+        QTest::addColumn<QString>("madeFor"); // empty: none made ahead
+        QTest::newRow("the charts' zone") << "Asia/Kolkata";
+        QTest::newRow("a zone the device left") << "Etc/UTC";
+        QTest::newRow("none") << "";
+    }
+    void aLocalTimeMadeAheadServesOnlyItsZone()
+    {
+        QFETCH(QString, madeFor);
+        const auto drawn = [this](const QString& ahead) {
+            auto s = std::make_unique<ChartsScreen>(newFile());
+            const HistoryTime now = seededNow();
+            s->platform.clock.now = now;
+            AttackRecord attack = attackAt(now - minutes(20), now - minutes(19), 310, 155);
+            s->history.saveAttack(serverAddress, attack);
+            // The 7-day range, whose labels are made ahead: local midnights.
+            s->platform.store.values[keys::chartRange] = u"7d";
+            FakeClock before;
+            before.zone = ahead.toStdString();
+            if (!ahead.isEmpty())
+                charts::prepareLocalTime(s->platform.store, before);
+            s->platform.clock.zone = "Asia/Kolkata";
+            s->start();
+            return s;
+        };
+        const auto own = drawn({});
+        const auto screen = drawn(madeFor);
+
+        QCOMPARE(q(screen->attacks().last().front().start), QStringLiteral("10 Mar, 19:17"));
+        QVERIFY(screen->attacks().last() == own->attacks().last());
+        QCOMPARE(screen->sparkline().history.size(), std::size_t(1));
+        QVERIFY(screen->sparkline().last() == own->sparkline().last());
+        // Taken or dropped by the first drawing, never served twice.
+        QVERIFY(!charts::takePreparedLocalTime("Asia/Kolkata"));
+        QVERIFY(!charts::takePreparedLocalTime(madeFor.toStdString()));
+    }
+
     void noAttacksLeaveTheListEmpty()
     {
         ChartsScreen s(newFile(), true);
