@@ -274,19 +274,11 @@ void QtHttpClient::start(std::uint64_t id, Exchange& ex)
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     QNetworkReply* reply;
-    if (ex.unsent) {
+    const bool post = ex.unsent.has_value();
+    if (post) {
         request.setRawHeader("Content-Type", bytesOf(ex.unsent->contentType));
         reply = manager_->post(request, bytesOf(ex.unsent->bytes));
         ex.unsent.reset();
-        // Qt queues a POST's start for the next turn of the event loop, behind whatever
-        // the UI thread has queued by then (on the dashboard, the status reply's own
-        // events): it is started here instead, as that turn would, so that its body is
-        // asked for at once.
-        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
-        // Qt reads ahead of the UI thread without limit otherwise: a fast server's body
-        // past the cap piled up in memory before the cap could be checked. The start
-        // drops a limit set before it; this one is set before the request can be sent.
-        reply->setReadBufferSize(readAhead);
         if (quiet_.count(id))
             QObject::connect(reply, &QNetworkReply::uploadProgress, context_.get(), [this, id](qint64 sent, qint64) {
                 if (sent > 0)
@@ -300,6 +292,17 @@ void QtHttpClient::start(std::uint64_t id, Exchange& ex)
     QObject::connect(
         reply, &QNetworkReply::metaDataChanged, context_.get(), [this, id, reply] { onMetaData(id, reply); });
     QObject::connect(reply, &QIODevice::readyRead, context_.get(), [this, id, reply] { onReadyRead(id, reply); });
+    if (post) {
+        // Qt queues a POST's start for the next turn of the event loop, behind whatever
+        // the UI thread has queued by then (on the dashboard, the status reply's own
+        // events): it starts here instead, as that turn would, once the exchange knows
+        // its reply.
+        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+        // Qt reads ahead of the UI thread without limit otherwise: a fast server's body
+        // past the cap piled up in memory before the cap could be checked. The start
+        // drops a limit set before it; this one is set before the request can be sent.
+        reply->setReadBufferSize(readAhead);
+    }
 }
 
 void QtHttpClient::startWaiting()
