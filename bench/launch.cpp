@@ -2,6 +2,7 @@
 // counter) and samples it from /proc, then stops it. Prints key=value lines:
 //   first_frame_ms  scene_frame_ms  rss_kb  pss_kb  cpu_ms  window_ms  frames_in_window
 //   refreshes_in_window  cpu_ms_by_thread=<name>:<ms>,...  refresh_us=a,b,...
+//   refresh_start_ns=a,b,... (each refresh's first write, on the monotonic clock)
 //   connects=<host:port>:<n>,...  renderer=<graphics API>
 // With --sample-every N, a line per N refresh starts (the soak runs):
 //   sample=<starts>,<ms>,<rss_kb>,<fds>,<socket_fds>,<threads>,<data_bytes>,<tcp_open>,<tcp_other>,<get_open>,<post_open>
@@ -479,6 +480,7 @@ int main(int argc, char* argv[])
     // A refresh: from its first write (the bar) to the eighth statistic, which the bar's
     // second write follows in the same step.
     std::string refreshes;
+    std::string refreshStartsNs; // when each of them began, for pairing with a baseline beside it
     long long startNs = -1;
     std::string previous;
     for (const Mark& m : marks) {
@@ -490,10 +492,12 @@ int main(int argc, char* argv[])
             startNs = m.ns;
         else if (m.detail == "topwhitelistsize" && startNs >= 0) {
             refreshes += (refreshes.empty() ? "" : ",") + std::to_string((m.ns - startNs) / 1000);
+            refreshStartsNs += (refreshStartsNs.empty() ? "" : ",") + std::to_string(startNs);
             startNs = -1;
         }
     }
     std::printf("refresh_us=%s\n", refreshes.c_str());
+    std::printf("refresh_start_ns=%s\n", refreshStartsNs.c_str());
     std::map<std::string, int> connects;
     for (const Mark& m : marks)
         if (m.what == "connect")

@@ -1,7 +1,9 @@
 // The raw pair: the dashboard's two requests (status GET, then the statistics POST)
 // made back to back by a bare QNetworkAccessManager, with the app's TLS settings, on
-// one kept-alive connection. Prints "pair <n> <microseconds>" per pair and, at the
-// end, "handshakes <n>" (QNetworkReply::encrypted() of fresh connections).
+// one kept-alive connection. Prints "pair <n> <microseconds> <start>" per pair, the
+// start in nanoseconds on the monotonic clock (the app's timing marks use the same one, so
+// each refresh can be set beside the exchange nearest to it) and, at the end,
+// "handshakes <n>" (QNetworkReply::encrypted() of fresh connections).
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -86,7 +88,11 @@ int main(int argc, char* argv[])
         QObject::connect(reply, &QNetworkReply::encrypted, reply, [&handshakes] { ++handshakes; });
     };
 
+    long long startNs = 0;
     std::function<void()> pair = [&] {
+        startNs
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
         clock.start();
         QNetworkReply* get = manager.get(request(getUrl));
         watch(get);
@@ -106,7 +112,7 @@ int main(int argc, char* argv[])
                 post->deleteLater();
                 ++done;
                 if (ok)
-                    std::printf("pair %d %lld\n", done, static_cast<long long>(us));
+                    std::printf("pair %d %lld %lld\n", done, static_cast<long long>(us), startNs);
                 else {
                     ++failures;
                     std::printf("failed %d %s\n", done, qPrintable(post->errorString()));

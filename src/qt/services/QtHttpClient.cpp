@@ -1,5 +1,6 @@
 #include "qt/services/QtHttpClient.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -273,17 +274,11 @@ void QtHttpClient::start(std::uint64_t id, Exchange& ex)
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     QNetworkReply* reply;
-    if (ex.unsent) {
+    const bool post = ex.unsent.has_value();
+    if (post) {
         request.setRawHeader("Content-Type", bytesOf(ex.unsent->contentType));
         reply = manager_->post(request, bytesOf(ex.unsent->bytes));
         ex.unsent.reset();
-        // Qt reads ahead of the UI thread without limit otherwise: a fast server's body
-        // past the cap piled up in memory before the cap could be checked. A POST starts
-        // in the next turn of the event loop and drops a limit set before; this call runs
-        // right after that start, before the request can be sent, however busy the UI
-        // thread is by then.
-        QMetaObject::invokeMethod(
-            reply, [reply] { reply->setReadBufferSize(readAhead); }, Qt::QueuedConnection);
         if (quiet_.count(id))
             QObject::connect(reply, &QNetworkReply::uploadProgress, context_.get(), [this, id](qint64 sent, qint64) {
                 if (sent > 0)
@@ -297,6 +292,17 @@ void QtHttpClient::start(std::uint64_t id, Exchange& ex)
     QObject::connect(
         reply, &QNetworkReply::metaDataChanged, context_.get(), [this, id, reply] { onMetaData(id, reply); });
     QObject::connect(reply, &QIODevice::readyRead, context_.get(), [this, id, reply] { onReadyRead(id, reply); });
+    if (post) {
+        // Qt queues a POST's start for the next turn of the event loop, behind whatever
+        // the UI thread has queued by then (on the dashboard, the status reply's own
+        // events): it starts here instead, as that turn would, once the exchange knows
+        // its reply.
+        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+        // Qt reads ahead of the UI thread without limit otherwise: a fast server's body
+        // past the cap piled up in memory before the cap could be checked. The start
+        // drops a limit set before it; this one is set before the request can be sent.
+        reply->setReadBufferSize(readAhead);
+    }
 }
 
 void QtHttpClient::startWaiting()
@@ -432,9 +438,11 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
     if (QNetworkReply* reply = ex.reply) {
         QObject::disconnect(reply, nullptr, context_.get(), nullptr);
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        error = reply->errorString();
+        // Only a failure's line tells it, and Qt looks it up through the translators.
         if (gotReply)
             text = decodeBody(ex.body, reply->rawHeader("Content-Type"));
+        else
+            error = reply->errorString();
         if (reply->isRunning())
             reply->abort();
         reply->deleteLater();
