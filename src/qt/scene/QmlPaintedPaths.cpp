@@ -171,7 +171,27 @@ void PixelPhase::apply(QPainter& painter)
     painter.translate(watch_->painted / watch_->ratio());
 }
 
-QmlPaintedIcon::QmlPaintedIcon(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+QmlPhasedItem::QmlPhasedItem(Sizing sizing, QQuickItem* parent) : QQuickPaintedItem(parent), sizing_(sizing)
+{
+    setAntialiasing(true);
+}
+
+void QmlPhasedItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (sizing_ == Sizing::follows && newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void QmlPhasedItem::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemParentHasChanged || change == ItemSceneChange)
+        phase_.follow();
+}
+
+// Drawn at its own `size`, whatever the item's.
+QmlPaintedIcon::QmlPaintedIcon(QQuickItem* parent) : QmlPhasedItem(Sizing::fixed, parent) {}
 
 QPainterPath QmlPaintedIcon::outline(const QString& path)
 {
@@ -231,20 +251,13 @@ void QmlPaintedIcon::paint(QPainter* painter)
     // The outline is scaled, not the painter: the pen's width is in the item's pixels.
     const qreal scale = size_ / grid;
     painter->setRenderHint(QPainter::Antialiasing);
-    phase_.apply(*painter);
+    phase().apply(*painter);
     painter->setPen(QPen(color_, weight_ * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(QTransform::fromScale(scale, scale).map(outline_));
 }
 
-void QmlPaintedIcon::itemChange(ItemChange change, const ItemChangeData& data)
-{
-    QQuickPaintedItem::itemChange(change, data);
-    if (change == ItemParentHasChanged || change == ItemSceneChange)
-        phase_.follow();
-}
-
-QmlPaintedSparkline::QmlPaintedSparkline(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+QmlPaintedSparkline::QmlPaintedSparkline(QQuickItem* parent) : QmlPhasedItem(Sizing::follows, parent) {}
 
 void QmlPaintedSparkline::setChart(const QVariant& chart)
 {
@@ -292,27 +305,13 @@ void QmlPaintedSparkline::setBleed(qreal bleed)
     }
 }
 
-void QmlPaintedSparkline::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void QmlPaintedSparkline::itemChange(ItemChange change, const ItemChangeData& data)
-{
-    QQuickPaintedItem::itemChange(change, data);
-    if (change == ItemParentHasChanged || change == ItemSceneChange)
-        phase_.follow();
-}
-
 void QmlPaintedSparkline::paint(QPainter* painter)
 {
     const QSizeF area = size() - QSizeF(2 * bleed_, 2 * bleed_);
     if (area.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
-    phase_.apply(*painter);
+    phase().apply(*painter);
     painter->translate(bleed_, bleed_);
     if (!bands_.isEmpty() && bandColor_.alpha() > 0) {
         painter->setPen(Qt::NoPen);
@@ -374,7 +373,7 @@ const std::array<ShieldStroke, 2>& shieldStrokes()
 
 } // namespace
 
-QmlPaintedShield::QmlPaintedShield(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+QmlPaintedShield::QmlPaintedShield(QQuickItem* parent) : QmlPhasedItem(Sizing::follows, parent) {}
 
 void QmlPaintedShield::paint(QPainter* painter)
 {
@@ -383,7 +382,7 @@ void QmlPaintedShield::paint(QPainter* painter)
         return;
     const QTransform scale = QTransform::fromScale(s, s);
     painter->setRenderHint(QPainter::Antialiasing);
-    phase_.apply(*painter);
+    phase().apply(*painter);
     painter->setPen(Qt::NoPen);
     for (const ShieldFill& fill : shieldFills()) {
         QLinearGradient gradient(scale.map(fill.gradient.p1()), scale.map(fill.gradient.p2()));
@@ -401,21 +400,7 @@ void QmlPaintedShield::paint(QPainter* painter)
     }
 }
 
-void QmlPaintedShield::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void QmlPaintedShield::itemChange(ItemChange change, const ItemChangeData& data)
-{
-    QQuickPaintedItem::itemChange(change, data);
-    if (change == ItemParentHasChanged || change == ItemSceneChange)
-        phase_.follow();
-}
-
-QmlPaintedGlow::QmlPaintedGlow(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+QmlPaintedGlow::QmlPaintedGlow(QQuickItem* parent) : QmlPhasedItem(Sizing::follows, parent) {}
 
 void QmlPaintedGlow::setStops(const QVariantList& stops)
 {
@@ -466,24 +451,10 @@ void QmlPaintedGlow::paint(QPainter* painter)
     QRadialGradient gradient(centre, half, centre, 0);
     gradient.setStops(stops_);
     painter->setRenderHint(QPainter::Antialiasing);
-    phase_.apply(*painter);
+    phase().apply(*painter);
     painter->setPen(Qt::NoPen);
     painter->setBrush(gradient);
     painter->drawPath(ellipse);
-}
-
-void QmlPaintedGlow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void QmlPaintedGlow::itemChange(ItemChange change, const ItemChangeData& data)
-{
-    QQuickPaintedItem::itemChange(change, data);
-    if (change == ItemParentHasChanged || change == ItemSceneChange)
-        phase_.follow();
 }
 
 } // namespace brimwall::qt

@@ -35,10 +35,33 @@ private:
     std::unique_ptr<Watch> watch_;
 };
 
+// What every painted item here shares: antialiased, painted at its pixel phase, which it
+// follows as it and its ancestors move, and, for the items that draw to their own size,
+// painted again when that size changes. The items name it in full as their base: the QML
+// type registrar finds a base only by its qualified name.
+class QmlPhasedItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    enum class Sizing { fixed, follows };
+
+    explicit QmlPhasedItem(Sizing sizing = Sizing::follows, QQuickItem* parent = nullptr);
+
+protected:
+    PixelPhase& phase() { return phase_; }
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    Sizing sizing_;
+    PixelPhase phase_{*this};
+};
+
 // Strokes `path` (SVG path data on a 24 x 24 grid) scaled to `size`: a pen of `weight`
 // grid units, round caps and joins, no fill. Each path is parsed once and kept for every
 // icon that shows it; an empty or unknown path draws nothing.
-class QmlPaintedIcon : public QQuickPaintedItem {
+class QmlPaintedIcon : public brimwall::qt::QmlPhasedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(PaintedIcon)
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
@@ -71,11 +94,7 @@ signals:
     void sizeChanged();
     void weightChanged();
 
-protected:
-    void itemChange(ItemChange change, const ItemChangeData& data) override;
-
 private:
-    PixelPhase phase_{*this};
     QString source_;
     QPainterPath outline_;
     QColor color_{0xE9, 0xF3, 0xEC};
@@ -88,7 +107,7 @@ private:
 // `bleed` on every side (the chart's map, see QmlCharts.h): a layout makes the item that
 // much larger than the chart, so that the pen's caps at the ends and edges are not cut.
 // A chart that draws the same as the shown one paints nothing.
-class QmlPaintedSparkline : public QQuickPaintedItem {
+class QmlPaintedSparkline : public brimwall::qt::QmlPhasedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(PaintedSparkline)
     Q_PROPERTY(QVariant chart READ chart WRITE setChart NOTIFY chartChanged)
@@ -120,12 +139,7 @@ signals:
     void lineWidthChanged();
     void bleedChanged();
 
-protected:
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& data) override;
-
 private:
-    PixelPhase phase_{*this};
     QVariant chart_;
     // In 0..1 both ways, as the chart gives them.
     QList<QPolygonF> lines_;
@@ -140,7 +154,7 @@ private:
 // with linear gradients and two stroked ones, the gradients' ends and the pens' widths in
 // the item's pixels. It paints again only for a new size or a move by a fraction of a
 // pixel.
-class QmlPaintedShield : public QQuickPaintedItem {
+class QmlPaintedShield : public brimwall::qt::QmlPhasedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(PaintedShield)
 
@@ -150,13 +164,6 @@ public:
     explicit QmlPaintedShield(QQuickItem* parent = nullptr);
 
     void paint(QPainter* painter) override;
-
-protected:
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& data) override;
-
-private:
-    PixelPhase phase_{*this};
 };
 
 // An ellipse filled with a radial gradient from its centre to half its width (so a flat
@@ -164,7 +171,7 @@ private:
 // The ellipse is `figure` in the item's coordinates, or the item itself while `figure` is
 // empty; a glow larger than what shows of it is given the shown part as its item, so that
 // its texture holds no more than that. Its opacity is the item's, which paints nothing.
-class QmlPaintedGlow : public QQuickPaintedItem {
+class QmlPaintedGlow : public brimwall::qt::QmlPhasedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(PaintedGlow)
     Q_PROPERTY(QVariantList stops READ stops WRITE setStops NOTIFY stopsChanged)
@@ -184,12 +191,7 @@ signals:
     void stopsChanged();
     void figureChanged();
 
-protected:
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& data) override;
-
 private:
-    PixelPhase phase_{*this};
     QVariantList stopList_;
     QGradientStops stops_;
     QRectF figure_;
