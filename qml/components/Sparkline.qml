@@ -55,7 +55,8 @@ Item {
         anchors.fill: parent
         anchors.margins: -bleed
         bleed: 2
-        chart: spark.chart
+        lines: spark.chart ? spark.chart.lines : null
+        bands: spark.chart ? spark.chart.bands : null
         lineColor: spark.lineColor
         bandColor: Qt.rgba(spark.lineColor.r, spark.lineColor.g, spark.lineColor.b, 0.14)
         lineWidth: 1.6

@@ -21,6 +21,7 @@
 #include "protocol/StoredKeys.h"
 #include "qt/scene/QmlBinder.h"
 #include "qt/scene/QmlCharts.h"
+#include "qt/scene/QmlPaintedPaths.h"
 #include "support/QuickInput.h"
 
 #include <atomic>
@@ -341,6 +342,9 @@ private slots:
             const QVariantMap chart = stage.chart(name);
             QCOMPARE(chart.value("range").toString(), QStringLiteral("24h"));
             QVERIFY2(!chart.value("lines").toList().isEmpty(), name);
+            // Kept whole in QML: a script array of points would be made and read back.
+            QCOMPARE(chart.value("lines").metaType(), QMetaType::fromType<PaintedPolygons>());
+            QCOMPARE(chart.value("bands").metaType(), QMetaType::fromType<PaintedPolygons>());
         }
         QVERIFY(stage.errors.isEmpty());
     }

@@ -22,6 +22,7 @@
 
 using namespace brimwall;
 using namespace brimwall::testing;
+using brimwall::qt::PaintedPolygons;
 using brimwall::qt::QmlPaintedGlow;
 using brimwall::qt::QmlPaintedIcon;
 using brimwall::qt::QmlPaintedShield;
@@ -319,9 +320,22 @@ QVariantList segments(std::initializer_list<QVariantList> lists)
     return out;
 }
 
-QVariantMap chartOf(const QVariantList& lines, const QVariantList& bands, const QString& current = "12")
+// The same lists as the charts hand them to QML.
+QVariant typed(const QVariantList& lists)
 {
-    return {{"lines", lines}, {"bands", bands}, {"current", current}, {"empty", lines.isEmpty()}};
+    QList<QPolygonF> polygons;
+    for (const QVariant& list : lists) {
+        QPolygonF& polygon = polygons.emplace_back();
+        for (const QVariant& p : list.toList())
+            polygon << p.toPointF();
+    }
+    return PaintedPolygons::variant(polygons);
+}
+
+QVariantMap chartOf(const QVariantList& lines, const QVariantList& bands, bool asTyped = true)
+{
+    return {{"lines", asTyped ? typed(lines) : QVariant(lines)}, {"bands", asTyped ? typed(bands) : QVariant(bands)},
+        {"current", "12"}, {"empty", lines.isEmpty()}};
 }
 
 QPainterPath stretched(const QVariantList& lists, QSizeF size)
@@ -526,33 +540,37 @@ private slots:
     {
         QTest::addColumn<QVariantList>("lines");
         QTest::addColumn<QVariantList>("bands");
+        QTest::addColumn<bool>("asTyped");
         const QVariantList rising = segments({polyline({{0, 0.9}, {0.3, 0.6}, {0.6, 0.7}, {1, 0.1}})});
-        QTest::newRow("a line") << rising << QVariantList{};
-        QTest::newRow("a line over its band")
-            << rising
-            << segments(
-                   {polyline({{0, 0.8}, {0.3, 0.5}, {0.6, 0.6}, {1, 0.05}, {1, 0.3}, {0.6, 0.8}, {0.3, 0.7}, {0, 1}})});
+        const QVariantList band = segments(
+            {polyline({{0, 0.8}, {0.3, 0.5}, {0.6, 0.6}, {1, 0.05}, {1, 0.3}, {0.6, 0.8}, {0.3, 0.7}, {0, 1}})});
+        QTest::newRow("a line") << rising << QVariantList{} << true;
+        QTest::newRow("a line over its band") << rising << band << true;
         QTest::newRow("two segments, not joined")
-            << segments({polyline({{0, 0.5}, {0.4, 0.2}}), polyline({{0.6, 0.8}, {1, 0.5}})}) << QVariantList{};
-        QTest::newRow("nothing yet") << QVariantList{} << QVariantList{};
+            << segments({polyline({{0, 0.5}, {0.4, 0.2}}), polyline({{0.6, 0.8}, {1, 0.5}})}) << QVariantList{} << true;
+        QTest::newRow("nothing yet") << QVariantList{} << QVariantList{} << true;
+        QTest::newRow("a script's point lists") << rising << band << false;
     }
     void aSparklineDrawsItsChart()
     {
         QFETCH(QVariantList, lines);
         QFETCH(QVariantList, bands);
+        QFETCH(bool, asTyped);
         const QColor line(0x4A, 0xDE, 0x80);
         const QColor band(0x4A, 0xDE, 0x80, 36);
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Brimwall.Scene\n"
-                          "Item { id: root; x: 6; y: 4; width: 120; height: 40; property var chart: null\n"
-                          "  PaintedSparkline { anchors.fill: parent; anchors.margins: -2; bleed: 2\n"
-                          "    chart: root.chart; lineColor: \"#4ADE80\"\n"
-                          "    bandColor: Qt.rgba(0x4A / 255, 0xDE / 255, 0x80 / 255, 36 / 255); lineWidth: 1.6 } }",
+        component.setData(
+            "import QtQuick\nimport Brimwall.Scene\n"
+            "Item { id: root; x: 6; y: 4; width: 120; height: 40; property var chart: null\n"
+            "  PaintedSparkline { anchors.fill: parent; anchors.margins: -2; bleed: 2\n"
+            "    lines: root.chart ? root.chart.lines : null; bands: root.chart ? root.chart.bands : null\n"
+            "    lineColor: \"#4ADE80\"\n"
+            "    bandColor: Qt.rgba(0x4A / 255, 0xDE / 255, 0x80 / 255, 36 / 255); lineWidth: 1.6 } }",
             QUrl());
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
         QVERIFY2(root, qPrintable(component.errorString()));
-        root->setProperty("chart", chartOf(lines, bands));
+        root->setProperty("chart", chartOf(lines, bands, asTyped));
         const QSize window(132, 48);
         Stage stage(window);
         root->setParentItem(stage.window.contentItem());
@@ -571,21 +589,20 @@ private slots:
         QCOMPARE(differingKept(drawn, wanted, "sparkline"), 0);
     }
 
-    // A sparkline paints again, in one frame, for a chart that draws otherwise or a new
-    // size or pen, and not for a chart whose lines and bands are those it shows.
+    // A sparkline paints again, in one frame, for polygons that draw otherwise or a new
+    // size or pen, and not for a new value of the polygons it shows, in either form.
     void aSparklineRepaintsOnlyForAChange_data()
     {
         QTest::addColumn<QByteArray>("property");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("repaints");
         const QVariantList shown = segments({polyline({{0, 0.5}, {1, 0.2}})});
-        QTest::newRow("another line") << QByteArray("chart")
-                                      << QVariant(chartOf(segments({polyline({{0, 0.5}, {1, 0.3}})}), {})) << 1;
-        QTest::newRow("a band comes") << QByteArray("chart")
-                                      << QVariant(chartOf(shown, segments({polyline({{0, 0.4}, {1, 0.1}, {1, 0.4}})})))
-                                      << 1;
-        QTest::newRow("the same lines, other texts") << QByteArray("chart") << QVariant(chartOf(shown, {}, "13")) << 0;
-        QTest::newRow("no chart") << QByteArray("chart") << QVariant() << 1;
+        QTest::newRow("another line") << QByteArray("lines") << typed(segments({polyline({{0, 0.5}, {1, 0.3}})})) << 1;
+        QTest::newRow("a band comes") << QByteArray("bands")
+                                      << typed(segments({polyline({{0, 0.4}, {1, 0.1}, {1, 0.4}})})) << 1;
+        QTest::newRow("the same lines anew") << QByteArray("lines") << typed(shown) << 0;
+        QTest::newRow("the same lines from a script") << QByteArray("lines") << QVariant(shown) << 0;
+        QTest::newRow("no lines") << QByteArray("lines") << QVariant() << 1;
         QTest::newRow("wider") << QByteArray("width") << QVariant(100.0) << 1;
         QTest::newRow("line colour") << QByteArray("lineColor") << QVariant(QColor(Qt::red)) << 1;
         QTest::newRow("line width") << QByteArray("lineWidth") << QVariant(3.0) << 1;
@@ -602,7 +619,7 @@ private slots:
         spark.setWidth(80);
         spark.setHeight(40);
         spark.setLineColor(ink);
-        spark.setChart(chartOf(segments({polyline({{0, 0.5}, {1, 0.2}})}), {}));
+        spark.setLines(typed(segments({polyline({{0, 0.5}, {1, 0.2}})})));
         QVERIFY(stage.show());
         QVERIFY(stage.settle());
         QCOMPARE(spark.paints, 1);

@@ -1,8 +1,10 @@
 #include "qt/scene/QmlCharts.h"
 
+#include "qt/scene/QmlPaintedPaths.h"
 #include "qt/scene/QmlWidgets.h"
 
 #include <QPointF>
+#include <QPolygonF>
 #include <QVariantList>
 
 #include <cmath>
@@ -131,15 +133,20 @@ void QmlChartView::apply(QObject* item)
 
 QVariantMap QmlChartView::toVariant(QObject* item, const ChartData& chart)
 {
-    // Chart space counts y upwards; items count it downwards.
-    const auto at = [](double x, double y) { return QVariant(QPointF(x, 1 - y)); };
-    QVariantList lines, bands, dots;
+    // Chart space counts y upwards; items count it downwards. The polylines go to QML as
+    // one typed value each rather than script arrays of points (see PaintedPolygons).
+    const auto at = [](double x, double y) { return QPointF(x, 1 - y); };
+    QList<QPolygonF> lines, bands;
+    QVariantList dots;
     for (const ChartSegment& segment : chart.segments) {
         if (segment.size() == 1) {
-            dots << at(segment.front().x, segment.front().last);
+            dots << QVariant(at(segment.front().x, segment.front().last));
             continue;
         }
-        QVariantList line, band;
+        QPolygonF& line = lines.emplace_back();
+        QPolygonF& band = bands.emplace_back();
+        line.reserve(qsizetype(segment.size()));
+        band.reserve(qsizetype(2 * segment.size() + 1));
         for (const ChartPoint& p : segment) {
             line << at(p.x, p.last);
             band << at(p.x, p.high);
@@ -147,8 +154,6 @@ QVariantMap QmlChartView::toVariant(QObject* item, const ChartData& chart)
         for (auto p = segment.rbegin(); p != segment.rend(); ++p)
             band << at(p->x, p->low);
         band << band.front();
-        lines << QVariant(line);
-        bands << QVariant(band);
     }
 
     // The spans keep the x they had when the frame was set; the shift brings them to the
@@ -177,8 +182,8 @@ QVariantMap QmlChartView::toVariant(QObject* item, const ChartData& chart)
         {QStringLiteral("current"), qs(chart.current)},
         {QStringLiteral("min"), qs(chart.min)},
         {QStringLiteral("max"), qs(chart.max)},
-        {QStringLiteral("lines"), lines},
-        {QStringLiteral("bands"), bands},
+        {QStringLiteral("lines"), PaintedPolygons::variant(std::move(lines))},
+        {QStringLiteral("bands"), PaintedPolygons::variant(std::move(bands))},
         {QStringLiteral("dots"), dots},
         {QStringLiteral("spans"), QVariant::fromValue<QObject*>(spans_.data())},
         {QStringLiteral("spanShift"), shift},

@@ -55,8 +55,8 @@ private:
 //   range, rangeText                 the range's key ("24h") and words
 //   empty                            no value in the range
 //   current, min, max                texts; empty when the range holds no value
-//   lines    [[point, ...], ...]     one polyline per segment of two points or more
-//   bands    [[point, ...], ...]     one closed polygon per such segment: its buckets'
+//   lines    PaintedPolygons         one polyline per segment of two points or more
+//   bands    PaintedPolygons         one closed polygon per such segment: its buckets'
 //                                     highest values forwards, then their lowest backwards
 //   dots     [point, ...]            the segments of one point
 //   spans    ChartSpanModel          x stretches to shade, the same model every time

@@ -67,10 +67,18 @@ std::optional<QPointF> point(const QVariant& value)
     return std::nullopt;
 }
 
-// A list of point lists; anything else in it is left out.
+// A list of point lists: the charts' typed one as it is, else a script's, whose entries
+// that are not points are left out. Empty polygons are left out of both.
 QList<QPolygonF> polygons(const QVariant& value)
 {
     QList<QPolygonF> out;
+    if (value.metaType() == QMetaType::fromType<PaintedPolygons>()) {
+        out = value.value<PaintedPolygons>().polygons;
+        const auto empty = [](const QPolygonF& polygon) { return polygon.isEmpty(); };
+        if (std::any_of(out.cbegin(), out.cend(), empty))
+            out.removeIf(empty);
+        return out;
+    }
     for (const QVariant& entry : plain(value).toList()) {
         QPolygonF polygon;
         for (const QVariant& p : plain(entry).toList())
@@ -95,6 +103,20 @@ QPainterPath figures(const QList<QPolygonF>& polygons, const QSizeF& size)
 }
 
 } // namespace
+
+QVariant PaintedPolygons::variant(QList<QPolygonF> polygons)
+{
+    static const bool converts
+        = QMetaType::registerConverter<PaintedPolygons, QVariantList>([](const PaintedPolygons& p) {
+              QVariantList out;
+              out.reserve(p.polygons.size());
+              for (const QPolygonF& polygon : p.polygons)
+                  out << QVariant(polygon);
+              return out;
+          });
+    Q_UNUSED(converts);
+    return QVariant::fromValue(PaintedPolygons{std::move(polygons)});
+}
 
 class PixelPhase::Watch : public QQuickItemChangeListener {
 public:
@@ -259,18 +281,20 @@ void QmlPaintedIcon::paint(QPainter* painter)
 
 QmlPaintedSparkline::QmlPaintedSparkline(QQuickItem* parent) : QmlPhasedItem(Sizing::follows, parent) {}
 
-void QmlPaintedSparkline::setChart(const QVariant& chart)
+void QmlPaintedSparkline::setLines(const QVariant& lines)
 {
-    chart_ = chart;
-    const QVariantMap map = plain(chart).toMap();
-    QList<QPolygonF> lines = polygons(map.value(QStringLiteral("lines")));
-    QList<QPolygonF> bands = polygons(map.value(QStringLiteral("bands")));
-    if (lines != lines_ || bands != bands_) {
-        lines_ = std::move(lines);
-        bands_ = std::move(bands);
+    if (assign(lines_, polygons(lines))) {
         update();
+        emit linesChanged();
     }
-    emit chartChanged();
+}
+
+void QmlPaintedSparkline::setBands(const QVariant& bands)
+{
+    if (assign(bands_, polygons(bands))) {
+        update();
+        emit bandsChanged();
+    }
 }
 
 void QmlPaintedSparkline::setLineColor(const QColor& color)

@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QQuickPaintedItem>
 #include <QVariant>
 
@@ -102,15 +103,28 @@ private:
     qreal weight_ = 1.9;
 };
 
-// Draws a chart's `bands` filled with `bandColor` and its `lines` over them with a pen of
-// `lineWidth` (round caps and joins), both stretched from 0..1 to the item's size less
-// `bleed` on every side (the chart's map, see QmlCharts.h): a layout makes the item that
-// much larger than the chart, so that the pen's caps at the ends and edges are not cut.
-// A chart that draws the same as the shown one paints nothing.
+// A chart's polylines or polygons, 0..1 both ways, as one value: QML keeps it whole (a
+// list of polygons would be made a script array of arrays of points), a PaintedSparkline
+// reads it as it is, and it converts to the QVariantList of QPolygonF that a PathMultiline
+// takes.
+struct PaintedPolygons {
+    QList<QPolygonF> polygons;
+    friend bool operator==(const PaintedPolygons&, const PaintedPolygons&) = default;
+
+    static QVariant variant(QList<QPolygonF> polygons);
+};
+
+// Draws `bands` filled with `bandColor` and `lines` over them with a pen of `lineWidth`
+// (round caps and joins), both stretched from 0..1 to the item's size less `bleed` on
+// every side: a layout makes the item that much larger than the chart, so that the pen's
+// caps at the ends and edges are not cut. Each is a chart's PaintedPolygons (see
+// QmlCharts.h), read as it is; a script list of point lists is taken too.
+// Polygons that draw the same as the shown ones paint nothing.
 class QmlPaintedSparkline : public brimwall::qt::QmlPhasedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(PaintedSparkline)
-    Q_PROPERTY(QVariant chart READ chart WRITE setChart NOTIFY chartChanged)
+    Q_PROPERTY(QVariant lines READ lines WRITE setLines NOTIFY linesChanged)
+    Q_PROPERTY(QVariant bands READ bands WRITE setBands NOTIFY bandsChanged)
     Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY lineColorChanged)
     Q_PROPERTY(QColor bandColor READ bandColor WRITE setBandColor NOTIFY bandColorChanged)
     Q_PROPERTY(qreal lineWidth READ lineWidth WRITE setLineWidth NOTIFY lineWidthChanged)
@@ -119,8 +133,10 @@ class QmlPaintedSparkline : public brimwall::qt::QmlPhasedItem {
 public:
     explicit QmlPaintedSparkline(QQuickItem* parent = nullptr);
 
-    QVariant chart() const { return chart_; }
-    void setChart(const QVariant& chart);
+    QVariant lines() const { return QVariant::fromValue(lines_); }
+    void setLines(const QVariant& lines);
+    QVariant bands() const { return QVariant::fromValue(bands_); }
+    void setBands(const QVariant& bands);
     QColor lineColor() const { return lineColor_; }
     void setLineColor(const QColor& color);
     QColor bandColor() const { return bandColor_; }
@@ -133,14 +149,14 @@ public:
     void paint(QPainter* painter) override;
 
 signals:
-    void chartChanged();
+    void linesChanged();
+    void bandsChanged();
     void lineColorChanged();
     void bandColorChanged();
     void lineWidthChanged();
     void bleedChanged();
 
 private:
-    QVariant chart_;
     // In 0..1 both ways, as the chart gives them.
     QList<QPolygonF> lines_;
     QList<QPolygonF> bands_;
@@ -198,3 +214,5 @@ private:
 };
 
 } // namespace brimwall::qt
+
+Q_DECLARE_METATYPE(brimwall::qt::PaintedPolygons)
