@@ -534,6 +534,59 @@ private slots:
         QCOMPARE(differing(before, stage.window.grabWindow(), 0) > 0, frames > 0);
     }
 
+    // An icon that shows nothing, hidden by itself or by an ancestor or under a fully
+    // transparent one, paints nothing, though it changes; once it shows it paints once and
+    // shows what an icon shown all along shows.
+    void aHiddenIconPaintsOnceShown_data()
+    {
+        QTest::addColumn<bool>("byAncestor");
+        QTest::addColumn<bool>("byOpacity");
+        QTest::newRow("hidden itself") << false << false;
+        QTest::newRow("hidden by its parent") << true << false;
+        QTest::newRow("under a transparent parent") << true << true;
+    }
+    void aHiddenIconPaintsOnceShown()
+    {
+        QFETCH(bool, byAncestor);
+        QFETCH(bool, byOpacity);
+        const QColor tone(0x4A, 0xDE, 0x80);
+        const auto place = [](Stage& stage, QQuickItem& holder, QmlPaintedIcon& icon) {
+            holder.setParentItem(stage.window.contentItem());
+            holder.setSize(QSizeF(48, 48));
+            icon.setParentItem(&holder);
+            icon.setX(2.5);
+            icon.setWidth(40);
+            icon.setHeight(40);
+            icon.setSize(40);
+            icon.setPath(QStringLiteral("M4 12 H20 M12 4 V20"));
+        };
+        Stage shownAllAlong(QSize(48, 48));
+        QQuickItem shownHolder;
+        QmlPaintedIcon shown;
+        place(shownAllAlong, shownHolder, shown);
+        shown.setColor(tone);
+        QVERIFY(shownAllAlong.show());
+        QVERIFY(shownAllAlong.settle());
+
+        Stage stage(QSize(48, 48));
+        QQuickItem holder;
+        CountingIcon icon;
+        place(stage, holder, icon);
+        QQuickItem& hidden = byAncestor ? holder : static_cast<QQuickItem&>(icon);
+        const auto showIt = [&](bool on) { byOpacity ? hidden.setOpacity(on ? 1 : 0) : hidden.setVisible(on); };
+        showIt(false);
+        QVERIFY(stage.show());
+        QVERIFY(stage.settle());
+        icon.setColor(tone);
+        QVERIFY(stage.settle());
+        QCOMPARE(icon.paints, 0);
+
+        showIt(true);
+        QVERIFY(stage.settle());
+        QCOMPARE(icon.paints, 1);
+        QCOMPARE(differingKept(stage.window.grabWindow(), shownAllAlong.window.grabWindow(), "hidden icon", 0), 0);
+    }
+
     // A sparkline fills its bands and strokes its lines over them, stretched to its size,
     // each segment on its own; given through a `property var`, as the app's layouts do.
     void aSparklineDrawsItsChart_data()

@@ -42,6 +42,18 @@ template <class T> bool assign(T& field, const T& value)
     return true;
 }
 
+// Whether anything of the item shows: it is visible, and neither it nor an ancestor is
+// fully transparent.
+bool shows(const QQuickItem& item)
+{
+    if (!item.isVisible())
+        return false;
+    for (const QQuickItem* up = &item; up; up = up->parentItem())
+        if (up->opacity() <= 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -145,7 +157,8 @@ public:
     }
     void moved()
     {
-        if (phase() != painted)
+        // An item that shows nothing paints nothing; it compares its phase again once it shows.
+        if (shows(item_) && phase() != painted)
             item_.update();
     }
 
@@ -210,6 +223,29 @@ void QmlPhasedItem::itemChange(ItemChange change, const ItemChangeData& data)
     QQuickPaintedItem::itemChange(change, data);
     if (change == ItemParentHasChanged || change == ItemSceneChange)
         phase_.follow();
+    // The new window's first frame takes the item again.
+    if (change == ItemSceneChange)
+        QObject::disconnect(held_);
+}
+
+QSGNode* QmlPhasedItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data)
+{
+    // The scene graph updates the content of items that show nothing too (a page fading in
+    // from no opacity, a hidden one): what such an item would paint waits, still due, for
+    // the first frame that shows it. No item hears of its ancestors' opacity, so each
+    // frame, before the scene graph takes the items, looks again.
+    if (shows(*this)) {
+        QObject::disconnect(held_);
+        return QQuickPaintedItem::updatePaintNode(node, data);
+    }
+    if (!held_ && window())
+        held_ = connect(window(), &QQuickWindow::afterAnimating, this, [this] {
+            if (shows(*this)) {
+                QObject::disconnect(held_);
+                update();
+            }
+        });
+    return node;
 }
 
 // Drawn at its own `size`, whatever the item's.

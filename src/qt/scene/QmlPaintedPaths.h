@@ -37,9 +37,10 @@ private:
 };
 
 // What every painted item here shares: antialiased, painted at its pixel phase, which it
-// follows as it and its ancestors move, and, for the items that draw to their own size,
-// painted again when that size changes. The items name it in full as their base: the QML
-// type registrar finds a base only by its qualified name.
+// follows as it and its ancestors move, painted only while something of it shows (an item
+// hidden or under no opacity paints once it shows, if it must), and, for the items that
+// draw to their own size, painted again when that size changes. The items name it in full
+// as their base: the QML type registrar finds a base only by its qualified name.
 class QmlPhasedItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ANONYMOUS
@@ -53,9 +54,12 @@ protected:
     PixelPhase& phase() { return phase_; }
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& data) override;
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
 
 private:
     Sizing sizing_;
+    // While a paint waits for the item to show.
+    QMetaObject::Connection held_;
     PixelPhase phase_{*this};
 };
 
