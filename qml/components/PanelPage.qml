@@ -16,9 +16,12 @@ Item {
     ParallelAnimation {
         id: appear
         NumberAnimation { target: page; property: "opacity"; from: 0; to: 1; duration: 180 }
-        NumberAnimation { target: shift; property: "y"; from: 12; to: 0; duration: 240; easing.type: Easing.OutCubic }
+        NumberAnimation { target: page; property: "slide"; from: 12; to: 0; duration: 240; easing.type: Easing.OutCubic }
     }
-    transform: Translate { id: shift }
+    // The page slides in by whole pixels: a step by a fraction of one would paint every
+    // painted item on it again, in each frame of the slide.
+    property real slide: 0
+    transform: Translate { y: Math.round(page.slide) }
 
     // A pull down from the top of the page, this far, asks for a refresh now (OnPullRefresh)
     // when it is let go. The content stays put; the arrow shows how far the pull has gone.

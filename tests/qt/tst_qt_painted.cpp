@@ -587,6 +587,35 @@ private slots:
         QCOMPARE(differingKept(stage.window.grabWindow(), shownAllAlong.window.grabWindow(), "hidden icon", 0), 0);
     }
 
+    // A dashboard page fades and slides in as it is shown again: its painted items show as
+    // they were painted, none painted again in a frame of the slide.
+    void aPageAppearsPaintingItsItemsOnce()
+    {
+        qmlRegisterType<CountingIcon>("PaintedTest", 1, 0, "CountingIcon");
+        QQmlEngine engine;
+        std::unique_ptr<QQuickItem> page = made(engine,
+            "import QtQuick\nimport Brimwall\nimport PaintedTest\n"
+            "PanelPage { width: 200; height: 200\n"
+            "  CountingIcon { width: 24; height: 24; path: \"M4 12 H20\" } }");
+        QVERIFY(page);
+        auto* icon = page->findChild<CountingIcon*>();
+        QVERIFY(icon);
+        Stage stage(QSize(200, 200));
+        page->setParentItem(stage.window.contentItem());
+        QVERIFY(stage.show());
+        QVERIFY(stage.settle());
+        page->setVisible(false);
+        QVERIFY(stage.settle());
+        icon->paints = 0;
+        stage.frames = 0;
+
+        page->setVisible(true);
+        QVERIFY(stage.settle());
+        QCOMPARE(page->opacity(), 1.0);
+        QVERIFY2(stage.frames > 3, "the page did not appear by an animation");
+        QCOMPARE(icon->paints, 0);
+    }
+
     // A sparkline fills its bands and strokes its lines over them, stretched to its size,
     // each segment on its own; given through a `property var`, as the app's layouts do.
     void aSparklineDrawsItsChart_data()
