@@ -11,6 +11,7 @@
 #include "device/Widgets.h"
 
 #include <QColor>
+#include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -61,7 +62,24 @@ protected:
 private:
     QPointer<QObject> item_;
     QPointer<QmlDeferredPart> part_;
+    // The key of `values`, made once: a refresh mirrors a dozen writes.
+    QString partKey_;
     bool attached_;
+};
+
+// One property of an adapter's item, looked up by name once, when the item is known,
+// rather than at every write.
+class QmlProperty {
+public:
+    QmlProperty() = default;
+    QmlProperty(const QObject* item, const char* name);
+    // As QObject::setProperty would, the look-up aside.
+    void write(QObject* item, const QVariant& value) const;
+    const QMetaProperty& meta() const { return property_; }
+
+private:
+    QMetaProperty property_;
+    const char* name_ = nullptr;
 };
 
 // Item.visible.
@@ -93,7 +111,10 @@ public:
 
 private:
     void apply(QObject* item) override;
+    // Resolves the item's properties and keeps its format plain from now on.
+    void serve(QObject* item);
     std::optional<QString> held_;
+    QmlProperty text_;
 };
 
 // The item's color property "tint".
@@ -105,6 +126,7 @@ public:
 private:
     void apply(QObject* item) override;
     std::optional<QColor> held_;
+    QmlProperty tint_;
 };
 
 // TextField.text, as typed (for a masked field too); a written text leaves the cursor at
@@ -142,6 +164,7 @@ public:
 private:
     void apply(QObject* item) override;
     std::optional<QString> held_;
+    QmlProperty state_;
 };
 
 } // namespace brimwall::qt
