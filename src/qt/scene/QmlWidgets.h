@@ -93,8 +93,9 @@ private:
     std::optional<bool> held_;
 };
 
-// Text.text, with textFormat forced to Text.PlainText: texts from outside services
-// must never act as markup (no links, no images fetched). A longer text than
+// Text.text, with textFormat forced to Text.PlainText, and set back at once whenever the
+// layout changes it: texts from outside services must never act as markup (no links, no
+// images fetched). A longer text than
 // maxShownUnits shows its first maxShownUnits code units and "…": more never fits a
 // phone's label, and laying it out would stall the UI.
 class QmlTextLabel : public TextLabel, public QmlAdapter {
