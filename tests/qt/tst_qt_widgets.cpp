@@ -65,6 +65,29 @@ Item {
 }
 )";
 
+// Labels whose format the layout changes after the binding: by an assignment, by a
+// binding whose input changes, and inside a part made later.
+const QByteArray formatsQml = R"(
+import QtQuick
+import Brimwall.Scene
+Item {
+    id: root
+    property bool rich: false
+    Text { objectName: "assigned"; text: "x" }
+    Text { objectName: "bound"; textFormat: root.rich ? Text.RichText : Text.StyledText; text: "x" }
+    DeferredPart {
+        objectName: "part"
+        names: ["inpart"]
+        visible: false
+        property bool rich: root.rich
+        Item {
+            required property bool rich
+            Text { objectName: "inpart"; textFormat: parent.rich ? Text.RichText : Text.AutoText; text: "x" }
+        }
+    }
+}
+)";
+
 } // namespace
 
 class TestQtWidgets : public QObject {
@@ -112,6 +135,42 @@ private slots:
         item->setProperty("textFormat", int(Qt::RichText));                 // the layout changes it back
         label->setText(present ? OptText(text.toStdU16String()) : OptText());
         QCOMPARE(item->property("text").toString(), shown);
+        QCOMPARE(item->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+
+    // Not only at a write: the moment the layout changes a label's format, it is plain
+    // again, so markup already shown is never laid out as markup.
+    void labelsStayPlainWhenTheLayoutChangesTheFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("assigned") << "assigned";
+        QTest::newRow("bound") << "bound";
+        QTest::newRow("in a part made later") << "inpart";
+    }
+    void labelsStayPlainWhenTheLayoutChangesTheFormat()
+    {
+        QFETCH(QString, name);
+        Layout layout;
+        QVERIFY2(layout.load(formatsQml), qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        const QByteArray key = name.toLatin1();
+        Bound<TextLabel> label(key.constData());
+        binder.field(label);
+        label->setText(Text(u"<b>Online</b>"));
+        layout.root->findChild<QQuickItem*>(QStringLiteral("part"))->setVisible(true);
+        QObject* item = layout.root->findChild<QObject*>(name);
+        QVERIFY(item);
+        QCOMPARE(item->property("textFormat").toInt(), int(Qt::PlainText));
+        for (const bool rich : {true, false, true}) {
+            if (name == QLatin1String("assigned"))
+                item->setProperty("textFormat", int(rich ? Qt::RichText : Qt::MarkdownText));
+            else
+                layout.root->setProperty("rich", rich);
+            QCOMPARE(item->property("textFormat").toInt(), int(Qt::PlainText));
+        }
+        QCOMPARE(item->property("text").toString(), QStringLiteral("<b>Online</b>"));
+        label->setText(Text(u"<i>Offline</i>"));
+        QCOMPARE(item->property("text").toString(), QStringLiteral("<i>Offline</i>"));
         QCOMPARE(item->property("textFormat").toInt(), int(Qt::PlainText));
     }
 

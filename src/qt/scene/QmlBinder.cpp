@@ -73,10 +73,9 @@ namespace {
 
 // Objects that Qt makes inside its controls (a Button's label is named "label") are no
 // widgets of the layout, so their names cannot take a field.
-bool declaredByTheLayout(const QObject* o)
+bool declaredByTheLayout(const QQmlContext& context)
 {
-    const QQmlContext* context = qmlContext(o);
-    return context && !context->baseUrl().toString().startsWith(QLatin1String("qrc:/qt-project.org/"));
+    return !context.baseUrl().toString().startsWith(QLatin1String("qrc:/qt-project.org/"));
 }
 
 } // namespace
@@ -134,14 +133,22 @@ QmlBinder::~QmlBinder()
 void QmlBinder::walk(QObject* from, QList<QObject*>& objects, QList<QPointer<QmlDeferredPart>>* parts) const
 {
     QSet<QObject*> seen;
+    // The objects of one instance of a file share its context: its URL is read once, not
+    // once an object (a dashboard has hundreds).
+    QHash<const QQmlContext*, bool> declared;
     QList<QObject*> queue{from};
     while (!queue.isEmpty()) {
         QObject* o = queue.takeFirst();
         if (!o || seen.contains(o))
             continue;
         seen.insert(o);
-        if (declaredByTheLayout(o))
-            objects << o;
+        if (const QQmlContext* context = qmlContext(o)) {
+            auto it = declared.constFind(context);
+            if (it == declared.constEnd())
+                it = declared.insert(context, declaredByTheLayout(*context));
+            if (*it)
+                objects << o;
+        }
         if (auto* part = qobject_cast<QmlDeferredPart*>(o); part && o != from) {
             if (parts)
                 *parts << part;

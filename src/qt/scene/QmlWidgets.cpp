@@ -3,16 +3,47 @@
 #include "qt/scene/QmlAnimationController.h"
 #include "qt/scene/QmlDeferredPart.h"
 
+#include <QMetaMethod>
 #include <QVariant>
 
 namespace brimwall::qt {
+
+// Keeps a label's textFormat at Text.PlainText whatever the layout sets it to later (a
+// binding that changes, an assignment): set back as it changes, before anything lays the
+// text out again, so no write has to set it again.
+class PlainTextKeeper : public QObject {
+    Q_OBJECT
+public:
+    PlainTextKeeper(QObject* text, const QmlProperty& format) : QObject(text), text_(text), format_(format) {}
+
+public slots:
+    void keep()
+    {
+        if (format_.meta().read(text_).toInt() != int(Qt::PlainText))
+            format_.write(text_, plainText());
+    }
+
+public:
+    // Qt::PlainText, which is also Text.PlainText.
+    static QVariant plainText() { return QVariant::fromValue(int(Qt::PlainText)); }
+
+private:
+    QObject* text_; // the parent
+    QmlProperty format_;
+};
 
 namespace {
 
 void forcePlainText(QObject* text)
 {
-    // Qt::PlainText, which is also Text.PlainText.
-    text->setProperty("textFormat", QVariant::fromValue(int(Qt::PlainText)));
+    const QmlProperty format(text, "textFormat");
+    format.write(text, PlainTextKeeper::plainText());
+    const QMetaMethod changed = format.meta().notifySignal();
+    if (!changed.isValid())
+        return;
+    auto* keeper = new PlainTextKeeper(text, format);
+    const QMetaMethod keep = keeper->metaObject()->method(keeper->metaObject()->indexOfSlot("keep()"));
+    QObject::connect(text, changed, keeper, keep);
 }
 
 // Laying a text out takes time and memory in step with its length, on the UI thread: a
@@ -34,7 +65,11 @@ QColor toColor(Rgba tint) { return QColor::fromRgbF(tint.redF(), tint.greenF(), 
 } // namespace
 
 QmlAdapter::QmlAdapter(std::string field, QObject* item, QmlDeferredPart* part)
-    : field_(std::move(field)), item_(item), part_(part), attached_(item != nullptr)
+    : field_(std::move(field)),
+      item_(item),
+      part_(part),
+      partKey_(part ? QString::fromStdString(field_) : QString()),
+      attached_(item != nullptr)
 {
 }
 
@@ -59,7 +94,21 @@ QObject* QmlAdapter::target() const
 void QmlAdapter::mirror(const QVariant& value) const
 {
     if (part_)
-        part_->setValue(QString::fromStdString(field_), value);
+        part_->setValue(partKey_, value);
+}
+
+QmlProperty::QmlProperty(const QObject* item, const char* name) : name_(name)
+{
+    const QMetaObject* meta = item->metaObject();
+    property_ = meta->property(meta->indexOfProperty(name));
+}
+
+void QmlProperty::write(QObject* item, const QVariant& value) const
+{
+    if (property_.isValid())
+        property_.write(item, value);
+    else if (name_)
+        item->setProperty(name_, value); // none of that name: a dynamic one, as before
 }
 
 QmlPanel::QmlPanel(std::string field, QObject* item, QmlDeferredPart* part) : QmlAdapter(std::move(field), item, part)
@@ -87,16 +136,20 @@ QmlTextLabel::QmlTextLabel(std::string field, QObject* text, QmlDeferredPart* pa
     : QmlAdapter(std::move(field), text, part)
 {
     if (text)
-        forcePlainText(text);
+        serve(text);
+}
+
+void QmlTextLabel::serve(QObject* item)
+{
+    forcePlainText(item);
+    text_ = QmlProperty(item, "text");
 }
 
 void QmlTextLabel::setText(const OptText& text)
 {
     const QString shown = text ? shownText(*text) : QString();
     if (QObject* label = target()) {
-        // Again on every write: the layout may have rebound the format since.
-        forcePlainText(label);
-        label->setProperty("text", shown);
+        text_.write(label, shown);
     } else {
         held_ = shown;
     }
@@ -107,9 +160,9 @@ void QmlTextLabel::setText(const OptText& text)
 
 void QmlTextLabel::apply(QObject* item)
 {
-    forcePlainText(item);
+    serve(item);
     if (held_)
-        item->setProperty("text", *held_);
+        text_.write(item, *held_);
     held_.reset();
 }
 
@@ -117,13 +170,15 @@ void QmlTextLabel::setWriteObserver(WriteObserver observer) { writeObserver = ob
 
 QmlImage::QmlImage(std::string field, QObject* item, QmlDeferredPart* part) : QmlAdapter(std::move(field), item, part)
 {
+    if (item)
+        tint_ = QmlProperty(item, "tint");
 }
 
 void QmlImage::setTint(Rgba tint)
 {
     const QColor color = toColor(tint);
     if (QObject* item = target())
-        item->setProperty("tint", color);
+        tint_.write(item, color);
     else
         held_ = color;
     mirror(color);
@@ -131,8 +186,9 @@ void QmlImage::setTint(Rgba tint)
 
 void QmlImage::apply(QObject* item)
 {
+    tint_ = QmlProperty(item, "tint");
     if (held_)
-        item->setProperty("tint", *held_);
+        tint_.write(item, *held_);
     held_.reset();
 }
 
@@ -196,13 +252,15 @@ void QmlAnimator::apply(QObject* item)
 QmlStateView::QmlStateView(std::string field, QObject* object, QmlDeferredPart* part)
     : QmlAdapter(std::move(field), object, part)
 {
+    if (object)
+        state_ = QmlProperty(object, "state");
 }
 
 void QmlStateView::setState(std::string_view state)
 {
     const QString name = QString::fromUtf8(state.data(), qsizetype(state.size()));
     if (QObject* object = target())
-        object->setProperty("state", name);
+        state_.write(object, name);
     else
         held_ = name;
     mirror(name);
@@ -210,9 +268,12 @@ void QmlStateView::setState(std::string_view state)
 
 void QmlStateView::apply(QObject* item)
 {
+    state_ = QmlProperty(item, "state");
     if (held_)
-        item->setProperty("state", *held_);
+        state_.write(item, *held_);
     held_.reset();
 }
 
 } // namespace brimwall::qt
+
+#include "QmlWidgets.moc"

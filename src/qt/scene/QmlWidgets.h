@@ -11,6 +11,7 @@
 #include "device/Widgets.h"
 
 #include <QColor>
+#include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -61,7 +62,24 @@ protected:
 private:
     QPointer<QObject> item_;
     QPointer<QmlDeferredPart> part_;
+    // The key of `values`, made once: a refresh mirrors a dozen writes.
+    QString partKey_;
     bool attached_;
+};
+
+// One property of an adapter's item, looked up by name once, when the item is known,
+// rather than at every write.
+class QmlProperty {
+public:
+    QmlProperty() = default;
+    QmlProperty(const QObject* item, const char* name);
+    // As QObject::setProperty would, the look-up aside.
+    void write(QObject* item, const QVariant& value) const;
+    const QMetaProperty& meta() const { return property_; }
+
+private:
+    QMetaProperty property_;
+    const char* name_ = nullptr;
 };
 
 // Item.visible.
@@ -75,8 +93,9 @@ private:
     std::optional<bool> held_;
 };
 
-// Text.text, with textFormat forced to Text.PlainText: texts from outside services
-// must never act as markup (no links, no images fetched). A longer text than
+// Text.text, with textFormat forced to Text.PlainText, and set back at once whenever the
+// layout changes it: texts from outside services must never act as markup (no links, no
+// images fetched). A longer text than
 // maxShownUnits shows its first maxShownUnits code units and "…": more never fits a
 // phone's label, and laying it out would stall the UI.
 class QmlTextLabel : public TextLabel, public QmlAdapter {
@@ -93,7 +112,10 @@ public:
 
 private:
     void apply(QObject* item) override;
+    // Resolves the item's properties and keeps its format plain from now on.
+    void serve(QObject* item);
     std::optional<QString> held_;
+    QmlProperty text_;
 };
 
 // The item's color property "tint".
@@ -105,6 +127,7 @@ public:
 private:
     void apply(QObject* item) override;
     std::optional<QColor> held_;
+    QmlProperty tint_;
 };
 
 // TextField.text, as typed (for a masked field too); a written text leaves the cursor at
@@ -142,6 +165,7 @@ public:
 private:
     void apply(QObject* item) override;
     std::optional<QString> held_;
+    QmlProperty state_;
 };
 
 } // namespace brimwall::qt
