@@ -284,6 +284,65 @@ private slots:
         QCOMPARE(peer.requests.size(), 8);
     }
 
+    // Once an exchange with a host has ended for want of a byte, the host gets one at a
+    // time: its return drains the backlog over one connection, in order, every one
+    // answered; with none left waiting it gets six at once again. A connection reset is
+    // no such end: six still go at once after it.
+    void aStalledHostGetsOneAtATimeUntilItsBacklogDrains_data()
+    {
+        QTest::addColumn<bool>("stall");   // the first exchange times out, else is reset
+        QTest::addColumn<int>("withPeer"); // of eight asked after it, while the peer holds
+        QTest::newRow("after a time-out") << true << 1;
+        QTest::newRow("after a reset") << false << 6;
+    }
+    void aStalledHostGetsOneAtATimeUntilItsBacklogDrains()
+    {
+        QFETCH(bool, stall);
+        QFETCH(int, withPeer);
+        HttpLimits limits;
+        limits.transferTimeout = std::chrono::milliseconds(1500);
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        bool holding = true;
+        peer.setScript([&](const PeerRequest& r) {
+            if (r.target == "/first" && !stall)
+                return PeerReply::reset("{}", 0);
+            PeerReply reply = PeerReply::answer(r.method + ' ' + r.target, "text/plain");
+            reply.holdWhile = [&, first = r.target == "/first"] { return first || holding; };
+            return reply;
+        });
+        QtHttpClient client(ca_->caPem(), limits);
+        QCOMPARE(shown(fetch(client.get(peer.url("/first").toStdString()))), QString());
+        const qsizetype before = peer.requests.size();
+
+        std::vector<std::unique_ptr<Awaited>> results;
+        std::vector<Task<void>> tasks;
+        for (int i = 1; i <= 8; ++i) {
+            results.push_back(std::make_unique<Awaited>());
+            tasks.push_back(
+                awaitInto(client.get(peer.url("/" + QByteArray::number(i)).toStdString()), results.back().get()));
+        }
+        QTRY_COMPARE(peer.requests.size(), before + withPeer);
+        QTest::qWait(200);
+        QCOMPARE(peer.requests.size(), before + withPeer);
+        holding = false;
+        QTRY_COMPARE(client.inFlight(), std::size_t(0));
+        for (int i = 1; i <= 8; ++i) {
+            QCOMPARE(shown(results[i - 1]->value), QStringLiteral("GET /%1").arg(i));
+            QCOMPARE(peer.requests[before + i - 1].target, "/" + QByteArray::number(i));
+        }
+        if (stall)
+            QCOMPARE(peer.tcpConnections, 2); // the first one's, and one for all eight
+
+        // Drained: six at once again.
+        holding = true;
+        Started again;
+        startGets(client, peer.url("/again"), 8, again);
+        QTRY_COMPARE(peer.requests.size(), before + 8 + 6);
+        holding = false;
+        QTRY_COMPARE(client.inFlight(), std::size_t(0));
+    }
+
     // Freed memory goes back to the system once a burst of exchanges at once has drained,
     // and at the first reply after an outage (as many refused in a row), not before.
     void memoryGivenBackAfterABurstOrAnOutage_data()

@@ -99,6 +99,7 @@ private:
     };
     Future<Text> send(const char* method, const std::string& url, const RequestBody* body);
     void start(std::uint64_t id, Exchange& ex);
+    bool roomFor(const QString& host) const;
     void startWaiting();
     void tlsReady();
     void onMetaData(std::uint64_t id, QNetworkReply* reply);
@@ -126,8 +127,16 @@ private:
     // Qt counts the time without a byte from the hand-over, they from the request.
     std::pmr::set<std::uint64_t> waiting_{&pendingMemory()};
     std::pmr::set<std::uint64_t> quiet_{&pendingMemory()};
-    QTimer quietLimit_;             // for the first of quiet_
-    std::map<QString, int> withQt_; // by host, of all it asked
+    QTimer quietLimit_; // for the first of quiet_
+    struct Host {
+        int withQt = 0;  // of all it asked
+        int waiting = 0; // in waiting_
+        // An exchange with it ended for want of a byte: one at a time until a reply comes
+        // with none left waiting, so that its return drains the backlog over one kept
+        // connection instead of opening (and handshaking) the others at once.
+        bool stalled = false;
+    };
+    std::map<QString, Host> hosts_; // by host:port
     std::uint64_t nextId_ = 1;
     std::size_t peakInFlight_ = 0;
     std::size_t failuresInARow_ = 0;
