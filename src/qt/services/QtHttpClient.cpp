@@ -462,12 +462,12 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
         if (reply->isRunning())
             reply->abort();
         reply->deleteLater();
+        // Another was with Qt beside it: on a connection of its own, left idle after.
+        repliesSideBySide_ = repliesSideBySide_ || (gotReply && host.withQt > 1);
         --host.withQt;
     }
     if (timedOut)
         host.stalled = true;
-    else if (gotReply && host.waiting == 0)
-        host.stalled = false;
     if (ex.reply && !waiting_.empty())
         startWaiting();
     if (ex.url.isEmpty())
@@ -486,8 +486,11 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
     }
     if ((peakInFlight_ >= burst || recovered_) && exchanges_.size() <= calm) {
         // A burst had a host's every connection busy; kept alive, idle, they would hold
-        // their TLS state and buffers for good after it.
-        closeConnections_ = closeConnections_ || peakInFlight_ >= burst;
+        // their TLS state and buffers for good after it. One that a stalled host drained
+        // alone is kept: it is the one the next refreshes take, and a new one would make
+        // its buffers and TLS state after the burst, among the blocks it freed.
+        closeConnections_ = closeConnections_ || (peakInFlight_ >= burst && repliesSideBySide_);
+        repliesSideBySide_ = false;
         peakInFlight_ = exchanges_.size();
         recovered_ = false;
         // Once the replies of the burst are deleted, here and on Qt's network thread.

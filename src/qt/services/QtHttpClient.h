@@ -131,18 +131,20 @@ private:
     struct Host {
         int withQt = 0;  // of all it asked
         int waiting = 0; // in waiting_
-        // An exchange with it ended for want of a byte: one at a time until a reply comes
-        // with none left waiting, so that its return drains the backlog over one kept
-        // connection instead of opening (and handshaking) the others at once.
+        // An exchange with it ended for want of a byte: one at a time from then on. Its
+        // return drains the backlog over one kept connection instead of opening (and
+        // handshaking) the others at once, and the next stall holds one connection, not
+        // six. The app asks one request at a time but for such backlogs.
         bool stalled = false;
     };
     std::map<QString, Host> hosts_; // by host:port
     std::uint64_t nextId_ = 1;
     std::size_t peakInFlight_ = 0;
     std::size_t failuresInARow_ = 0;
-    bool recovered_ = false;        // a reply after an outage, memory not given back yet
-    bool closeConnections_ = false; // those a burst opened, once no exchange is left
-    bool releaseDue_ = false;       // put off until then
+    bool recovered_ = false;         // a reply after an outage, memory not given back yet
+    bool repliesSideBySide_ = false; // since the last release: more than one connection used
+    bool closeConnections_ = false;  // those a burst opened, once no exchange is left
+    bool releaseDue_ = false;        // put off until then
     std::size_t releases_ = 0;
 };
 
