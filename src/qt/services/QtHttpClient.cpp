@@ -35,7 +35,7 @@ constexpr auto exchangeId = QNetworkRequest::User;
 // Exchanges handed to Qt at once per host: as many as Qt's HTTP/1.1 connections to one
 // host, so that none waits inside Qt, where a request holds some 19 KiB of objects from
 // the start; one waiting here holds its URL and body. A server that accepts and never
-// answers has hundreds waiting at the soak's pace.
+// answers has hundreds waiting at the soak's pace. One that has stalled gets one (Host).
 constexpr int perHost = 6;
 
 // What Qt's own limit of the time without a byte says when it ends an exchange.
@@ -252,7 +252,6 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     } else {
         ex.waitingUrl = url;
         waiting_.insert(id);
-        ++host->second.waiting;
         quiet_.insert(id);
         if (!quietLimit_.isActive())
             armQuiet();
@@ -321,7 +320,6 @@ void QtHttpClient::startWaiting()
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         Exchange& ex = exchanges_.at(*it);
         if (roomFor(ex.host)) {
-            --hosts_[ex.host].waiting;
             start(*it, ex);
             it = waiting_.erase(it);
         } else {
@@ -440,8 +438,7 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
     Exchange ex = std::move(it->second);
     exchanges_.erase(it);
     Host& host = hosts_[ex.host];
-    if (waiting_.erase(id) > 0)
-        --host.waiting;
+    waiting_.erase(id);
     quiet_.erase(id);
 
     Text text;

@@ -129,8 +129,7 @@ private:
     std::pmr::set<std::uint64_t> quiet_{&pendingMemory()};
     QTimer quietLimit_; // for the first of quiet_
     struct Host {
-        int withQt = 0;  // of all it asked
-        int waiting = 0; // in waiting_
+        int withQt = 0; // of all it asked
         // An exchange with it ended for want of a byte: one at a time from then on. Its
         // return drains the backlog over one kept connection instead of opening (and
         // handshaking) the others at once, and the next stall holds one connection, not
