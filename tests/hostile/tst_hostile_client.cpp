@@ -284,6 +284,73 @@ private slots:
         QCOMPARE(peer.requests.size(), 8);
     }
 
+    // Once an exchange with a host has ended for want of a byte, the host gets one at a
+    // time from then on: its return drains the backlog over one kept connection, in
+    // order, every one answered, and so does the next backlog. Another host still gets
+    // six at once, and so does one after a connection reset.
+    void aStalledHostGetsOneAtATime_data()
+    {
+        QTest::addColumn<bool>("stall");   // the first exchange times out, else is reset
+        QTest::addColumn<int>("withPeer"); // of eight asked after it, while the peer holds
+        QTest::newRow("after a time-out") << true << 1;
+        QTest::newRow("after a reset") << false << 6;
+    }
+    void aStalledHostGetsOneAtATime()
+    {
+        QFETCH(bool, stall);
+        QFETCH(int, withPeer);
+        HttpLimits limits;
+        limits.transferTimeout = std::chrono::milliseconds(1500);
+        bool holding = true;
+        const auto script = [&](const PeerRequest& r) {
+            if (r.target == "/first" && !stall)
+                return PeerReply::reset("{}", 0);
+            PeerReply reply = PeerReply::answer(r.method + ' ' + r.target, "text/plain");
+            reply.holdWhile = [&, first = r.target == "/first"] { return first || holding; };
+            return reply;
+        };
+        HostilePeer peer(ca_->serverConfiguration());
+        HostilePeer other(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        QVERIFY(other.listenOn());
+        peer.setScript(script);
+        other.setScript(script);
+        QtHttpClient client(ca_->caPem(), limits);
+        QCOMPARE(shown(fetch(client.get(peer.url("/first").toStdString()))), QString());
+
+        for (int round = 0; round < 2; ++round) {
+            holding = true;
+            const qsizetype before = peer.requests.size();
+            std::vector<std::unique_ptr<Awaited>> results;
+            std::vector<Task<void>> tasks;
+            for (int i = 1; i <= 8; ++i) {
+                results.push_back(std::make_unique<Awaited>());
+                tasks.push_back(
+                    awaitInto(client.get(peer.url("/" + QByteArray::number(i)).toStdString()), results.back().get()));
+            }
+            QTRY_COMPARE(peer.requests.size(), before + withPeer);
+            QTest::qWait(200);
+            QCOMPARE(peer.requests.size(), before + withPeer);
+            holding = false;
+            QTRY_COMPARE(client.inFlight(), std::size_t(0));
+            for (int i = 1; i <= 8; ++i) {
+                QCOMPARE(shown(results[i - 1]->value), QStringLiteral("GET /%1").arg(i));
+                QCOMPARE(peer.requests[before + i - 1].target, "/" + QByteArray::number(i));
+            }
+            if (stall)
+                QCOMPARE(peer.tcpConnections, 2); // the first one's, and one for all the others
+        }
+
+        holding = true;
+        Started elsewhere;
+        startGets(client, other.url("/elsewhere"), 8, elsewhere);
+        QTRY_COMPARE(other.requests.size(), 6);
+        holding = false;
+        QTRY_COMPARE(client.inFlight(), std::size_t(0));
+        for (const auto& result : elsewhere.results)
+            QCOMPARE(shown(result->value), QStringLiteral("GET /elsewhere"));
+    }
+
     // Freed memory goes back to the system once a burst of exchanges at once has drained,
     // and at the first reply after an outage (as many refused in a row), not before.
     void memoryGivenBackAfterABurstOrAnOutage_data()
@@ -386,6 +453,36 @@ private slots:
         const int connectionsBefore = peer.tcpConnections;
         QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
         QCOMPARE(peer.tcpConnections, connectionsBefore + (openAfter == 0 ? 1 : 0));
+    }
+
+    // A burst that a stalled host drained over its one connection keeps it: memory is
+    // given back all the same, and the next request takes that connection.
+    void burstOfAStalledHostKeepsItsConnection()
+    {
+        HttpLimits limits;
+        limits.transferTimeout = std::chrono::milliseconds(1500);
+        HostilePeer peer(ca_->serverConfiguration());
+        QVERIFY(peer.listenOn());
+        bool holding = true;
+        peer.setScript([&](const PeerRequest& r) {
+            PeerReply reply = good();
+            reply.holdWhile = [&, first = r.target == "/first"] { return first || holding; };
+            return reply;
+        });
+        QtHttpClient client(ca_->caPem(), limits);
+        QCOMPARE(shown(fetch(client.get(peer.url("/first").toStdString()))), QString());
+        Started started;
+        startGets(client, peer.url("/held"), 64, started);
+        QTRY_COMPARE(peer.openConnections(), 1);
+        holding = false;
+        QTRY_COMPARE(client.inFlight(), std::size_t(0));
+        for (const auto& result : started.results)
+            QCOMPARE(shown(result->value), QStringLiteral("{\"fine\":true}"));
+        QTRY_COMPARE_WITH_TIMEOUT(client.memoryReleases(), std::size_t(1), 5000);
+        QCOMPARE(peer.openConnections(), 1);
+        const int connectionsBefore = peer.tcpConnections;
+        QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
+        QCOMPARE(peer.tcpConnections, connectionsBefore);
     }
 
     // The time without a byte counts from the request, waiting included (as it does while

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #if defined(__GLIBC__)
@@ -34,11 +35,13 @@ constexpr auto exchangeId = QNetworkRequest::User;
 // Exchanges handed to Qt at once per host: as many as Qt's HTTP/1.1 connections to one
 // host, so that none waits inside Qt, where a request holds some 19 KiB of objects from
 // the start; one waiting here holds its URL and body. A server that accepts and never
-// answers has hundreds waiting at the soak's pace.
+// answers has hundreds waiting at the soak's pace. One that has stalled gets one (Host).
 constexpr int perHost = 6;
 
 // What Qt's own limit of the time without a byte says when it ends an exchange.
 const char* const quietError = "Operation canceled";
+
+constexpr const char* deadlinePassed = "deadline passed";
 
 // After this many exchanges at once, or this many in a row without a reply, the memory
 // they and their callers took is given back to the system once no more than a few are
@@ -230,8 +233,7 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     const std::uint64_t id = nextId_++;
     Exchange& ex = exchanges_[id];
     ex.method = method;
-    const auto host
-        = withQt_.try_emplace(target.host() + QLatin1Char(':') + QString::number(target.port(443)), 0).first;
+    const auto host = hosts_.try_emplace(target.host() + QLatin1Char(':') + QString::number(target.port(443))).first;
     ex.host = host->first; // the key's own string: one for all the exchanges with a host
     if (body) {
         ex.unsent.emplace();
@@ -244,7 +246,7 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
         armDeadline();
     ex.promise.onAbandon([this, id] { finish(id, false, "abandoned"); });
     Future<Text> result = ex.promise.future();
-    if (ssl_ && host->second < perHost) {
+    if (ssl_ && roomFor(ex.host)) {
         ex.url = target;
         start(id, ex);
     } else {
@@ -257,9 +259,15 @@ Future<Text> QtHttpClient::send(const char* method, const std::string& url, cons
     return result;
 }
 
+bool QtHttpClient::roomFor(const QString& host) const
+{
+    const Host& h = hosts_.at(host);
+    return h.withQt < (h.stalled ? 1 : perHost);
+}
+
 void QtHttpClient::start(std::uint64_t id, Exchange& ex)
 {
-    ++withQt_[ex.host];
+    ++hosts_[ex.host].withQt;
     if (ex.url.isEmpty()) {
         ex.url = QUrl::fromEncoded(bytesOf(ex.waitingUrl), QUrl::TolerantMode);
         ex.waitingUrl = std::pmr::string(&pendingMemory());
@@ -311,7 +319,7 @@ void QtHttpClient::startWaiting()
         return;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         Exchange& ex = exchanges_.at(*it);
-        if (withQt_[ex.host] < perHost) {
+        if (roomFor(ex.host)) {
             start(*it, ex);
             it = waiting_.erase(it);
         } else {
@@ -378,7 +386,7 @@ void QtHttpClient::endOverdue()
 {
     // The first exchange is the oldest. Each one ended may start others (at the back).
     while (!exchanges_.empty() && exchanges_.begin()->second.clock.elapsed() >= limits_.deadline.count())
-        finish(exchanges_.begin()->first, false, "deadline passed");
+        finish(exchanges_.begin()->first, false, deadlinePassed);
     armDeadline();
 }
 
@@ -429,13 +437,18 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
         return;
     Exchange ex = std::move(it->second);
     exchanges_.erase(it);
+    Host& host = hosts_[ex.host];
     waiting_.erase(id);
     quiet_.erase(id);
 
     Text text;
     QVariant status;
     QString error = noReplyError;
+    // For want of a byte: the client's limit ends a waiting exchange, or aborts one with
+    // Qt, as Qt's own limit ends the others: canceled.
+    bool timedOut = !noReplyError.isEmpty() || std::string_view(outcome) == deadlinePassed;
     if (QNetworkReply* reply = ex.reply) {
+        timedOut = timedOut || (!gotReply && reply->error() == QNetworkReply::OperationCanceledError);
         QObject::disconnect(reply, nullptr, context_.get(), nullptr);
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // Only a failure's line tells it, and Qt looks it up through the translators.
@@ -446,10 +459,14 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
         if (reply->isRunning())
             reply->abort();
         reply->deleteLater();
-        --withQt_[ex.host];
-        if (!waiting_.empty())
-            startWaiting();
+        // Another was with Qt beside it: on a connection of its own, left idle after.
+        repliesSideBySide_ = repliesSideBySide_ || (gotReply && host.withQt > 1);
+        --host.withQt;
     }
+    if (timedOut)
+        host.stalled = true;
+    if (ex.reply && !waiting_.empty())
+        startWaiting();
     if (ex.url.isEmpty())
         ex.url = QUrl::fromEncoded(bytesOf(ex.waitingUrl), QUrl::TolerantMode);
     qCDebug(lcHttp).noquote() << ex.method << ex.url.toString() << "status"
@@ -466,8 +483,11 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
     }
     if ((peakInFlight_ >= burst || recovered_) && exchanges_.size() <= calm) {
         // A burst had a host's every connection busy; kept alive, idle, they would hold
-        // their TLS state and buffers for good after it.
-        closeConnections_ = closeConnections_ || peakInFlight_ >= burst;
+        // their TLS state and buffers for good after it. One that a stalled host drained
+        // alone is kept: it is the one the next refreshes take, and a new one would make
+        // its buffers and TLS state after the burst, among the blocks it freed.
+        closeConnections_ = closeConnections_ || (peakInFlight_ >= burst && repliesSideBySide_);
+        repliesSideBySide_ = false;
         peakInFlight_ = exchanges_.size();
         recovered_ = false;
         // Once the replies of the burst are deleted, here and on Qt's network thread.

@@ -99,6 +99,7 @@ private:
     };
     Future<Text> send(const char* method, const std::string& url, const RequestBody* body);
     void start(std::uint64_t id, Exchange& ex);
+    bool roomFor(const QString& host) const;
     void startWaiting();
     void tlsReady();
     void onMetaData(std::uint64_t id, QNetworkReply* reply);
@@ -126,14 +127,23 @@ private:
     // Qt counts the time without a byte from the hand-over, they from the request.
     std::pmr::set<std::uint64_t> waiting_{&pendingMemory()};
     std::pmr::set<std::uint64_t> quiet_{&pendingMemory()};
-    QTimer quietLimit_;             // for the first of quiet_
-    std::map<QString, int> withQt_; // by host, of all it asked
+    QTimer quietLimit_; // for the first of quiet_
+    struct Host {
+        int withQt = 0; // of all it asked
+        // An exchange with it ended for want of a byte: one at a time from then on. Its
+        // return drains the backlog over one kept connection instead of opening (and
+        // handshaking) the others at once, and the next stall holds one connection, not
+        // six. The app asks one request at a time but for such backlogs.
+        bool stalled = false;
+    };
+    std::map<QString, Host> hosts_; // by host:port
     std::uint64_t nextId_ = 1;
     std::size_t peakInFlight_ = 0;
     std::size_t failuresInARow_ = 0;
-    bool recovered_ = false;        // a reply after an outage, memory not given back yet
-    bool closeConnections_ = false; // those a burst opened, once no exchange is left
-    bool releaseDue_ = false;       // put off until then
+    bool recovered_ = false;         // a reply after an outage, memory not given back yet
+    bool repliesSideBySide_ = false; // since the last release: more than one connection used
+    bool closeConnections_ = false;  // those a burst opened, once no exchange is left
+    bool releaseDue_ = false;        // put off until then
     std::size_t releases_ = 0;
 };
 
