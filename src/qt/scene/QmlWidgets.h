@@ -68,7 +68,8 @@ private:
 };
 
 // One property of an adapter's item, looked up by name once, when the item is known,
-// rather than at every write.
+// rather than at every write. A QMetaProperty and not a QQmlProperty: QML's write removes
+// the layout's binding of the property, where setProperty, as before, leaves it.
 class QmlProperty {
 public:
     QmlProperty() = default;
