@@ -4,6 +4,8 @@
 //   refreshes_in_window  cpu_ms_by_thread=<name>:<ms>,...  refresh_us=a,b,...
 //   refresh_start_ns=a,b,... (each refresh's first write, on the monotonic clock)
 //   connects=<host:port>:<n>,...  renderer=<graphics API>
+//   rss_by_map=<name>:<kb>,... (VmRSS's pages by what they map, read with it: a file's
+//   name, "[heap]", "[anon]", "[stack]"...)
 // With --sample-every N, a line per N refresh starts (the soak runs):
 //   sample=<starts>,<ms>,<rss_kb>,<fds>,<socket_fds>,<threads>,<data_bytes>,<tcp_open>,<tcp_other>,<get_open>,<post_open>
 // socket_fds: every socket among the open files; tcp_open: the program's TCP sockets to
@@ -124,6 +126,37 @@ long long statusKb(const std::string& file, const char* key)
         if (line.compare(0, n, key) == 0)
             return std::atoll(line.c_str() + n);
     return -1;
+}
+
+// Resident KiB of /proc/PID/smaps by what each mapping maps: the file's name without its
+// folder (the parts of one library add up), or the kernel's name of an anonymous one.
+std::map<std::string, long long> rssByMap(const std::string& proc)
+{
+    std::map<std::string, long long> kb;
+    std::ifstream f(proc + "/smaps");
+    std::string line, name;
+    while (std::getline(f, line)) {
+        if (line.compare(0, 4, "Rss:") == 0) {
+            kb[name] += std::atoll(line.c_str() + 4);
+            continue;
+        }
+        // A mapping's first line: "start-end perms offset dev inode [path]".
+        const auto dash = line.find('-');
+        if (dash == std::string::npos || dash == 0 || line.find_first_not_of("0123456789abcdef") != dash)
+            continue;
+        std::istringstream in(line);
+        std::string range, perms, offset, dev, inode;
+        in >> range >> perms >> offset >> dev >> inode;
+        std::getline(in >> std::ws, name);
+        if (name.empty())
+            name = "[anon]";
+        else if (const auto slash = name.rfind('/'); slash != std::string::npos && name[0] == '/')
+            name = name.substr(slash + 1);
+        // "(deleted)" files and names with a comma or a colon would break the line's format.
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == ',' || c == ':' || c == ' '; }, '_');
+    }
+    return kb;
 }
 
 // Bytes of the regular files under dir, the app's data folder (its history database).
@@ -341,6 +374,7 @@ int main(int argc, char* argv[])
     long long sceneNs = -1, readyNs = -1; // readyNs: the frame that shows the scene
     long long windowStart = -1, windowEnd = -1, ticksStart = -1, ticksEnd = -1;
     long long rssKb = -1, pssKb = -1;
+    std::map<std::string, long long> rssMaps;
     std::map<std::string, long long> threadsStart, threadsEnd;
     int refreshesDone = 0, refreshStarts = 0;
     std::string lastText; // the field of the last text mark
@@ -365,6 +399,7 @@ int main(int argc, char* argv[])
             threadsStart = ticksByThread(pid);
             rssKb = statusKb(proc + "/status", "VmRSS:");
             pssKb = statusKb(proc + "/smaps_rollup", "Pss:");
+            rssMaps = rssByMap(proc);
         }
         if (windowStart >= 0 && windowEnd < 0 && now >= windowStart + cpuWindowMs * 1'000'000LL) {
             ticksEnd = cpuTicks(pid);
@@ -455,6 +490,13 @@ int main(int argc, char* argv[])
     std::printf("first_frame_ms=%.1f\n", ms(firstFrame));
     std::printf("scene_frame_ms=%.1f\n", ms(readyNs));
     std::printf("rss_kb=%lld\npss_kb=%lld\n", rssKb, pssKb);
+    if (!rssMaps.empty()) {
+        std::string maps;
+        for (const auto& [name, kb] : rssMaps)
+            if (kb > 0)
+                maps += (maps.empty() ? "" : ",") + name + ":" + std::to_string(kb);
+        std::printf("rss_by_map=%s\n", maps.c_str());
+    }
     if (cpuWindowMs > 0 && windowEnd >= 0) {
         const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
         int frames = 0, refreshes = 0;
