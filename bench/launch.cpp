@@ -147,6 +147,8 @@ std::map<std::string, long long> rssByMap(const std::string& proc)
         std::istringstream in(line);
         std::string range, perms, offset, dev, inode;
         in >> range >> perms >> offset >> dev >> inode;
+        // An anonymous mapping has no name: getline then leaves `name` as it was.
+        name.clear();
         std::getline(in >> std::ws, name);
         if (name.empty())
             name = "[anon]";

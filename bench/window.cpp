@@ -1,6 +1,9 @@
 // The baseline of the start-up and memory figures: a minimal Qt Quick Controls window
 // in the app's style, started the way the app starts, so that the difference is the
 // app's own cost above the toolkit.
+// Built a second time with BENCH_WINDOW_HTTPS as brimwall-bench-window-https: with
+// --get URL --ca PEM it makes one GET over TLS, verified as the app verifies, once its
+// first frame is shown, so that the memory of TLS alone has a figure of its own.
 #include "hooks/QtTiming.h"
 
 #include <QGuiApplication>
@@ -9,6 +12,12 @@
 #include <QQuickWindow>
 #include <QTime>
 #include <QTimer>
+#if BENCH_WINDOW_HTTPS
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -20,7 +29,11 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
 
     QQmlApplicationEngine engine;
+#if BENCH_WINDOW_HTTPS
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/BrimwallBenchHttps/Window.qml")));
+#else
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/BrimwallBench/Window.qml")));
+#endif
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window) {
         std::fputs("the window could not be created\n", stderr);
@@ -41,5 +54,33 @@ int main(int argc, char* argv[])
         tick.setTimerType(Qt::PreciseTimer);
         tick.start(std::atoi(argv[2]));
     }
+#if BENCH_WINDOW_HTTPS
+    // As the app's client does: the system's roots looked up on demand, the extra CA
+    // added from its file.
+    QNetworkAccessManager network;
+    if (argc == 5 && std::strcmp(argv[1], "--get") == 0 && std::strcmp(argv[3], "--ca") == 0) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        ssl.setProtocol(QSsl::SecureProtocols);
+        if (!ssl.addCaCertificates(
+                QString::fromLocal8Bit(argv[4]), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString))
+            std::fputs("the CA file holds no certificate\n", stderr);
+        QNetworkRequest request(QUrl(QString::fromLocal8Bit(argv[2])));
+        request.setSslConfiguration(ssl);
+        QObject::connect(window, &QQuickWindow::frameSwapped, &network, [&network, request] {
+            if (network.property("asked").toBool())
+                return;
+            network.setProperty("asked", true);
+            QNetworkReply* reply = network.get(request);
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
+                std::printf("https get: %s, %lld bytes\n",
+                    reply->error() == QNetworkReply::NoError ? "ok" : qPrintable(reply->errorString()),
+                    static_cast<long long>(reply->readAll().size()));
+                std::fflush(stdout);
+                reply->deleteLater();
+            });
+        });
+    }
+#endif
     return QGuiApplication::exec();
 }
