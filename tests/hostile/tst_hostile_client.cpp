@@ -284,29 +284,42 @@ private slots:
         QCOMPARE(peer.requests.size(), 8);
     }
 
-    // Once an exchange with a host has ended for want of a byte, the host gets one at a
-    // time from then on: its return drains the backlog over one kept connection, in
-    // order, every one answered, and so does the next backlog. Another host still gets
-    // six at once, and so does one after a connection reset.
+    // Once an exchange with a host has ended for want of a byte, or its reply came only
+    // after half of that limit (a server frozen about as long as the limit answers just
+    // before it), the host gets one at a time from then on: its return drains the
+    // backlog over one kept connection, in order, every one answered, and so does the
+    // next backlog. Another host still gets six at once, and so does one after a
+    // connection reset or a quick reply.
     void aStalledHostGetsOneAtATime_data()
     {
-        QTest::addColumn<bool>("stall");   // the first exchange times out, else is reset
-        QTest::addColumn<int>("withPeer"); // of eight asked after it, while the peer holds
-        QTest::newRow("after a time-out") << true << 1;
-        QTest::newRow("after a reset") << false << 6;
+        QTest::addColumn<QByteArray>("first"); // what the first exchange meets
+        QTest::addColumn<int>("withPeer");     // of eight asked after it, while the peer holds
+        QTest::addColumn<int>("connections");  // the peer's after each backlog; 0: not counted
+        QTest::newRow("after a time-out") << QByteArray("silence") << 1 << 2; // the first's, one for the rest
+        QTest::newRow("after a reply slow in coming") << QByteArray("slow") << 1 << 1;
+        QTest::newRow("after a reset") << QByteArray("reset") << 6 << 0;
+        QTest::newRow("after a quick reply") << QByteArray("quick") << 6 << 0;
     }
     void aStalledHostGetsOneAtATime()
     {
-        QFETCH(bool, stall);
+        QFETCH(QByteArray, first);
         QFETCH(int, withPeer);
+        QFETCH(int, connections);
         HttpLimits limits;
-        limits.transferTimeout = std::chrono::milliseconds(1500);
+        limits.transferTimeout = std::chrono::milliseconds(3000);
         bool holding = true;
         const auto script = [&](const PeerRequest& r) {
-            if (r.target == "/first" && !stall)
+            const bool isFirst = r.target == "/first";
+            if (isFirst && first == "reset")
                 return PeerReply::reset("{}", 0);
             PeerReply reply = PeerReply::answer(r.method + ' ' + r.target, "text/plain");
-            reply.holdWhile = [&, first = r.target == "/first"] { return first || holding; };
+            if (isFirst && first == "slow") {
+                QElapsedTimer since;
+                since.start();
+                reply.holdWhile = [since] { return since.elapsed() < 2000; };
+            } else if (!(isFirst && first == "quick")) {
+                reply.holdWhile = [&, isFirst] { return (isFirst && first == "silence") || holding; };
+            }
             return reply;
         };
         HostilePeer peer(ca_->serverConfiguration());
@@ -316,7 +329,9 @@ private slots:
         peer.setScript(script);
         other.setScript(script);
         QtHttpClient client(ca_->caPem(), limits);
-        QCOMPARE(shown(fetch(client.get(peer.url("/first").toStdString()))), QString());
+        const bool answered = first == "slow" || first == "quick";
+        QCOMPARE(shown(fetch(client.get(peer.url("/first").toStdString()))),
+            answered ? QStringLiteral("GET /first") : QString());
 
         for (int round = 0; round < 2; ++round) {
             holding = true;
@@ -337,8 +352,8 @@ private slots:
                 QCOMPARE(shown(results[i - 1]->value), QStringLiteral("GET /%1").arg(i));
                 QCOMPARE(peer.requests[before + i - 1].target, "/" + QByteArray::number(i));
             }
-            if (stall)
-                QCOMPARE(peer.tcpConnections, 2); // the first one's, and one for all the others
+            if (connections > 0)
+                QCOMPARE(peer.tcpConnections, connections);
         }
 
         holding = true;

@@ -268,6 +268,7 @@ bool QtHttpClient::roomFor(const QString& host) const
 void QtHttpClient::start(std::uint64_t id, Exchange& ex)
 {
     ++hosts_[ex.host].withQt;
+    ex.handedOver.start();
     if (ex.url.isEmpty()) {
         ex.url = QUrl::fromEncoded(bytesOf(ex.waitingUrl), QUrl::TolerantMode);
         ex.waitingUrl = std::pmr::string(&pendingMemory());
@@ -463,7 +464,10 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
         repliesSideBySide_ = repliesSideBySide_ || (gotReply && host.withQt > 1);
         --host.withQt;
     }
-    if (timedOut)
+    // A server frozen for about as long as Qt's limit answers just before it as often
+    // as not: a reply that long in coming marks the host as a time-out does.
+    const bool slow = ex.reply && ex.handedOver.elapsed() * 2 >= limits_.transferTimeout.count();
+    if (timedOut || slow)
         host.stalled = true;
     if (ex.reply && !waiting_.empty())
         startWaiting();

@@ -96,6 +96,7 @@ private:
         std::optional<Unsent> unsent;
         QByteArray body;
         QElapsedTimer clock;
+        QElapsedTimer handedOver; // since the hand-over to Qt
     };
     Future<Text> send(const char* method, const std::string& url, const RequestBody* body);
     void start(std::uint64_t id, Exchange& ex);
@@ -130,10 +131,11 @@ private:
     QTimer quietLimit_; // for the first of quiet_
     struct Host {
         int withQt = 0; // of all it asked
-        // An exchange with it ended for want of a byte: one at a time from then on. Its
-        // return drains the backlog over one kept connection instead of opening (and
-        // handshaking) the others at once, and the next stall holds one connection, not
-        // six. The app asks one request at a time but for such backlogs.
+        // An exchange with it ended for want of a byte, or was with Qt for half of Qt's
+        // limit of the time without one: one at a time from then on. Its return drains
+        // the backlog over one kept connection instead of opening (and handshaking) the
+        // others at once, and the next stall holds one connection, not six. The app asks
+        // one request at a time but for such backlogs.
         bool stalled = false;
     };
     std::map<QString, Host> hosts_; // by host:port
