@@ -67,19 +67,19 @@ int main(int argc, char* argv[])
             std::fputs("the CA file holds no certificate\n", stderr);
         QNetworkRequest request(QUrl(QString::fromLocal8Bit(argv[2])));
         request.setSslConfiguration(ssl);
-        QObject::connect(window, &QQuickWindow::frameSwapped, &network, [&network, request] {
-            if (network.property("asked").toBool())
-                return;
-            network.setProperty("asked", true);
-            QNetworkReply* reply = network.get(request);
-            QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
-                std::printf("https get: %s, %lld bytes\n",
-                    reply->error() == QNetworkReply::NoError ? "ok" : qPrintable(reply->errorString()),
-                    static_cast<long long>(reply->readAll().size()));
-                std::fflush(stdout);
-                reply->deleteLater();
-            });
-        });
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &network,
+            [&network, request] {
+                QNetworkReply* reply = network.get(request);
+                QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
+                    std::printf("https get: %s, %lld bytes\n",
+                        reply->error() == QNetworkReply::NoError ? "ok" : qPrintable(reply->errorString()),
+                        static_cast<long long>(reply->readAll().size()));
+                    std::fflush(stdout);
+                    reply->deleteLater();
+                });
+            },
+            Qt::SingleShotConnection);
     }
 #endif
     return QGuiApplication::exec();
