@@ -205,21 +205,12 @@ class TestQtSizes : public QObject {
         clickItem(window, item);
     }
 
-    // Until what was just shown has ended its transitions, as a person looks at it:
-    // whole and at rest. The pause after it alone can fall short on a loaded machine.
-    static bool waitUntilShown(const QQuickItem* item)
+    // Until what was just shown is whole and at rest, as a person looks at it, its
+    // page's fade included. The pause after it alone can fall short on a loaded machine.
+    static bool waitUntilShown(QQuickWindow* window, const QQuickItem* item)
     {
-        QPointF last(-1e9, -1e9);
-        int stillFor = 0; // polls (10 ms apart) without a move
-        return item
-            && QTest::qWaitFor(
-                [&] {
-                    const QPointF now = item->mapToScene(QPointF(0, 0));
-                    stillFor = now == last ? stillFor + 1 : 0;
-                    last = now;
-                    return stillFor >= 6 && effectiveOpacity(item) > 0.99;
-                },
-                5000);
+        return item && waitUntilSettled(window, item)
+            && QTest::qWaitFor([item] { return effectiveOpacity(item) > 0.99; }, 5000);
     }
 
     static void openMenu(Phone& phone)
@@ -272,7 +263,7 @@ private slots:
             QTRY_VERIFY(phone.item(shown.toLatin1().constData())->isVisible());
         }
         const char* settles = shown == "message" ? "StatusText" : shown == "form" ? "ipinput" : nullptr;
-        QVERIFY(waitUntilShown(settles ? phone.item(settles) : phone.item(shown.toLatin1().constData())));
+        QVERIFY(waitUntilShown(window, settles ? phone.item(settles) : phone.item(shown.toLatin1().constData())));
         QTest::qWait(400); // transitions settle
         const QStringList found = problems(phone.app->host->currentItem(), window);
         shoot(window, QStringLiteral("size-%1-connect-%2").arg(tag_, shown));
@@ -324,7 +315,7 @@ private slots:
             }));
             QVERIFY(waitUntilSettled(window, last));
         }
-        QVERIFY(waitUntilShown(phone.item(handler.isEmpty() ? "HOMEPANEL" : panel.toLatin1().constData())));
+        QVERIFY(waitUntilShown(window, phone.item(handler.isEmpty() ? "HOMEPANEL" : panel.toLatin1().constData())));
         QTest::qWait(400); // the page's own fade
         const QStringList found = problems(phone.app->host->currentItem(), window);
         shoot(window, QStringLiteral("size-%1-dashboard-%2").arg(tag_, panel.toLower()));
