@@ -2,7 +2,6 @@
 
 #include "app/FontWarmup.h"
 #include "app/Renderer.h"
-#include "charts/LocalTimeAhead.h"
 
 #include <brimwall/BuildSettings.h>
 #ifdef BRIMWALL_BENCH_HOOKS
@@ -65,11 +64,8 @@ AppShell::AppShell(std::string_view firstScene)
     history_ = std::make_unique<storage::SqliteHistoryStore>(QFile::encodeName(history).toStdString(), *log_, *clock_);
     // The dashboard comes first: open its history while the loader thread still reads the
     // scenes' imports, rather than after them on the way to the first frame.
-    if (firstScene == "MainMenu" || (firstScene == "Connect" && store_->hasKey("serverip"))) {
+    if (firstScene == "MainMenu" || (firstScene == "Connect" && store_->hasKey("serverip")))
         history_->open();
-        // Its charts' local time too, on a thread of its own.
-        charts::prepareLocalTime(*store_, *clock_);
-    }
     notifier_ = std::make_unique<qt::QtDbusNotifier>(*log_);
     notifier_->setActivationHandler([this](const std::string& target) { openFromNotification(target); });
 }
@@ -91,8 +87,6 @@ void AppShell::preload(const QUrl& url)
 AppShell::~AppShell()
 {
     stop();
-    // A local time made ahead and never taken is waited for here: its thread reads the clock.
-    charts::takePreparedLocalTime({});
     scenes_.reset();
     preloads_.clear();
     engine_.reset(); // the window and its items, before the platform objects

@@ -1,6 +1,5 @@
 #include "charts/HistoryCharts.h"
 
-#include "charts/LocalTimeAhead.h"
 #include "protocol/StoredKeys.h"
 
 namespace brimwall::charts {
@@ -42,6 +41,9 @@ void HistoryCharts::started()
     try {
         if (const auto stored = rangeNamed(services_.store.get(keys::chartRange)))
             range_ = *stored;
+        PlayersChart->whenMade([this] { drawMade(View::playersChart); });
+        BlacklistChart->whenMade([this] { drawMade(View::blacklistChart); });
+        AttackList->whenMade([this] { drawMade(View::attackList); });
         draw(true);
     } catch (...) {
         reportError(services_.log, std::current_exception());
@@ -69,37 +71,9 @@ void HistoryCharts::select(ChartRange range)
 ChartTexts HistoryCharts::texts()
 {
     const std::string zone = services_.clock.localZone();
-    if (!time_ || time_->zone() != zone) {
-        time_ = takePreparedLocalTime(zone);
-        if (!time_)
-            time_ = std::make_unique<LocalTime>(zone);
-    }
+    if (!time_ || time_->zone() != zone)
+        time_ = std::make_unique<LocalTime>(zone);
     return {*time_, figures_};
-}
-
-void HistoryCharts::shown()
-{
-    shown_ = true;
-    if (!owed_)
-        return;
-    Owed owed = std::move(*owed_);
-    owed_.reset();
-    try {
-        const Text address = services_.store.get(keys::serverIp);
-        Series blacklist;
-        std::optional<AttackRecord> open;
-        try {
-            blacklist = services_.history.series(address, Metric::blacklisted, owed.from, owed.to, maxPoints);
-            if (owed.list)
-                open = services_.history.openAttack(address);
-        } catch (const HistoryError& e) {
-            services_.log.write(fromUtf8(std::string("Charts: the history cannot be read (") + e.what() + ")"));
-            return;
-        }
-        drawRest(owed.from, owed.to, blacklist, std::move(owed.attacks), std::move(open), owed.list, texts());
-    } catch (...) {
-        reportError(services_.log, std::current_exception());
-    }
 }
 
 void HistoryCharts::draw(bool list)
@@ -108,6 +82,7 @@ void HistoryCharts::draw(bool list)
     const HistoryTime to = services_.clock.nowUtc();
     const RangeEntry& range = entryOf(range_);
     const HistoryTime from = to - range.span;
+    const bool blacklistMade = BlacklistChart->made(), listMade = list && AttackList->made();
 
     Series players, blacklist;
     std::vector<AttackRecord> attacks;
@@ -115,36 +90,78 @@ void HistoryCharts::draw(bool list)
     try {
         players = services_.history.series(address, Metric::playersOnline, from, to, maxPoints);
         attacks = services_.history.attacks(address, shadedAttacks);
-        if (shown_) {
+        if (blacklistMade)
             blacklist = services_.history.series(address, Metric::blacklisted, from, to, maxPoints);
-            if (list)
-                open = services_.history.openAttack(address);
-        }
+        if (listMade)
+            open = services_.history.openAttack(address);
     } catch (const HistoryError& e) {
         services_.log.write(fromUtf8(std::string("Charts: the history cannot be read (") + e.what() + ")"));
         return;
     }
 
-    const ChartTexts text = texts();
-    const ChartData playersChart = buildChart(players, attacks, from, to, range, Baseline::zero, text);
-    PlayersChart->setChart(playersChart);
-    PlayersSparkline->setChart(playersChart);
-
-    if (!shown_) {
-        // A list owed by an earlier draw stays owed: a range change does not make it.
-        owed_ = Owed{from, to, std::move(attacks), list || (owed_ && owed_->list)};
-        return;
+    if (PlayersChart->made()) {
+        const ChartTexts text = texts();
+        ChartData chart = buildChart(players, attacks, from, to, range, Baseline::zero, text);
+        PlayersChart->setChart(chart);
+        chart.timeLabels.clear();
+        chart.valueLabels.clear();
+        PlayersSparkline->setChart(chart);
+    } else {
+        PlayersSparkline->setChart(buildSparkline(players, attacks, from, to, range, Baseline::zero, figures_));
     }
-    drawRest(from, to, blacklist, std::move(attacks), std::move(open), list, text);
+    if (blacklistMade)
+        drawBlacklist(range_, from, to, blacklist, attacks, texts());
+    if (listMade)
+        drawList(attacks, std::move(open), texts());
+    drawn_ = Drawn{range_, from, to, std::move(players), std::move(attacks)};
 }
 
-void HistoryCharts::drawRest(HistoryTime from, HistoryTime to, const Series& blacklist,
-    std::vector<AttackRecord> attacks, std::optional<AttackRecord> open, bool list, const ChartTexts& text)
+void HistoryCharts::drawMade(View view)
 {
-    BlacklistChart->setChart(buildChart(blacklist, attacks, from, to, entryOf(range_), Baseline::fitted, text));
+    // Called from the layout as the view's part is made: what escapes goes to the log.
+    try {
+        if (!drawn_)
+            return; // nothing could be read yet: the next drawing draws it
+        const Drawn& d = *drawn_;
+        const Text address = services_.store.get(keys::serverIp);
+        Series blacklist;
+        std::optional<AttackRecord> open;
+        try {
+            if (view == View::blacklistChart)
+                blacklist = services_.history.series(address, Metric::blacklisted, d.from, d.to, maxPoints);
+            if (view == View::attackList)
+                open = services_.history.openAttack(address);
+        } catch (const HistoryError& e) {
+            services_.log.write(fromUtf8(std::string("Charts: the history cannot be read (") + e.what() + ")"));
+            return;
+        }
+        const ChartTexts text = texts();
+        switch (view) {
+        case View::playersChart:
+            PlayersChart->setChart(
+                buildChart(d.players, d.attacks, d.from, d.to, entryOf(d.range), Baseline::zero, text));
+            break;
+        case View::blacklistChart:
+            drawBlacklist(d.range, d.from, d.to, blacklist, d.attacks, text);
+            break;
+        case View::attackList:
+            drawList(d.attacks, std::move(open), text);
+            break;
+        }
+    } catch (...) {
+        reportError(services_.log, std::current_exception());
+    }
+}
 
-    if (!list)
-        return;
+void HistoryCharts::drawBlacklist(ChartRange range, HistoryTime from, HistoryTime to, const Series& blacklist,
+    const std::vector<AttackRecord>& attacks, const ChartTexts& text)
+{
+    BlacklistChart->setChart(buildChart(blacklist, attacks, from, to, entryOf(range), Baseline::fitted, text));
+}
+
+void HistoryCharts::drawList(
+    std::vector<AttackRecord> attacks, std::optional<AttackRecord> open, const ChartTexts& text)
+{
     if (attacks.size() > listedAttacks)
         attacks.resize(listedAttacks);
     // The same attacks in the same zone make the same rows: most refreshes format none.

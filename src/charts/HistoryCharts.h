@@ -5,9 +5,11 @@
 // Logs). One range for every chart, picked by the range buttons and kept in the settings.
 //
 // It draws when the screen starts, after every completed refresh and when a range button
-// changes the range, and at no other time. Until the screen's first frame is on show it
-// draws only the players' series (the Home sparkline is on that frame); what the hidden
-// charts and the list owe is drawn once that frame is on show, from the same reads.
+// changes the range, and at no other time. It draws only the views that are made: the
+// Home sparkline from the start, the panels' charts and the list once their panel first
+// shows (PartView), when each is drawn over the span of time of the last drawing, from
+// its reads. Until then no text of theirs is made: the sparkline needs no local time, and
+// its counts no ICU while they are under a thousand.
 // It must be told of refreshes after whatever stores their samples (the history
 // recorder), so that it finds the new sample there.
 #include "charts/ChartBuilder.h"
@@ -35,7 +37,6 @@ public:
 
     void describe(Binder& binder) override;
     void started() override;
-    void shown() override;
 
     void refreshCompleted(const RefreshResult& result) override;
     // A failed refresh stored nothing: there is nothing new to draw.
@@ -54,18 +55,22 @@ public:
     ChartRange range() const { return range_; }
 
 private:
+    enum class View { playersChart, blacklistChart, attackList };
+
     void select(ChartRange range);
-    // Reads what the charts (and the list, with `list`) need, then writes them; when the
-    // store cannot answer, logs it and leaves every widget as it was.
+    // Reads what the made views need (the list with `list`), then writes them; when the store
+    // cannot answer, logs it and leaves every widget as it was.
     void draw(bool list);
-    // The blacklist chart and (with `list`) the attack list, from the players' reads.
-    void drawRest(HistoryTime from, HistoryTime to, const Series& blacklist, std::vector<AttackRecord> attacks,
-        std::optional<AttackRecord> open, bool list, const ChartTexts& text);
+    // A view just made, over the last drawing's span of time and from its reads.
+    void drawMade(View view);
+    void drawBlacklist(ChartRange range, HistoryTime from, HistoryTime to, const Series& blacklist,
+        const std::vector<AttackRecord>& attacks, const ChartTexts& text);
+    void drawList(std::vector<AttackRecord> attacks, std::optional<AttackRecord> open, const ChartTexts& text);
     ChartTexts texts();
 
     ChartRange range_ = defaultRange;
     Figures figures_;
-    // Made again when the device changes zones.
+    // Made at the first view with axes, and again when the device changes zones.
     std::unique_ptr<LocalTime> time_;
     // What the list shows, so that a refresh that changed nothing of it writes nothing, and
     // what it was made from, so that it is not made again from the same.
@@ -76,16 +81,15 @@ private:
         std::string zone;
     };
     std::optional<Listed> listedFrom_;
-    // Before the first frame: what the last draw left undrawn, to be drawn over the same
-    // span of time once the frame is on show.
-    bool shown_ = false;
-    struct Owed {
+    // The last drawing's span of time and the reads every view shares, for a view made later.
+    struct Drawn {
+        ChartRange range;
         HistoryTime from;
         HistoryTime to;
+        Series players;
         std::vector<AttackRecord> attacks;
-        bool list = false;
     };
-    std::optional<Owed> owed_;
+    std::optional<Drawn> drawn_;
 };
 
 } // namespace brimwall::charts

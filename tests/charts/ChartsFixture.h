@@ -5,7 +5,6 @@
 #include "TestPlatform.h"
 
 #include "charts/HistoryCharts.h"
-#include "charts/LocalTimeAhead.h"
 #include "dashboard/ServerStatus.h"
 #include "history/HistoryRecorder.h"
 #include "protocol/StoredKeys.h"
@@ -15,6 +14,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace brimwall::testing {
@@ -97,9 +97,11 @@ private:
 struct ChartsScreen {
     // `dashboard`: with the refreshing ServerStatus and the recorder, as on the real screen;
     // else the charts alone over what the test stored.
-    explicit ChartsScreen(const QString& historyFile, bool dashboard = false)
+    // `waiting`: the charts and lists whose part is not made yet (FakeLayout::waiting).
+    explicit ChartsScreen(const QString& historyFile, bool dashboard = false, std::set<std::string> waiting = {})
         : history(QFile::encodeName(historyFile).toStdString(), platform.log, platform.clock)
     {
+        layout.waiting = std::move(waiting);
         platform.store.values[keys::serverIp] = serverAddress;
         if (dashboard) {
             status = std::make_unique<ServerStatus>(services);
@@ -122,21 +124,13 @@ struct ChartsScreen {
         charts.reset();
     }
 
-    // As the real screen runs its hooks, up to its first frame on show (start) or short of it.
+    // As the real screen runs its hooks, up to its first frame on show.
     void start()
-    {
-        startBeforeFirstFrame();
-        firstFrame();
-    }
-    void startBeforeFirstFrame()
     {
         for (Component* c : components())
             c->created();
         for (Component* c : components())
             c->started();
-    }
-    void firstFrame()
-    {
         for (Component* c : components())
             c->shown();
     }
