@@ -10,6 +10,49 @@ Item {
     readonly property bool compact: height < 720
     readonly property string hint: qsTr("Enter your server's address and its Brimwall password.")
 
+    // What the on-screen keyboard covers of the page, up from its bottom. The phone's
+    // input method says where its keyboard lies, in the window's coordinates; one that
+    // shrinks the window instead covers nothing, and the page is only shorter.
+    readonly property real keyboardCover: {
+        if (!Qt.inputMethod.visible)
+            return 0
+        const board = Qt.inputMethod.keyboardRectangle
+        if (board.height <= 0)
+            return 0
+        return Math.max(0, Math.min(root.height, root.height - root.mapFromItem(null, 0, board.y).y))
+    }
+
+    // The field being typed in and the Connect button under it go above the keyboard, by
+    // the least scroll that shows both, with the field's heading where it fits too, or the
+    // field alone at the top where both do not fit: as the keyboard comes or changes, and
+    // as the focus moves to a field while it is up.
+    function reveal() {
+        const field = form.typingField
+        if (!field)
+            return
+        const topOf = item => item.mapToItem(flick.contentItem, 0, 0).y
+        const bottom = topOf(form.submit) + form.submit.height + 12
+        let top = topOf(form.typingHeading) - 8
+        if (bottom - top > flick.height)
+            top = topOf(field) - 12
+        let y = flick.contentY
+        if (bottom - top > flick.height || top < y)
+            y = top
+        else if (bottom > y + flick.height)
+            y = bottom - flick.height
+        flick.contentY = Math.round(Math.max(0, Math.min(flick.contentHeight - flick.height, y)))
+    }
+    // Once the view got shorter: under the keyboard, as above; else (a keyboard that shrank
+    // the window, the phone turned) only if the field being typed in went out of sight.
+    function keepInSight() {
+        const field = form.typingField
+        if (!field)
+            return
+        const top = field.mapToItem(flick, 0, 0).y
+        if (root.keyboardCover > 0 || top < 0 || top + field.height > flick.height)
+            root.reveal()
+    }
+
     Component.onCompleted: form.focusAddress()
 
     // ---- background -------------------------------------------------------------------
@@ -33,10 +76,22 @@ Item {
     // ---- content ----------------------------------------------------------------------
     Flickable {
         id: flick
+        // How tall the view was: only a shorter one can hide what is typed in.
+        property real lastHeight: height
+
         anchors.fill: parent
+        anchors.bottomMargin: root.keyboardCover
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 2 * column.y)
         boundsBehavior: Flickable.StopAtBounds
+        // Once laid out anew: the column centres itself in the new height first.
+        onHeightChanged: {
+            if (height < lastHeight)
+                Qt.callLater(root.keepInSight)
+            else
+                Qt.callLater(() => flick.contentY = Math.max(0, Math.min(flick.contentY, flick.contentHeight - flick.height)))
+            lastHeight = height
+        }
         BwScrollIndicator { flickable: flick }
 
         // Stacked by hand rather than by a layout, whose plugin and engine would cost the
@@ -90,6 +145,7 @@ Item {
                 width: parent.width
                 height: Math.ceil(implicitHeight)
                 hint: root.hint
+                onTypingFieldChanged: if (root.keyboardCover > 0) Qt.callLater(root.reveal)
             }
 
             Row {
