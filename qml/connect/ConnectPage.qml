@@ -42,18 +42,28 @@ Item {
             y = bottom - flick.height
         flick.contentY = Math.round(Math.max(0, Math.min(flick.contentHeight - flick.height, y)))
     }
+    // The view's height when last laid out: only a shorter view can hide what is typed in.
+    property real seenHeight: 0
     // Once the view got shorter: under the keyboard, as above; else (a keyboard that shrank
     // the window, the phone turned) only if the field being typed in went out of sight.
-    function keepInSight() {
+    // Once it got taller, it stays within its content.
+    function afterResize() {
+        const shorter = flick.height < root.seenHeight
+        root.seenHeight = flick.height
         const field = form.typingField
-        if (!field)
-            return
-        const top = field.mapToItem(flick, 0, 0).y
-        if (root.keyboardCover > 0 || top < 0 || top + field.height > flick.height)
-            root.reveal()
+        if (!shorter) {
+            flick.contentY = Math.max(0, Math.min(flick.contentY, flick.contentHeight - flick.height))
+        } else if (field) {
+            const top = field.mapToItem(flick, 0, 0).y
+            if (root.keyboardCover > 0 || top < 0 || top + field.height > flick.height)
+                root.reveal()
+        }
     }
 
-    Component.onCompleted: form.focusAddress()
+    Component.onCompleted: {
+        root.seenHeight = flick.height
+        form.focusAddress()
+    }
 
     // ---- background -------------------------------------------------------------------
     Rectangle {
@@ -76,22 +86,16 @@ Item {
     // ---- content ----------------------------------------------------------------------
     Flickable {
         id: flick
-        // How tall the view was: only a shorter one can hide what is typed in.
-        property real lastHeight: height
-
         anchors.fill: parent
         anchors.bottomMargin: root.keyboardCover
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 2 * column.y)
         boundsBehavior: Flickable.StopAtBounds
         // Once laid out anew: the column centres itself in the new height first.
-        onHeightChanged: {
-            if (height < lastHeight)
-                Qt.callLater(root.keepInSight)
-            else
-                Qt.callLater(() => flick.contentY = Math.max(0, Math.min(flick.contentY, flick.contentHeight - flick.height)))
-            lastHeight = height
-        }
+        // qmllint disable type
+        // (Qt.callLater is a method, whatever the tool makes of its type)
+        onHeightChanged: Qt.callLater(root.afterResize)
+        // qmllint enable type
         BwScrollIndicator { flickable: flick }
 
         // Stacked by hand rather than by a layout, whose plugin and engine would cost the
@@ -145,7 +149,9 @@ Item {
                 width: parent.width
                 height: Math.ceil(implicitHeight)
                 hint: root.hint
+                // qmllint disable type
                 onTypingFieldChanged: if (root.keyboardCover > 0) Qt.callLater(root.reveal)
+                // qmllint enable type
             }
 
             Row {
