@@ -426,14 +426,11 @@ private slots:
         const QVariantMap chart = stage.chart("PlayersChart");
         QCOMPARE(chart.value("lines").toList().size(), 2);
 
-        // What the line's PathMultiline was given.
+        // What the painted line was given.
         QQuickItem* players = stage.item("PlayersChart");
-        QList<QObject*> multilines;
-        for (QObject* o : players->findChildren<QObject*>())
-            if (o->inherits("QQuickPathMultiline"))
-                multilines << o;
-        QCOMPARE(multilines.size(), 2); // the band, then the line
-        QCOMPARE(multilines[1]->property("paths").toList().size(), 2);
+        const auto painted = players->findChildren<QmlPaintedSparkline*>();
+        QCOMPARE(painted.size(), 1);
+        QCOMPARE(painted.front()->lines().value<QList<QPolygonF>>().size(), 2);
 
         // In the picture: no line colour in the column of the gap (22 minutes ago), some in
         // a column where there were samples (10 minutes ago).
@@ -529,10 +526,14 @@ private slots:
         int frames = 0;
         connect(
             &stage.window, &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
-        // Whatever the start asked for is drawn first.
+        // Whatever the start asked for is drawn first: the first frame may have another
+        // after it, which the render loop asks for when its sync left something due. Drawn
+        // means no frame for a while.
         QTRY_VERIFY_WITH_TIMEOUT(frames > 0 || stage.window.isExposed(), 5000);
-        int before = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(std::exchange(before, frames) == frames, 5000);
+        int seen = -1;
+        QElapsedTimer quiet;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::exchange(seen, frames) == frames ? quiet.elapsed() >= 300 : (quiet.start(), false), 5000);
 
         frames = 0;
         QTest::qWait(1200);
