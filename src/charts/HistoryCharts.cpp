@@ -44,6 +44,14 @@ void HistoryCharts::started()
         PlayersChart->whenMade([this] { drawMade(View::playersChart); });
         BlacklistChart->whenMade([this] { drawMade(View::blacklistChart); });
         AttackList->whenMade([this] { drawMade(View::attackList); });
+    } catch (...) {
+        reportError(services_.log, std::current_exception());
+    }
+}
+
+void HistoryCharts::shown()
+{
+    try {
         draw(true);
     } catch (...) {
         reportError(services_.log, std::current_exception());

@@ -4,12 +4,13 @@
 // IPs (Antibot Status), both with the attacks shaded, and the list of attacks (Attack
 // Logs). One range for every chart, picked by the range buttons and kept in the settings.
 //
-// It draws when the screen starts, after every completed refresh and when a range button
-// changes the range, and at no other time. It draws only the views that are made: the
-// Home sparkline from the start, the panels' charts and the list once their panel first
-// shows (PartView), when each is drawn over the span of time of the last drawing, from
-// its reads. Until then no text of theirs is made: the sparkline needs no local time, and
-// its counts no ICU while they are under a thousand.
+// It draws once the screen's first frame is on show (the Home page fades in from that
+// frame: its sparkline need not hold it back), after every completed refresh and when a
+// range button changes the range, and at no other time. It draws only the views that are
+// made: the Home sparkline from the start, the panels' charts and the list once their
+// panel first shows (PartView), when each is drawn over the span of time of the last
+// drawing, from its reads. Until then no text of theirs is made: the sparkline needs no
+// local time, and its counts no ICU while they are under a thousand.
 // It must be told of refreshes after whatever stores their samples (the history
 // recorder), so that it finds the new sample there.
 #include "charts/ChartBuilder.h"
@@ -37,6 +38,7 @@ public:
 
     void describe(Binder& binder) override;
     void started() override;
+    void shown() override;
 
     void refreshCompleted(const RefreshResult& result) override;
     // A failed refresh stored nothing: there is nothing new to draw.

@@ -132,6 +132,7 @@ struct FlakyCharts {
         charts.describe(layout);
         charts.created();
         charts.started();
+        charts.shown();
     }
     TestPlatform platform;
     storage::SqliteHistoryStore real;
@@ -602,6 +603,27 @@ private slots:
         QCOMPARE(s.attacks().history.size(), std::size_t(1));
         QVERIFY(s.attacks().last().empty());
         QVERIFY(s.players().last().spans.empty());
+    }
+
+    // ---- the first frame ----------------------------------------------------------------
+
+    // Nothing is read or drawn on the way to the screen's first frame: the Home page fades
+    // in from it. Once it is on show, the sparkline is drawn.
+    void theFirstDrawingFollowsTheFirstFrame()
+    {
+        ChartsScreen s(seeded);
+        s.platform.clock.now = seededNow();
+        for (Component* c : s.components())
+            c->created();
+        for (Component* c : s.components())
+            c->started();
+        QVERIFY(viewWrites(s.layout.journal, 0).isEmpty());
+        QCOMPARE(s.counted.reads["players"], 0);
+        for (Component* c : s.components())
+            c->shown();
+        QCOMPARE(s.counted.reads["players"], 1);
+        QCOMPARE(s.sparkline().history.size(), std::size_t(1));
+        QCOMPARE(q(s.sparkline().last().current), QStringLiteral("33"));
     }
 
     // ---- views of parts not made yet -----------------------------------------------------
