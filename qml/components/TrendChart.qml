@@ -124,13 +124,15 @@ Rectangle {
                 clip: true
 
                 // Attacks, under everything else. The model keeps its rows while the range
-                // moves on (only this item follows it), so a span that stays costs nothing.
+                // moves on (only this item follows it), so a span that stays costs nothing;
+                // a chart that does not show (its panel hidden) makes no items for them,
+                // and makes them once it shows.
                 Item {
                     x: -(card.chart ? card.chart.spanShift : 0) * plot.width
                     width: plot.width
                     height: plot.height
                     Repeater {
-                        model: card.chart ? card.chart.spans : null
+                        model: card.visible && card.chart ? card.chart.spans : null
                         // qmllint disable unqualified
                         // (delegates reach the chart and the plot by id: they are drawn in place)
                         delegate: Rectangle {

@@ -637,6 +637,30 @@ private slots:
         }
     }
 
+    // A chart that does not show makes no items for its spans, whatever it is given; once
+    // it shows, it makes them, where the chart's x puts them.
+    void aHiddenChartMakesNoSpans()
+    {
+        SpanStage stage;
+        QVERIFY2(stage.start(), qPrintable(stage.loadError));
+        const HistoryTime t0 = stageNow();
+        const int day = 24 * 60;
+        const Shades three{{-20 * day, 30}, {-10 * day, 60}, {-2 * day, 15}};
+        stage.draw(charts::ChartRange::month, t0, three, t0);
+        QCOMPARE(stage.items().size(), std::size_t(3));
+        stage.chart->setVisible(false);
+        QVERIFY(stage.items().empty());
+        const ChartData drawn = stage.draw(charts::ChartRange::week, t0 + seconds(5), three, t0);
+        QVERIFY(stage.items().empty());
+        stage.chart->setVisible(true);
+        const std::vector<QQuickItem*> items = stage.items();
+        QCOMPARE(items.size(), drawn.spans.size());
+        QQuickItem* plot = items.front()->parentItem()->parentItem();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            QVERIFY(
+                std::abs(items[i]->mapToItem(plot, QPointF(0, 0)).x() - drawn.spans[i].from * plot->width()) < 1e-6);
+    }
+
     // A chart kept through refreshes draws exactly what a chart drawn anew at the same
     // moment draws, its spans included, the span model's frame moved on or not.
     void aRefreshedChartDrawsAsANewOne_data()
