@@ -1,6 +1,7 @@
 // brimwall-bench-history: the figures of the on-device history, on a real file.
 //
 //   brimwall-bench-history [--dir DIR] [--days N] [--rounds N]
+//   brimwall-bench-history --history FILE --address IP:PORT --now UNIX-SECONDS [--dir DIR] [--rounds N]
 //
 // Writes N days (default 32) of 5 s samples of one server through SqliteHistoryStore
 // on a virtual clock, timing every write; then reports the space per table, the chart
@@ -10,6 +11,10 @@
 // charts (HistoryCharts) on each range: their first drawing from a store just opened,
 // and their redrawing after each of `rounds` refreshes, a sample written before each,
 // with the two series reads of a drawing timed apart; and what SQLite holds in memory.
+// Last, the range buttons pressed in turn, 1 h, 24 h, 7 d, 30 d and round again: the UI
+// thread's time from a press to the charts drawn, for each range.
+// With --history, a copy of FILE (a month written by brimwall-seed-history with --end
+// UNIX-SECONDS) stands for the written month, as of that moment: only the charts' parts run.
 // The file is kept in DIR (default: a new folder under /tmp) for a look afterwards.
 #include "charts/HistoryCharts.h"
 #include "protocol/StoredKeys.h"
@@ -30,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace brimwall;
@@ -242,11 +248,89 @@ void benchCharts(
     }
 }
 
+// The range buttons, as an operator taps them with the charts on show: the UI thread's
+// time from a press to the three charts drawn. First the first press of each
+// range, from a screen that showed another (median of `tries` screens), with the file's pages
+// in the system's cache and evicted from it; then the buttons in turn, 1 h, 24 h, 7 d, 30
+// d and round again, where each range finds its whole buckets remembered.
+struct RangeStage {
+    RangeStage(const std::string& path, const Text& address, system_clock::time_point now, const char* range)
+        : store(path, log, clock), services{settings, http, scenes, log, clock, sequences, store}, charts(services)
+    {
+        settings.set(keys::serverIp, address);
+        settings.set(keys::chartRange, fromUtf8(range));
+        clock.now = now;
+        charts.describe(widgets);
+        charts.created();
+        charts.started();
+        charts.shown();
+    }
+    // The UI thread's time of a press.
+    double press(const char* handler)
+    {
+        const auto t0 = steady_clock::now();
+        widgets.handlers.at(handler)();
+        return duration<double, std::milli>(steady_clock::now() - t0).count();
+    }
+    StderrLog log{"log: "};
+    Settings settings;
+    SteppedClock clock;
+    NoRequests http;
+    NoScenes scenes;
+    NoSequences sequences;
+    storage::SqliteHistoryStore store;
+    Services services;
+    Widgets widgets;
+    charts::HistoryCharts charts;
+};
+
+// Drops the file's pages from the system's cache, as after the app was long in the background.
+void evict(const std::string& path)
+{
+    for (const std::string& file : {path, path + "-wal"}) {
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+void benchRangeSwitches(const std::string& path, const Text& address, system_clock::time_point now, int rounds)
+{
+    const std::pair<const char*, const char*> buttons[]
+        = {{"1h", "OnClickRange1h"}, {"24h", "OnClickRange24h"}, {"7d", "OnClickRange7d"}, {"30d", "OnClickRange30d"}};
+    const int tries = 5;
+    std::printf("range buttons: the UI thread from the press to the charts drawn:\n");
+    for (const auto& [key, handler] : buttons) {
+        std::vector<double> warm, cold;
+        for (int k = 0; k < 2 * tries; ++k) {
+            RangeStage stage(path, address, now, std::string(key) == "24h" ? "1h" : "24h");
+            if (k % 2)
+                evict(path);
+            (k % 2 ? cold : warm).push_back(stage.press(handler));
+        }
+        std::printf("  %-3s first press: median %.2f ms, the file's pages evicted %.2f ms\n", key, quantile(warm, 0.5),
+            quantile(cold, 0.5));
+    }
+    RangeStage stage(path, address, now, "24h");
+    std::map<std::string, std::vector<double>> again;
+    for (int k = 0; k < rounds; ++k)
+        for (const auto& [key, handler] : buttons)
+            again[key].push_back(stage.press(handler));
+    std::printf("  in turn, %d rounds:", rounds);
+    for (const auto& [key, handler] : buttons)
+        std::printf(" %s median %.2f ms, max %.2f ms;", key, quantile(again[key], 0.5), quantile(again[key], 1));
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    std::string dir;
+    std::string dir, seeded, seededAddress;
+    long long seededNow = 0;
     int daysToWrite = 32;
     int rounds = 50;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -256,6 +340,12 @@ int main(int argc, char* argv[])
             daysToWrite = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--rounds"))
             rounds = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--history"))
+            seeded = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--address"))
+            seededAddress = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--now"))
+            seededNow = std::atoll(argv[i + 1]);
     }
     if (dir.empty()) {
         char pattern[] = "/tmp/brimwall-bench-history-XXXXXX";
@@ -268,6 +358,23 @@ int main(int argc, char* argv[])
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
+
+    if (!seeded.empty()) {
+        if (seededAddress.empty() || seededNow <= 0) {
+            std::fprintf(stderr, "--history needs --address and --now\n");
+            return 2;
+        }
+        std::filesystem::copy_file(seeded, path);
+        if (std::filesystem::exists(seeded + "-wal"))
+            std::filesystem::copy_file(seeded + "-wal", path + "-wal");
+        const Text address = fromUtf8(seededAddress);
+        const system_clock::time_point now{seconds(seededNow)};
+        std::printf(
+            "history benchmark on a copy of %s, %s, as of %lld\n", seeded.c_str(), seededAddress.c_str(), seededNow);
+        benchCharts(path, address, now, 1, rounds);
+        benchRangeSwitches(path, address, now, std::max(rounds / 10, 3));
+        return 0;
+    }
 
     StderrLog log("log: ");
     FixedClock clock;
@@ -393,6 +500,7 @@ int main(int argc, char* argv[])
 
     // Before the chart queries' store is opened: SQLite's memory is then the charts' alone.
     benchCharts(path, address, start, count, rounds);
+    benchRangeSwitches(path, address, now, std::max(rounds / 10, 3));
 
     // One series as a chart's first drawing reads it: from a store just opened.
     struct Range {
