@@ -9,14 +9,18 @@
 // shell on the same file (`sqlite3` from PATH, with `.timer on`); writes at a pace, as
 // refreshes make them, with the log copied often. Then the dashboard's
 // charts (HistoryCharts) on each range: their first drawing from a store just opened,
-// and their redrawing after each of `rounds` refreshes, a sample written before each,
-// with the two series reads of a drawing timed apart; and what SQLite holds in memory.
+// and their redrawing after each of `rounds` refreshes, a sample written before each;
+// each the UI thread's time (the calls into the charts, and their drawing once the store
+// has answered) apart from the wait for the store's thread to answer; and what SQLite
+// holds in memory.
 // Last, the range buttons pressed in turn, 1 h, 24 h, 7 d, 30 d and round again: the UI
-// thread's time from a press to the charts drawn, for each range.
+// thread's time from a press to the charts drawn, for each range, and the wait for the
+// store's thread apart.
 // With --history, a copy of FILE (a month written by brimwall-seed-history with --end
 // UNIX-SECONDS) stands for the written month, as of that moment: only the charts' parts run.
 // The file is kept in DIR (default: a new folder under /tmp) for a look afterwards.
 #include "charts/HistoryCharts.h"
+#include "device/UiThread.h"
 #include "protocol/StoredKeys.h"
 #include "sqlite/Database.h"
 #include "storage/SqliteHistoryStore.h"
@@ -103,30 +107,27 @@ public:
     std::map<std::string, std::function<void()>> handlers;
 };
 
-// A store that times its series reads, for the share of a drawing they take.
-class TimedStore : public HistoryStore {
-public:
-    explicit TimedStore(HistoryStore& real) : real_(real) {}
-    bool recordSample(TextView a, const HistorySample& s) override { return real_.recordSample(a, s); }
-    bool saveAttack(TextView a, AttackRecord& r) override { return real_.saveAttack(a, r); }
-    std::vector<HistorySample> samples(TextView a, HistoryTime f, HistoryTime t) override
-    {
-        return real_.samples(a, f, t);
-    }
-    std::vector<AttackRecord> attacks(TextView a, std::size_t n) override { return real_.attacks(a, n); }
-    std::optional<AttackRecord> openAttack(TextView a) override { return real_.openAttack(a); }
-    Series series(TextView a, Metric m, HistoryTime f, HistoryTime t, int n) override
-    {
-        const auto t0 = steady_clock::now();
-        Series s = real_.series(a, m, f, t, n);
-        seriesMs += duration<double, std::milli>(steady_clock::now() - t0).count();
-        return s;
-    }
-    double seriesMs = 0;
-
-private:
-    HistoryStore& real_;
+// The UI thread's part of what the charts asked of the store, run until every read is
+// answered: the time spent running it, and the time waited for the store's thread.
+struct Split {
+    double ui = 0;
+    double waited = 0;
 };
+Split answerReads(PostedQueue& ui, storage::SqliteHistoryStore& store)
+{
+    Split split;
+    while (store.pendingReads() > 0) {
+        const auto t0 = steady_clock::now();
+        ui.wait();
+        const auto t1 = steady_clock::now();
+        ui.run();
+        split.waited += duration<double, std::milli>(t1 - t0).count();
+        split.ui += duration<double, std::milli>(steady_clock::now() - t1).count();
+    }
+    return split;
+}
+
+double since(steady_clock::time_point t0) { return duration<double, std::milli>(steady_clock::now() - t0).count(); }
 
 double quantile(std::vector<double> v, double q)
 {
@@ -201,8 +202,8 @@ void benchCharts(
         NoRequests http;
         NoScenes scenes;
         NoSequences sequences;
-        storage::SqliteHistoryStore real(path, log, clock);
-        TimedStore store(real);
+        PostedQueue ui;
+        storage::SqliteHistoryStore store(path, log, clock, ui);
         Services services{settings, http, scenes, log, clock, sequences, store};
         Widgets widgets;
         charts::HistoryCharts charts(services);
@@ -215,28 +216,31 @@ void benchCharts(
         auto t0 = steady_clock::now();
         charts.created();
         charts.started();
-        const double beforeFrameMs = duration<double, std::milli>(steady_clock::now() - t0).count();
+        Split beforeFrame = answerReads(ui, store);
+        beforeFrame.ui = since(t0) - beforeFrame.waited;
+        t0 = steady_clock::now();
         charts.shown();
-        const double firstMs = duration<double, std::milli>(steady_clock::now() - t0).count();
-        const double firstSeriesMs = store.seriesMs;
+        Split first = answerReads(ui, store);
+        first.ui = since(t0) - first.waited;
         const sqlite3_int64 afterFirst = sqlite3_memory_used();
 
         std::vector<double> draws, reads;
         for (int k = 0; k < rounds; ++k) {
             const HistorySample s = sampleAt(start, next++);
             clock.now = s.time;
-            real.recordSample(address, s);
-            store.seriesMs = 0;
+            store.recordSample(address, s);
             t0 = steady_clock::now();
             charts.refreshCompleted(RefreshResult{});
-            draws.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
-            reads.push_back(store.seriesMs);
+            const double asked = since(t0);
+            const Split drawn = answerReads(ui, store);
+            draws.push_back(asked + drawn.ui);
+            reads.push_back(drawn.waited);
         }
-        std::printf("  %-3s first drawing %.2f ms (before the first frame %.2f ms, series %.2f ms); after a refresh: "
-                    "median %.2f ms, p90 %.2f ms, "
-                    "mean %.2f ms (series: median %.2f ms, mean %.2f ms)\n",
-            key, firstMs, beforeFrameMs, firstSeriesMs, quantile(draws, 0.5), quantile(draws, 0.9), mean(draws),
-            quantile(reads, 0.5), mean(reads));
+        std::printf("  %-3s first drawing: the UI thread %.2f ms (before the first frame %.2f ms), the store's thread "
+                    "%.2f ms; after a refresh: the UI thread median %.2f ms, p90 %.2f ms, mean %.2f ms (the store's "
+                    "thread: median %.2f ms, mean %.2f ms)\n",
+            key, beforeFrame.ui + first.ui, beforeFrame.ui, beforeFrame.waited + first.waited, quantile(draws, 0.5),
+            quantile(draws, 0.9), mean(draws), quantile(reads, 0.5), mean(reads));
         sqlite3_int64 cache = 0, cachePeak = 0;
         sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &cache, &cachePeak, 0);
         std::printf("      SQLite's memory: %s before opening, %s after the first drawing, %s after the refreshes "
@@ -249,13 +253,13 @@ void benchCharts(
 }
 
 // The range buttons, as an operator taps them with the charts on show: the UI thread's
-// time from a press to the three charts drawn. First the first press of each
+// time from a press to the three charts drawn (the wait for the store's thread apart). First the first press of each
 // range, from a screen that showed another (median of `tries` screens), with the file's pages
 // in the system's cache and evicted from it; then the buttons in turn, 1 h, 24 h, 7 d, 30
 // d and round again, where each range finds its whole buckets remembered.
 struct RangeStage {
     RangeStage(const std::string& path, const Text& address, system_clock::time_point now, const char* range)
-        : store(path, log, clock), services{settings, http, scenes, log, clock, sequences, store}, charts(services)
+        : store(path, log, clock, ui), services{settings, http, scenes, log, clock, sequences, store}, charts(services)
     {
         settings.set(keys::serverIp, address);
         settings.set(keys::chartRange, fromUtf8(range));
@@ -264,13 +268,17 @@ struct RangeStage {
         charts.created();
         charts.started();
         charts.shown();
+        answerReads(ui, store);
     }
-    // The UI thread's time of a press.
+    // The UI thread's time of a press, and the wait for the answer in `waited`.
     double press(const char* handler)
     {
         const auto t0 = steady_clock::now();
         widgets.handlers.at(handler)();
-        return duration<double, std::milli>(steady_clock::now() - t0).count();
+        const double asked = since(t0);
+        const Split drawn = answerReads(ui, store);
+        waited = drawn.waited;
+        return asked + drawn.ui;
     }
     StderrLog log{"log: "};
     Settings settings;
@@ -278,7 +286,9 @@ struct RangeStage {
     NoRequests http;
     NoScenes scenes;
     NoSequences sequences;
+    PostedQueue ui;
     storage::SqliteHistoryStore store;
+    double waited = 0;
     Services services;
     Widgets widgets;
     charts::HistoryCharts charts;
@@ -302,17 +312,20 @@ void benchRangeSwitches(const std::string& path, const Text& address, system_clo
     const std::pair<const char*, const char*> buttons[]
         = {{"1h", "OnClickRange1h"}, {"24h", "OnClickRange24h"}, {"7d", "OnClickRange7d"}, {"30d", "OnClickRange30d"}};
     const int tries = 5;
-    std::printf("range buttons: the UI thread from the press to the charts drawn:\n");
+    std::printf("range buttons: the UI thread from the press to the charts drawn (the store's thread apart):\n");
     for (const auto& [key, handler] : buttons) {
-        std::vector<double> warm, cold;
+        std::vector<double> warm, cold, coldWait;
         for (int k = 0; k < 2 * tries; ++k) {
             RangeStage stage(path, address, now, std::string(key) == "24h" ? "1h" : "24h");
             if (k % 2)
                 evict(path);
             (k % 2 ? cold : warm).push_back(stage.press(handler));
+            if (k % 2)
+                coldWait.push_back(stage.waited);
         }
-        std::printf("  %-3s first press: median %.2f ms, the file's pages evicted %.2f ms\n", key, quantile(warm, 0.5),
-            quantile(cold, 0.5));
+        std::printf(
+            "  %-3s first press: median %.2f ms, the file's pages evicted %.2f ms (the store's thread %.2f ms)\n", key,
+            quantile(warm, 0.5), quantile(cold, 0.5), quantile(coldWait, 0.5));
     }
     RangeStage stage(path, address, now, "24h");
     std::map<std::string, std::vector<double>> again;
