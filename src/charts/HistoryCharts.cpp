@@ -41,9 +41,9 @@ void HistoryCharts::started()
     try {
         if (const auto stored = rangeNamed(services_.store.get(keys::chartRange)))
             range_ = *stored;
-        PlayersChart->whenMade([this] { drawMade(View::playersChart); });
-        BlacklistChart->whenMade([this] { drawMade(View::blacklistChart); });
-        AttackList->whenMade([this] { drawMade(View::attackList); });
+        PlayersChart->whenMade([this] { detach(drawingMade(View::playersChart, drawings_)); });
+        BlacklistChart->whenMade([this] { detach(drawingMade(View::blacklistChart, drawings_)); });
+        AttackList->whenMade([this] { detach(drawingMade(View::attackList, drawings_)); });
     } catch (...) {
         reportError(services_.log, std::current_exception());
     }
@@ -86,76 +86,82 @@ ChartTexts HistoryCharts::texts()
 
 void HistoryCharts::draw(bool list)
 {
-    const Text address = services_.store.get(keys::serverIp);
-    const HistoryTime to = services_.clock.nowUtc();
-    const RangeEntry& range = entryOf(range_);
-    const HistoryTime from = to - range.span;
-    const bool blacklistMade = BlacklistChart->made(), listMade = list && AttackList->made();
+    listOwed_ = listOwed_ || list;
+    detach(drawing(++drawings_));
+}
 
-    Series players, blacklist;
-    std::vector<AttackRecord> attacks;
-    std::optional<AttackRecord> open;
+Task<std::optional<HistoryAnswer>> HistoryCharts::read(Text address, HistoryQuery query)
+{
     try {
-        players = services_.history.series(address, Metric::playersOnline, from, to, maxPoints);
-        attacks = services_.history.attacks(address, shadedAttacks);
-        if (blacklistMade)
-            blacklist = services_.history.series(address, Metric::blacklisted, from, to, maxPoints);
-        if (listMade)
-            open = services_.history.openAttack(address);
+        co_return co_await services_.history.read(address, std::move(query));
     } catch (const HistoryError& e) {
         services_.log.write(fromUtf8(std::string("Charts: the history cannot be read (") + e.what() + ")"));
-        return;
     }
+    co_return std::nullopt;
+}
 
-    if (PlayersChart->made()) {
+Task<void> HistoryCharts::drawing(std::uint64_t id)
+{
+    const ChartRange rangeKey = range_;
+    const RangeEntry& range = entryOf(rangeKey);
+    const HistoryTime to = services_.clock.nowUtc();
+    const HistoryTime from = to - range.span;
+    // A view made while the read is under way is drawn by its own hook, over the last
+    // drawing's span: these are the views made as the read is asked for.
+    const bool playersMade = PlayersChart->made(), blacklistMade = BlacklistChart->made();
+    const bool list = listOwed_ && AttackList->made();
+    HistoryQuery query{from, to, maxPoints, {Metric::playersOnline}, shadedAttacks, list};
+    if (blacklistMade)
+        query.series.push_back(Metric::blacklisted);
+    std::optional<HistoryAnswer> answer = co_await read(services_.store.get(keys::serverIp), std::move(query));
+    if (id != drawings_)
+        co_return; // a later drawing draws
+    if (!answer)
+        co_return;
+    // A list not made is drawn as it is made; one that is, by this drawing.
+    listOwed_ = false;
+
+    if (playersMade) {
         const ChartTexts text = texts();
-        ChartData chart = buildChart(players, attacks, from, to, range, Baseline::zero, text);
+        ChartData chart = buildChart(answer->series[0], answer->attacks, from, to, range, Baseline::zero, text);
         PlayersChart->setChart(chart);
         chart.timeLabels.clear();
         chart.valueLabels.clear();
         PlayersSparkline->setChart(chart);
     } else {
-        PlayersSparkline->setChart(buildSparkline(players, attacks, from, to, range, Baseline::zero, figures_));
+        PlayersSparkline->setChart(
+            buildSparkline(answer->series[0], answer->attacks, from, to, range, Baseline::zero, figures_));
     }
     if (blacklistMade)
-        drawBlacklist(range_, from, to, blacklist, attacks, texts());
-    if (listMade)
-        drawList(attacks, std::move(open), texts());
-    drawn_ = Drawn{range_, from, to, std::move(players), std::move(attacks)};
+        drawBlacklist(rangeKey, from, to, answer->series[1], answer->attacks, texts());
+    if (list)
+        drawList(answer->attacks, std::move(answer->open), texts());
+    drawn_ = Drawn{rangeKey, from, to, std::move(answer->series[0]), std::move(answer->attacks)};
 }
 
-void HistoryCharts::drawMade(View view)
+Task<void> HistoryCharts::drawingMade(View view, std::uint64_t id)
 {
-    // Called from the layout as the view's part is made: what escapes goes to the log.
+    // Run from the layout as the view's part is made: what escapes goes to the log.
     try {
         if (!drawn_)
-            return; // nothing could be read yet: the next drawing draws it
-        const Drawn& d = *drawn_;
-        const Text address = services_.store.get(keys::serverIp);
-        Series blacklist;
-        std::optional<AttackRecord> open;
-        try {
-            if (view == View::blacklistChart)
-                blacklist = services_.history.series(address, Metric::blacklisted, d.from, d.to, maxPoints);
-            if (view == View::attackList)
-                open = services_.history.openAttack(address);
-        } catch (const HistoryError& e) {
-            services_.log.write(fromUtf8(std::string("Charts: the history cannot be read (") + e.what() + ")"));
-            return;
-        }
-        const ChartTexts text = texts();
-        switch (view) {
-        case View::playersChart:
+            co_return; // nothing could be read yet: the next drawing draws it
+        const Drawn d = *drawn_;
+        if (view == View::playersChart) {
             PlayersChart->setChart(
-                buildChart(d.players, d.attacks, d.from, d.to, entryOf(d.range), Baseline::zero, text));
-            break;
-        case View::blacklistChart:
-            drawBlacklist(d.range, d.from, d.to, blacklist, d.attacks, text);
-            break;
-        case View::attackList:
-            drawList(d.attacks, std::move(open), text);
-            break;
+                buildChart(d.players, d.attacks, d.from, d.to, entryOf(d.range), Baseline::zero, texts()));
+            co_return;
         }
+        HistoryQuery query{d.from, d.to, maxPoints, {}, 0, view == View::attackList};
+        if (view == View::blacklistChart)
+            query.series.push_back(Metric::blacklisted);
+        std::optional<HistoryAnswer> answer = co_await read(services_.store.get(keys::serverIp), std::move(query));
+        // A drawing asked for since finds the view made, and draws it.
+        if (id != drawings_ || !answer)
+            co_return;
+        if (view == View::blacklistChart)
+            drawBlacklist(d.range, d.from, d.to, answer->series[0], d.attacks, texts());
+        else
+            drawList(d.attacks, std::move(answer->open), texts());
     } catch (...) {
         reportError(services_.log, std::current_exception());
     }

@@ -6,11 +6,15 @@
 //
 // It draws once the screen's first frame is on show (the Home page fades in from that
 // frame: its sparkline need not hold it back), after every completed refresh and when a
-// range button changes the range, and at no other time. It draws only the views that are
-// made: the Home sparkline from the start, the panels' charts and the list once their
-// panel first shows (PartView), when each is drawn over the span of time of the last
-// drawing, from its reads. Until then no text of theirs is made: the sparkline needs no
-// local time, and its counts no ICU while they are under a thousand.
+// range button changes the range, and at no other time. Each drawing asks the store for
+// what it needs in one read (HistoryStore::read), done off the UI thread, and draws when
+// the answer comes; a drawing whose answer comes after a later drawing was asked for draws
+// nothing, the later one draws (and the list, if either was to). It draws only the views
+// that are made: the Home sparkline from the start, the panels' charts and the list once
+// their panel first shows (PartView), when each is drawn over the span of time of the last
+// drawing, from its reads (the blacklist and the open attack read then). Until then no
+// text of theirs is made: the sparkline needs no local time, and its counts no ICU while
+// they are under a thousand.
 // It must be told of refreshes after whatever stores their samples (the history
 // recorder), so that it finds the new sample there.
 #include "charts/ChartBuilder.h"
@@ -20,6 +24,7 @@
 #include "dashboard/ServerStatus.h"
 #include "device/Component.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,17 +65,24 @@ private:
     enum class View { playersChart, blacklistChart, attackList };
 
     void select(ChartRange range);
-    // Reads what the made views need (the list with `list`), then writes them; when the store
-    // cannot answer, logs it and leaves every widget as it was.
+    // Reads what the made views need (the list with `list`), then writes them; when the
+    // store cannot answer, logs it and leaves every widget as it was.
     void draw(bool list);
+    Task<void> drawing(std::uint64_t id);
     // A view just made, over the last drawing's span of time and from its reads.
-    void drawMade(View view);
+    Task<void> drawingMade(View view, std::uint64_t id);
+    // None (and a line in the log) when the store cannot answer.
+    Task<std::optional<HistoryAnswer>> read(Text address, HistoryQuery query);
     void drawBlacklist(ChartRange range, HistoryTime from, HistoryTime to, const Series& blacklist,
         const std::vector<AttackRecord>& attacks, const ChartTexts& text);
     void drawList(std::vector<AttackRecord> attacks, std::optional<AttackRecord> open, const ChartTexts& text);
     ChartTexts texts();
 
     ChartRange range_ = defaultRange;
+    // The latest drawing asked for, and whether a drawing asked for the list that none has
+    // drawn yet.
+    std::uint64_t drawings_ = 0;
+    bool listOwed_ = false;
     Figures figures_;
     // Made at the first view with axes, and again when the device changes zones.
     std::unique_ptr<LocalTime> time_;
