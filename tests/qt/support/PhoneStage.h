@@ -10,6 +10,7 @@
 #include "support/AppStage.h"
 #include "support/QuickInput.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace brimwall::testing {
@@ -80,6 +81,34 @@ struct Phone {
     QQuickWindow* window() const { return app->window; }
     QQuickItem* item(const char* name) const { return qobject_cast<QQuickItem*>(app->find(name)); }
     QQuickItem* button(const QStringList& handlers) const { return buttonFor(app->host->currentItem(), handlers); }
+    // The delegates of a list's rows (their `index`), under the item of the list's field.
+    QList<QQuickItem*> rows(const char* list) const
+    {
+        QList<QQuickItem*> out;
+        QList<QQuickItem*> queue{item(list)};
+        while (!queue.isEmpty()) {
+            QQuickItem* i = queue.takeFirst();
+            if (!i)
+                continue;
+            if (i->property("index").isValid() && i->isVisible())
+                out << i;
+            queue << i->childItems();
+        }
+        std::sort(out.begin(), out.end(),
+            [](QQuickItem* a, QQuickItem* b) { return a->property("index").toInt() < b->property("index").toInt(); });
+        return out;
+    }
+    // The button of a list's row that asks for `handler` (its `rowHandler`).
+    QQuickItem* rowButton(const char* list, int row, const QString& handler) const
+    {
+        const QList<QQuickItem*> delegates = rows(list);
+        if (row < 0 || row >= delegates.size())
+            return nullptr;
+        for (QQuickItem* i : delegates[row]->findChildren<QQuickItem*>())
+            if (i->property("rowHandler").toString() == handler)
+                return i;
+        return nullptr;
+    }
     QString menuState() const
     {
         QObject* c = app->find("BurgerMenuAnim");
