@@ -116,10 +116,13 @@ std::array<Bound<Image>*, 6> ServerStatus::buttonImages()
         &GlobalStatsButtonImage, &RankingButtonImage};
 }
 
-std::array<Bound<TextLabel>*, 8> ServerStatus::statisticLabels()
+std::array<Bound<TextLabel>*, statistics.size()> ServerStatus::statisticLabels()
 {
-    return {&servblacklistedips, &servwhitelistedips, &servlicencecode, &globalblacklistedips, &globalwhitelistedips,
-        &serversusingbrimwall, &topblacklistsize, &topwhitelistsize};
+    return {
+#define BRIMWALL_STATISTIC(field, label, caption) &label,
+#include "dashboard/Statistics.inc"
+#undef BRIMWALL_STATISTIC
+    };
 }
 
 Text ServerStatus::storedAddress() const { return services_.store.get(keys::serverIp); }

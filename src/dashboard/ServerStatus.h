@@ -2,6 +2,7 @@
 // The dashboard screen: start-up, panel navigation, the 5-second refresh cycle and the
 // two requests behind it (server status, protection statistics).
 #include "dashboard/Panels.h"
+#include "dashboard/Statistics.h"
 #include "device/Component.h"
 #include "protocol/Records.h"
 #include "protocol/StatusUrl.h"
@@ -86,14 +87,11 @@ public:
     Text ActualPanel;
     static inline bool BurgerOpened = false;
     Bound<TextLabel> ServerIPDownBar{"ServerIPDownBar"};
-    Bound<TextLabel> servblacklistedips{statistics[0].label};
-    Bound<TextLabel> servwhitelistedips{statistics[1].label};
-    Bound<TextLabel> servlicencecode{statistics[2].label};
-    Bound<TextLabel> globalblacklistedips{statistics[3].label};
-    Bound<TextLabel> globalwhitelistedips{statistics[4].label};
-    Bound<TextLabel> serversusingbrimwall{statistics[5].label};
-    Bound<TextLabel> topblacklistsize{statistics[6].label};
-    Bound<TextLabel> topwhitelistsize{statistics[7].label};
+    // servblacklistedips, servwhitelistedips ... topwhitelistsize: the statistics labels, a
+    // row each of dashboard/Statistics.table.
+#define BRIMWALL_STATISTIC(field, label, caption) Bound<TextLabel> label{#label};
+#include "dashboard/Statistics.inc"
+#undef BRIMWALL_STATISTIC
     // How far the figures on show can be trusted (freshness()): the pill's word, the line
     // beside the bottom bar and the state ("unknown", "fresh", "offline", "noAnswer"),
     // written in that order and only when the view changes, so an idle screen repaints
@@ -138,7 +136,8 @@ private:
     // Lets the tests look at the records and run the two requests on their own.
     friend struct ServerStatusTestAccess;
 
-    std::array<Bound<TextLabel>*, 8> statisticLabels();
+    // In the order of `statistics`.
+    std::array<Bound<TextLabel>*, statistics.size()> statisticLabels();
     Task<void> observedRefresh(std::function<void()> ended = {});
     Task<void> refresh(RefreshResult& result, TextView address);
     void showServerState(std::string_view state);
