@@ -3,6 +3,8 @@
 // the test platform's HTTP double, which the test answers, and the step sequences run on
 // virtual time, so that no tick of the refresh loop comes unasked. Every trigger that the
 // side menu's controllers get is kept, in order.
+#include "MenuTriggers.h"
+#include "Replies.h"
 #include "TestPlatform.h"
 #include "connect/RecentServers.h"
 #include "qt/scene/QmlAnimationController.h"
@@ -16,22 +18,10 @@
 namespace brimwall::testing {
 
 inline const QString storedAddress = QStringLiteral("127.0.0.1:25565");
-inline const QString onlineReply = QStringLiteral(
-    R"({"online":true,"version":"Brimwall Proxy 1.20","onlinePlayers":12,"maxPlayers":100,"players":{"online":12}})");
-inline const QString statsReply
-    = QStringLiteral(R"({"servBlacklistedIps":1234,"servWhitelistedIps":56,"servLicenceCode":"BW-7F3A-22",)"
-                     R"("globalBlacklistedIps":987654,"globalWhitelistedIps":4321,"serversUsingBrimwall":321,)"
-                     R"("topBlacklistSize":50000,"topWhitelistSize":2000})");
 
 inline const QStringList burgerHandlers{"BurgerMenuClick", "OnClickBurgerHideOrShowPanel"};
-inline const QStringList controllers{"BurgerMenuAnim", "HomeButtonAnim", "ServerStatusButtonAnim",
-    "AntiBotStatusButtonAnim", "AttacksLogsButtonAnim", "GlobalStatsButtonAnim", "RankingButtonAnim"};
-inline const QStringList openingTriggers{"buttonburgermenu_startanim", "buttonhome_startanim",
-    "buttonserverstatus_startanim", "buttonantibotstatus_startanim", "buttonattackslogs_startanim",
-    "ButtonGlobalStats_startanim", "ButtonRanking_startanim"};
-inline const QStringList closingTriggers{"buttonburgermenu_exitanim", "buttonhome_exitanim",
-    "buttonserverstatus_exitanim", "buttonantibotstatus_exitanim", "buttonattackslogs_exitanim",
-    "ButtonGlobalStats_exitanim", "ButtonRanking_exitanim"};
+inline const QStringList openingTriggers = menuTriggers(true);
+inline const QStringList closingTriggers = menuTriggers(false);
 
 // The app on the HTTP double and virtual time, each trigger the menu's controllers get
 // kept in order.
@@ -61,13 +51,13 @@ struct Phone {
         // The button controllers come with the side menu's drawer, made as it first opens,
         // before the triggers of that opening reach them.
         for (qt::QmlDeferredPart* part : app->host->currentItem()->findChildren<qt::QmlDeferredPart*>())
-            if (!part->item() && part->names().contains(controllers.last()))
+            if (!part->item() && part->names().contains(menuControllers.last().first))
                 QObject::connect(part, &qt::QmlDeferredPart::itemChanged, part, [this] { watchControllers(); });
         return true;
     }
     void watchControllers()
     {
-        for (const QString& name : controllers) {
+        for (const auto& [name, prefix] : menuControllers) {
             auto* c = qobject_cast<qt::QmlAnimationController*>(app->find(name.toLatin1().constData()));
             if (c && !watched.contains(c)) {
                 watched << c;
