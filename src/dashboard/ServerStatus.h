@@ -70,20 +70,17 @@ public:
     OptionalBound<StateView> ServerState{"ServerState"};
     Bound<TextLabel> BungeeVersionText{"BungeeVersionText"};
     Bound<TextLabel> OnlinePlayersText{"OnlinePlayersText"};
-    Bound<Image> HomeButtonImage{panels[0].buttonImage};
-    Bound<Image> ServerStatusButtonImage{panels[1].buttonImage};
-    Bound<Image> AntiBotStatusButtonImage{panels[2].buttonImage};
-    Bound<Image> AttackLogsButtonImage{panels[3].buttonImage};
-    Bound<Image> GlobalStatsButtonImage{panels[4].buttonImage};
-    Bound<Image> RankingButtonImage{panels[5].buttonImage};
+    // HomeButtonImage ... RankingButtonImage: the menu buttons' images, a row each of
+    // dashboard/Panels.inc.
+#define BRIMWALL_PANEL(panel, buttonImage, handler, header) Bound<Image> buttonImage{#buttonImage};
+#include "dashboard/Panels.inc"
+#undef BRIMWALL_PANEL
     Bound<TextLabel> ServerIPText{"ServerIPText"};
     Bound<TextLabel> Header{"Header"};
-    Bound<Panel> HOMEPANEL{panels[0].panel};
-    Bound<Panel> SERVERSTATUSPANEL{panels[1].panel};
-    Bound<Panel> ANTIBOTSTATUSPANEL{panels[2].panel};
-    Bound<Panel> ATTACKLOGSPANEL{panels[3].panel};
-    Bound<Panel> GLOBALSTATSPANEL{panels[4].panel};
-    Bound<Panel> RANKINGPANEL{panels[5].panel};
+    // HOMEPANEL ... RANKINGPANEL: the panels, in the same rows.
+#define BRIMWALL_PANEL(panel, buttonImage, handler, header) Bound<Panel> panel{#panel};
+#include "dashboard/Panels.inc"
+#undef BRIMWALL_PANEL
     Text ActualPanel;
     static inline bool BurgerOpened = false;
     Bound<TextLabel> ServerIPDownBar{"ServerIPDownBar"};
@@ -103,12 +100,11 @@ public:
     static constexpr Rgba selectedTint{0x00, 0x4D, 0x00, 0xDA};
     static constexpr Rgba unselectedTint{0x00, 0x00, 0x00, 0xDA};
 
-    void OnClickHomeButton();
-    void OnClickServerStatusButton();
-    void OnClickAntiBotStatusButton();
-    void OnClickAttackLogsButton();
-    void OnClickGlobalStatsButton();
-    void OnClickRankingButton();
+    // OnClickHomeButton() ... OnClickRankingButton(): each shows its panel.
+#define BRIMWALL_PANEL(panel, buttonImage, handler, header)                                                            \
+    void handler() { openPanel(#panel); }
+#include "dashboard/Panels.inc"
+#undef BRIMWALL_PANEL
     void OnClickBurgerHideOrShowPanel();
 
     // Starts one refresh and returns at its first wait; its errors go to the log.
@@ -146,8 +142,8 @@ private:
     Task<Text> FetchProtectionStats();
     Future<Text> postStatisticsForm();
     // The panel fields and button images in the order of `panels`.
-    std::array<Bound<Panel>*, 6> panelFields();
-    std::array<Bound<Image>*, 6> buttonImages();
+    std::array<Bound<Panel>*, panels.size()> panelFields();
+    std::array<Bound<Image>*, panels.size()> buttonImages();
     void showPanel(std::size_t index);
     Text storedAddress() const;
     // The bottom bar for `address`: when the figures on show arrived, not when they were asked.
