@@ -13,37 +13,34 @@ set(_dashboard "")
 set(_panels "")
 set(_row 0)
 foreach(_line IN LISTS _lines)
-  math(EXPR _row "${_row} + 1")
-  if(_line MATCHES "^[ \t]*(#.*)?$")
-    continue()
-  endif()
-  if(NOT _line MATCHES "^([A-Z][A-Za-z0-9]*)[ \t]+([a-z][a-z0-9]*)[ \t]+([A-Z]+)[ \t]+([^\"\\\\]*[^ \t\"\\\\])[ \t]*$")
-    message(FATAL_ERROR "${_table}:${_row}: not a row of field, label, panel and caption: ${_line}")
-  endif()
-  string(APPEND _protocol "BRIMWALL_PROTECTION_STAT(${CMAKE_MATCH_1})\n")
-  string(APPEND _dashboard "BRIMWALL_STATISTIC(${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}, \"${CMAKE_MATCH_4}\")\n")
-  set(_panel ${CMAKE_MATCH_3})
-  if(NOT _panel IN_LIST _panels)
-    list(APPEND _panels ${_panel})
-    set(_labels_${_panel} "")
-  endif()
-  list(APPEND _labels_${_panel} "\"${CMAKE_MATCH_2}\"")
+    math(EXPR _row "${_row} + 1")
+    if(_line MATCHES "^[ \t]*(#.*)?$")
+        continue()
+    endif()
+    if(NOT _line MATCHES
+       "^([A-Z][A-Za-z0-9]*)[ \t]+([a-z][a-z0-9]*)[ \t]+([A-Z]+)[ \t]+([^\"\\\\]*[^ \t\"\\\\])[ \t]*$")
+        message(FATAL_ERROR "${_table}:${_row}: not a row of field, label, panel and caption: ${_line}")
+    endif()
+    string(APPEND _protocol "BRIMWALL_PROTECTION_STAT(${CMAKE_MATCH_1})\n")
+    string(APPEND _dashboard "BRIMWALL_STATISTIC(${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}, \"${CMAKE_MATCH_4}\")\n")
+    set(_panel ${CMAKE_MATCH_3})
+    if(NOT _panel IN_LIST _panels)
+        list(APPEND _panels ${_panel})
+        set(_labels_${_panel} "")
+    endif()
+    list(APPEND _labels_${_panel} "\"${CMAKE_MATCH_2}\"")
 endforeach()
 
 set(_qml "")
 foreach(_panel IN LISTS _panels)
-  list(JOIN _labels_${_panel} ", " _names)
-  list(APPEND _qml "        \"${_panel}\": [${_names}]")
+    list(JOIN _labels_${_panel} ", " _names)
+    list(APPEND _qml "        \"${_panel}\": [${_names}]")
 endforeach()
 list(JOIN _qml ",\n" _qml)
 
 set(_made "// Made by the build from src/dashboard/Statistics.table (cmake/Statistics.cmake).")
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/protocol/ProtectionStatsFields.inc
-     CONTENT "${_made}\n${_protocol}" @ONLY)
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/dashboard/Statistics.inc
-     CONTENT "${_made}\n${_dashboard}" @ONLY)
-set(BRIMWALL_STATISTICS_QML ${CMAKE_BINARY_DIR}/generated/qml/Statistics.qml)
-file(CONFIGURE OUTPUT ${BRIMWALL_STATISTICS_QML} CONTENT "pragma Singleton
+set(_singleton
+    "pragma Singleton
 import QtQml
 
 ${_made}
@@ -55,4 +52,9 @@ ${_qml}
     // deferred part lists; none for a panel without any.
     function labelsOn(panel: string): var { return labels[panel] ?? [] }
 }
-" @ONLY)
+")
+set(_generated ${CMAKE_BINARY_DIR}/generated)
+set(BRIMWALL_STATISTICS_QML ${_generated}/qml/Statistics.qml)
+file(CONFIGURE OUTPUT ${_generated}/protocol/ProtectionStatsFields.inc CONTENT "${_made}\n${_protocol}" @ONLY)
+file(CONFIGURE OUTPUT ${_generated}/dashboard/Statistics.inc CONTENT "${_made}\n${_dashboard}" @ONLY)
+file(CONFIGURE OUTPUT ${BRIMWALL_STATISTICS_QML} CONTENT "${_singleton}" @ONLY)
