@@ -66,6 +66,18 @@ public:
     virtual void setState(std::string_view state) = 0;
 };
 
+// ---- lists ---------------------------------------------------------------------------
+
+// Texts that the layout draws one delegate a row, in the order given (a Repeater or a
+// ListView over a model with the role `text`); the list holds as many rows as it is given.
+// What the operator does to a row comes back to the component's row handlers (Binder).
+class TextListView {
+public:
+    virtual ~TextListView() = default;
+    // Replaces the whole list; an empty one shows no row.
+    virtual void setTexts(const std::vector<Text>& texts) = 0;
+};
+
 // ---- views of parts made when first shown -----------------------------------------------
 // A chart or a list in a part of the layout that is made when first shown (a panel) is not
 // made until then: what is written to it meanwhile is only kept for it. A writer that
