@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
 
@@ -32,7 +31,10 @@ namespace brimwall {
 void AppShell::prepareProcess()
 {
     qSetMessagePattern(QStringLiteral("%{message}"));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Through the variable the style reads rather than QQuickStyle, which would link the
+    // Controls library and its templates into the start: nothing the first screens make
+    // uses them, and they load with the first part that does.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     chooseRenderer();
 }
 
