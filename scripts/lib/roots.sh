@@ -21,7 +21,7 @@ archives=$roots_dir/archives
 # suite starts as programs (amd64 is fine for those).
 cross_packages=(
   build-essential crossbuild-essential-arm64 dpkg-dev debhelper fakeroot lintian ccache git
-  phoc grim tesseract-ocr dbus-daemon openssl xauth xvfb fonts-dejavu-core
+  phoc grim tesseract-ocr dbus-daemon openssl fonts-dejavu-core desktop-file-utils appstream
 )
 
 roots_say() { echo "arm64: $*" >&2; }
@@ -75,7 +75,7 @@ roots_apt() {
   local root=$1; shift
   mkdir -p "$archives/partial"
   roots_run "$root" --bind "$archives" /var/cache/apt/archives -- \
-    env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 "$@"
+    env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 -o Dpkg::Options::=--force-unsafe-io "$@"
 }
 
 # debootstrap into DIR for ARCH, with this machine's sources, services kept from
@@ -105,11 +105,37 @@ roots_bootstrap() {
 }
 
 # A stamp of what a root was made from; a change makes it be brought up to date.
-roots_stamp() { { printf '%s\n' "${cross_packages[@]}"; cat "$1/debian/control"; } | sha256sum | cut -d' ' -f1; }
+roots_stamp() {
+  { printf '%s\n' "${cross_packages[@]}"; cat "$1/debian/control" "$1/scripts/install-deps"; } | sha256sum | cut -d' ' -f1
+}
+
+# The arm64 side of what the native build and tests need (scripts/install-deps): its
+# libraries and QML modules, which the cross-built suite needs as well; the compilers'
+# own runtimes are left out.
+roots_suite_packages() {
+  local names
+  names=$(sed -n '/^packages=(/,/^)/p' "$1/scripts/install-deps" | sed 's/#.*//; s/packages=(//; s/)//' | tr -s ' \n' '\n' \
+    | grep -v '^$' | grep -v '^libclang')
+  # shellcheck disable=SC2086
+  roots_run "$cross_root" apt-cache show --no-all-versions $names 2>/dev/null \
+    | awk '/^Package:/ { p = $2 } /^Multi-Arch: same/ { print p ":arm64" }'
+}
+
+# Runs a command under the lock of the roots, which other runs may share.
+roots_locked() {
+  mkdir -p "$roots_dir"
+  local fd rc=0
+  exec {fd}>"$roots_dir/roots.lock"
+  flock "$fd"
+  "$@" || rc=$?
+  exec {fd}>&-
+  return "$rc"
+}
 
 # Makes or updates the cross root for the source tree SRC. Needs the network only when
 # something is missing.
-roots_prepare_cross() {
+roots_prepare_cross() { roots_locked roots_make_cross "$@"; }
+roots_make_cross() {
   local src=$1 stamp
   stamp=$(roots_stamp "$src")
   [ -f "$cross_root/.stamp" ] && [ "$(cat "$cross_root/.stamp")" = "$stamp" ] && return 0
@@ -131,11 +157,16 @@ roots_prepare_cross() {
     || { roots_say "installing into the cross root failed (log: $roots_dir/cross-apt.log)"; return 1; }
   roots_apt "$cross_root" build-dep --no-install-recommends -a arm64 /src-control >>"$roots_dir/cross-apt.log" 2>&1 \
     || { roots_say "the arm64 build dependencies failed (log: $roots_dir/cross-apt.log)"; return 1; }
+  local suite
+  mapfile -t suite < <(roots_suite_packages "$src")
+  roots_apt "$cross_root" install --no-install-recommends "${suite[@]}" >>"$roots_dir/cross-apt.log" 2>&1 \
+    || { roots_say "the arm64 packages of the suite failed (log: $roots_dir/cross-apt.log)"; return 1; }
   echo "$stamp" >"$cross_root/.stamp"
 }
 
 # Makes the pristine arm64 root once.
-roots_prepare_arm64() {
+roots_prepare_arm64() { roots_locked roots_make_arm64; }
+roots_make_arm64() {
   [ -s "$arm64_tar" ] && return 0
   mkdir -p "$roots_dir"
   roots_say "making the pristine arm64 root (once; a few minutes)..."

@@ -2,6 +2,7 @@
 
 #include "app/FontWarmup.h"
 #include "app/Renderer.h"
+#include "app/WindowDecorations.h"
 #include "charts/LocalTimeAhead.h"
 #include "qt/services/AppLocations.h"
 
@@ -35,6 +36,7 @@ void AppShell::prepareProcess()
     qSetMessagePattern(QStringLiteral("%{message}"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     chooseRenderer();
+    chooseWindowDecorations();
 }
 
 AppShell::AppShell(std::string_view firstScene)

@@ -27,7 +27,8 @@ namespace brimwall {
 class AppShell {
 public:
     // What must be set before the QGuiApplication exists: the message pattern (the debug
-    // log's lines are the messages alone) and the Basic style (the same look everywhere).
+    // log's lines are the messages alone), the Basic style (the same look everywhere), the
+    // renderer and the window decorations (app/Renderer, app/WindowDecorations).
     static void prepareProcess();
 
     // Needs the QGuiApplication, which it names by the app id (shown as "Brimwall"); moves
