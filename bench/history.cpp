@@ -40,6 +40,7 @@ namespace {
 class FixedClock : public Clock {
 public:
     system_clock::time_point nowUtc() const override { return {}; }
+    steady_clock::time_point monotonicNow() const override { return {}; }
 };
 
 // What the charts component needs of the device: the stored address and range, a clock
