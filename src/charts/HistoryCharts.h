@@ -64,6 +64,8 @@ private:
     ChartTexts texts();
 
     ChartRange range_ = defaultRange;
+    // The last completed refresh found the server offline: it has no players now.
+    bool serverOffline_ = false;
     Figures figures_;
     // Made again when the device changes zones.
     std::unique_ptr<LocalTime> time_;

@@ -5,6 +5,7 @@
 #include <brimwall/BuildSettings.h>
 
 #include <string>
+#include <utility>
 
 namespace brimwall {
 
@@ -116,12 +117,18 @@ void PhoneWatch::woke(std::chrono::system_clock::time_point since, const Seen& a
 void PhoneWatch::refreshAtOnce()
 {
     // One at a time, as for a pull: a network that flaps asks for no pile of them.
-    if (*atOnce_)
+    if (atOnce_->running) {
+        atOnce_->again = true;
         return;
-    *atOnce_ = true;
-    dashboard_.RefreshDashboard([running = std::weak_ptr<bool>(atOnce_)] {
-        if (const std::shared_ptr<bool> alive = running.lock())
-            *alive = false;
+    }
+    atOnce_->running = true;
+    dashboard_.RefreshDashboard([this, state = std::weak_ptr<AtOnce>(atOnce_)] {
+        const std::shared_ptr<AtOnce> alive = state.lock();
+        if (!alive)
+            return;
+        alive->running = false;
+        if (std::exchange(alive->again, false))
+            refreshAtOnce();
     });
 }
 

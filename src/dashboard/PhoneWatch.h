@@ -48,7 +48,7 @@ public:
 
     const NetworkStatus& network() const { return network_; }
     // A refresh asked for by a return is still running.
-    bool refreshingAtOnce() const { return *atOnce_; }
+    bool refreshingAtOnce() const { return atOnce_->running; }
 
 private:
     struct Seen {
@@ -69,8 +69,14 @@ private:
     std::optional<Seen> lastSeen_;
     // What the system said before it suspended.
     std::optional<std::chrono::system_clock::time_point> asleepSince_;
-    // Shared with the pending refresh, which may end after this component has gone.
-    std::shared_ptr<bool> atOnce_ = std::make_shared<bool>(false);
+    // One refresh at once at a time; a return while it runs asks for one more after it
+    // (what runs was asked before that return). Shared with the pending refresh, which may
+    // end after this component has gone.
+    struct AtOnce {
+        bool running = false;
+        bool again = false;
+    };
+    std::shared_ptr<AtOnce> atOnce_ = std::make_shared<AtOnce>();
 };
 
 } // namespace brimwall

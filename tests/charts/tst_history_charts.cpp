@@ -437,6 +437,26 @@ private slots:
         QCOMPARE(s.platform.store.sets, 0);
     }
 
+    // While the server is offline it has no players now, as its cards say; the line keeps
+    // what was sampled before, and the statistics stay current.
+    void noPlayersNowWhileOffline()
+    {
+        ChartsScreen s(newFile(), true);
+        s.platform.clock.setUtc(2026, 3, 10, 14, 7, 0);
+        s.start();
+        s.completeRefresh(12, 100);
+        QCOMPARE(q(s.players().last().current), QStringLiteral("12"));
+        s.nextRefresh();
+        s.pending("GET").respond(u"{\"online\":false}");
+        s.pending("POST").respond(statisticsReply(104));
+        QVERIFY(!s.players().last().current);
+        QCOMPARE(q(s.players().last().max), QStringLiteral("12"));
+        QCOMPARE(q(s.blacklist().last().current), QStringLiteral("104"));
+        s.nextRefresh();
+        s.completeRefresh(9, 104);
+        QCOMPARE(q(s.players().last().current), QStringLiteral("9"));
+    }
+
     // The detector's attack, refresh by refresh: listed live as soon as it starts, its row
     // growing with it, closed when it ends; shaded on the charts meanwhile.
     void theListFollowsAnAttackAsItGoes()

@@ -123,6 +123,16 @@ private slots:
             << QStringList{onlineSeen, "phone network none cut", "phone network online reaches",
                    "phone network none cut", "phone network online reaches"}
             << 2;
+        QTest::newRow("a return while the refresh at once runs asks for one more after it")
+            << QStringList{"!online", "net=none", "net=online", "net=none", "net=online", "!online"}
+            << QStringList{fresh("03:04:02"), noNetwork("03:04:03", "03:04:02", online0),
+                   checking("Network back at 03:04:04" + dot + "figures from 03:04:02 UTC", online0),
+                   noNetwork("03:04:05", "03:04:02", online0),
+                   checking("Network back at 03:04:06" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:06" + dot + "figures from 03:04:08 UTC", "Online at 03:04:06")}
+            << QStringList{onlineSeen, "phone network none cut", "phone network online reaches",
+                   "phone network none cut", "phone network online reaches", onlineSeen}
+            << 3;
         QTest::newRow("no network before any figures")
             << QStringList{"net=none", "!noReply", "net=online", "!offline"}
             << QStringList{QString("noNetwork|No network|No network since 03:04:01 UTC%1no figures yet|").arg(dot),
