@@ -1,6 +1,7 @@
 #include "qt/services/QtConnectivity.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QNetworkInformation>
 
@@ -86,7 +87,13 @@ void QtConnectivity::load()
         log_.write(u"Phone network: no network service to ask; the network counts as unknown");
         return;
     }
+#ifdef Q_OS_LINUX
+    // The backend is loaded once a process: it may be from a NetworkManager that went.
+    const QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();
+    gone_ = !bus || !bus->isServiceRegistered(QString::fromLatin1(networkManager)).value();
+#else
     gone_ = false;
+#endif
     const auto changed = [this] {
         gone_ = false;
         update();
