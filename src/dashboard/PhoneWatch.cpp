@@ -38,7 +38,10 @@ PhoneWatch::~PhoneWatch()
     shutdown();
 }
 
-PhoneWatch::Seen PhoneWatch::now() const { return {services_.clock.nowUtc(), services_.clock.monotonicNow()}; }
+PhoneWatch::Seen PhoneWatch::now() const
+{
+    return {services_.clock.nowUtc(), services_.clock.monotonicNow(), services_.sequences.seconds()};
+}
 
 void PhoneWatch::shown()
 {
@@ -78,7 +81,7 @@ void PhoneWatch::wokeUp()
 void PhoneWatch::refreshStarting(std::chrono::system_clock::time_point startedAt)
 {
     // At the refresh's own start: it is the first after a sleep, whatever it meets.
-    look({startedAt, services_.clock.monotonicNow()}, true);
+    look({startedAt, services_.clock.monotonicNow(), services_.sequences.seconds()}, true);
 }
 
 // A refresh that waited through a sleep ends on the phone, even before a tick comes.
@@ -90,9 +93,10 @@ void PhoneWatch::look(const Seen& at, bool refreshStarts)
     if (lastSeen_) {
         const auto wall = at.wall - lastSeen_->wall;
         const auto monotonic = at.monotonic - lastSeen_->monotonic;
+        const std::chrono::duration<double> steps(at.steps - lastSeen_->steps);
         if (wall - monotonic > sleepAfter)
             how = "by the clocks";
-        else if (monotonic > cycle + sleepAfter)
+        else if (steps > cycle + sleepAfter)
             how = "by a late step";
     }
     if (!how) {

@@ -5,10 +5,10 @@
 // which goes on as before.
 //
 // A sleep is told by the system where it says so (SleepWatch), and found in any case at
-// the start and the end of a refresh: the UTC clock moved far more than the monotonic one since the
-// last look (the phone was suspended), or nothing was seen of the refreshes for far longer
-// than the cycle allows by the monotonic clock (the app was frozen, a step came long after
-// it was due). Either counts from the last moment the phone was seen awake.
+// the start and the end of a refresh: the UTC clock moved far more than the monotonic one
+// since the last look (the phone was suspended), or the time the steps wait by moved far
+// more than the cycle allows without a refresh (the app was frozen: a step came long
+// after it was due). Either counts from the last moment the phone was seen awake.
 //
 // It watches only from the scene's first frame on, so that asking the system costs the
 // start-up nothing; until then the network counts as unknown and the dashboard behaves as
@@ -54,6 +54,7 @@ private:
     struct Seen {
         std::chrono::system_clock::time_point wall;
         std::chrono::steady_clock::time_point monotonic;
+        double steps = 0; // the steps' own time (SequenceRunnerFactory::seconds())
     };
     Seen now() const;
     // Whether the phone slept since it was last seen; `at` is the moment it is seen now,

@@ -152,6 +152,9 @@ class SequenceRunnerFactory {
 public:
     virtual ~SequenceRunnerFactory() = default;
     virtual std::unique_ptr<SequenceRunner> makeRunner() = 0;
+    // The time the waits count, in seconds from any start: the device's monotonic clock
+    // (a test's virtual time): a step runs when this has passed its due time.
+    virtual double seconds() const = 0;
 };
 
 // Everything a component may use, handed to it at creation.

@@ -109,15 +109,17 @@ struct PhoneDashboard {
         return nullptr;
     }
 
-    // The next tick of the loop: 5 s after the last one by the monotonic clock, at once if
-    // that time has passed (a step due long ago).
+    // The next tick of the loop: 5 s after the last one by the monotonic clock and the
+    // steps' own, at once if that time has passed (a step due long ago).
     void tick()
     {
         const auto due = tickAt + std::chrono::seconds(5);
         if (clock().monotonicNow() < due)
             clock().now += due - clock().monotonicNow();
         tickAt = clock().monotonicNow();
-        d.platform.time.advance(5);
+        VirtualTime& steps = d.platform.time;
+        steps.advance(std::max(0.0, tickSteps + 5 - steps.now()));
+        tickSteps = steps.now();
     }
 
     // One step of a script:
@@ -126,7 +128,8 @@ struct PhoneDashboard {
     //   !online, !noReply, ...          the newest waiting refresh answered, no tick
     //   net=<state>                     the phone's network (stateName of NetworkState)
     //   sleep=<s>                       the phone sleeps that long, its system silent
-    //   late=<s>                        that long passes with no step run (the app frozen)
+    //   late=<s>                        that long passes with no step run (the app frozen), by
+    //                                   the clocks and by the steps' time
     //   sys-sleep, sys-wake             the system says it suspends, it has resumed
     void play(const QString& step)
     {
@@ -137,6 +140,7 @@ struct PhoneDashboard {
             clock().sleep(std::chrono::seconds(step.mid(6).toInt()));
         } else if (step.startsWith("late=")) {
             clock().now += std::chrono::seconds(step.mid(5).toInt());
+            d.platform.time.stall(step.mid(5).toInt());
         } else if (step == "sys-sleep") {
             clock().now += std::chrono::seconds(1);
             d.platform.sleep.sleep();
@@ -162,6 +166,7 @@ struct PhoneDashboard {
     std::unique_ptr<PhoneWatch> phone;
     TellRecorder tells;
     std::chrono::steady_clock::time_point tickAt;
+    double tickSteps = 0; // the last tick by the steps' own time
 };
 
 } // namespace brimwall::testing

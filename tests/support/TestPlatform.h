@@ -412,8 +412,12 @@ public:
     std::unique_ptr<SequenceRunner> makeRunner() override;
 
     double now() const { return now_; }
+    double seconds() const override { return now_; }
     // Moves time forward, running every step that falls due on the way.
     void advance(double seconds);
+    // Moves time forward and runs nothing: the app was frozen. The steps that fell due
+    // run, late, at the next advance().
+    void stall(double seconds) { now_ += seconds; }
     // How many sequences are still scheduled (alive runners only).
     std::size_t scheduled() const;
 
