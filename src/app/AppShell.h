@@ -12,6 +12,7 @@
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
 #include "qt/services/QtSleepWatch.h"
+#include "qt/services/QtUiThread.h"
 #include "scenes/SceneCatalog.h"
 #include "storage/SqliteHistoryStore.h"
 
@@ -68,6 +69,8 @@ private:
     std::unique_ptr<qt::QtSequenceRunnerFactory> sequences_;
     // Outlives the scenes: their components leave it when they go.
     std::unique_ptr<qt::QtDbusNotifier> notifier_;
+    // Outlives the history, whose reads come back through it.
+    std::unique_ptr<qt::QtUiThread> ui_;
     // On the system bus, from the dashboard's first frame on.
     std::unique_ptr<qt::QtConnectivity> connectivity_;
     std::unique_ptr<qt::QtSleepWatch> sleep_;

@@ -277,11 +277,12 @@ void HistoryWriter::prune(std::int64_t now)
         sqlite::Statement::Guard guard{gaps};
         gaps.bind(1, id).bind(2, oldLimit).run();
     }
-    transaction.commit();
+    // Before the commit, as for a sample: a reader of another connection may see it at once.
     for (const auto& [id, left] : rawLeft)
         changes_.prunedBefore(id, true, left);
     for (const auto& [id, left] : minutesLeft)
         changes_.prunedBefore(id, false, left);
+    transaction.commit();
 }
 
 void HistoryWriter::save(TextView address, AttackRecord& attack)
