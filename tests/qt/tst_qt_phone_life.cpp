@@ -1,11 +1,10 @@
 // The phone's network and sleep as Qt hears them: QNetworkInformation's NetworkManager
 // backend and logind's PrepareForSleep, from the stand-ins of both (brimwall-phone-services)
-// on a bus of the test's own given as the system bus. First the adapters alone, each state
-// NetworkManager can be in; then the same signals sent by a program that owns neither
-// name; then the real dashboard against an in-process HTTPS stand-in of both services,
-// its network taken away, behind a sign-in page, given back, and a sleep and wake, each
-// state saved under the build directory's screenshots/. Nothing of the machine's own
-// buses is touched.
+// on a bus of the test's own given as the system bus. First the adapters alone, before the
+// stand-ins come and then in each state NetworkManager can be in; then the same signals sent by a program that owns
+// neither name; then the real dashboard against an in-process HTTPS stand-in of both services, its network taken away,
+// behind a sign-in page, given back, and a sleep and wake, each state saved under the build directory's screenshots/.
+// Nothing of the machine's own buses is touched.
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QtTest>
@@ -122,10 +121,21 @@ private slots:
         QVERIFY2(bus_->isRunning(), qPrintable(bus_->error()));
         // Before anything asks for the system bus: Qt connects to it once per process.
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus_->address().toUtf8());
-        phone_ = std::make_unique<PhoneServicesProcess>(bus_->address());
-        QVERIFY2(phone_->isRunning(), qPrintable(phone_->error()));
+    }
+
+    // Watched before NetworkManager is on the bus: unknown, said once, then what it says
+    // as soon as it comes.
+    void aNetworkManagerThatComesLater()
+    {
         connectivity_ = std::make_unique<QtConnectivity>(adapterLog_);
         connectivity_->addListener(network_);
+        QCOMPARE(describe(connectivity_->status()), QStringLiteral("unknown unknown"));
+        QCOMPARE(adapterLog_.qlines(),
+            QStringList{"Phone network: no network service to ask; the network counts as unknown"});
+        adapterLog_.lines.clear();
+        phone_ = std::make_unique<PhoneServicesProcess>(bus_->address());
+        QVERIFY2(phone_->isRunning(), qPrintable(phone_->error()));
+        QTRY_COMPARE(describe(connectivity_->status()), QStringLiteral("online wifi"));
     }
 
     void cleanupTestCase()
