@@ -58,7 +58,11 @@ void HistoryCharts::shown()
     }
 }
 
-void HistoryCharts::refreshCompleted(const RefreshResult&) { draw(true); }
+void HistoryCharts::refreshCompleted(const RefreshResult& result)
+{
+    serverOffline_ = !result.online;
+    draw(true);
+}
 
 void HistoryCharts::OnClickRange1h() { select(ChartRange::hour); }
 void HistoryCharts::OnClickRange24h() { select(ChartRange::day); }
@@ -121,16 +125,22 @@ Task<void> HistoryCharts::drawing(std::uint64_t id)
     // A list not made is drawn as it is made; one that is, by this drawing.
     listOwed_ = false;
 
+    // The players before the server went down are not its players now, as its cards say.
     if (playersMade) {
         const ChartTexts text = texts();
         ChartData chart = buildChart(answer->series[0], answer->attacks, from, to, range, Baseline::zero, text);
+        if (serverOffline_)
+            chart.current.reset();
         PlayersChart->setChart(chart);
         chart.timeLabels.clear();
         chart.valueLabels.clear();
         PlayersSparkline->setChart(chart);
     } else {
-        PlayersSparkline->setChart(
-            buildSparkline(answer->series[0], answer->attacks, from, to, range, Baseline::zero, figures_));
+        ChartData sparkline
+            = buildSparkline(answer->series[0], answer->attacks, from, to, range, Baseline::zero, figures_);
+        if (serverOffline_)
+            sparkline.current.reset();
+        PlayersSparkline->setChart(sparkline);
     }
     if (blacklistMade)
         drawBlacklist(rangeKey, from, to, answer->series[1], answer->attacks, texts());
@@ -147,8 +157,10 @@ Task<void> HistoryCharts::drawingMade(View view, std::uint64_t id)
             co_return; // nothing could be read yet: the next drawing draws it
         const Drawn d = *drawn_;
         if (view == View::playersChart) {
-            PlayersChart->setChart(
-                buildChart(d.players, d.attacks, d.from, d.to, entryOf(d.range), Baseline::zero, texts()));
+            ChartData chart = buildChart(d.players, d.attacks, d.from, d.to, entryOf(d.range), Baseline::zero, texts());
+            if (serverOffline_)
+                chart.current.reset();
+            PlayersChart->setChart(chart);
             co_return;
         }
         HistoryQuery query{d.from, d.to, maxPoints, {}, 0, view == View::attackList};

@@ -83,6 +83,8 @@ private:
     // drawn yet.
     std::uint64_t drawings_ = 0;
     bool listOwed_ = false;
+    // The last completed refresh found the server offline: it has no players now.
+    bool serverOffline_ = false;
     Figures figures_;
     // Made at the first view with axes, and again when the device changes zones.
     std::unique_ptr<LocalTime> time_;
