@@ -29,23 +29,27 @@ private slots:
         QTest::addColumn<QString>("lines"); // keeping newlines
         QTest::addColumn<QString>("log");
 
-        QTest::newRow("plain text stays") << "1.2.3.4:25565 <b>&amp;</b> é" + smile << "1.2.3.4:25565 <b>&amp;</b> é" + smile
-                                         << "1.2.3.4:25565 <b>&amp;</b> é" + smile
-                                         << "1.2.3.4:25565 <b>&amp;</b> é" + smile;
-        QTest::newRow("line breaks") << "a\nb\r\nc" << "a" + fffd + "b" + fffd + fffd + "c"
-                                     << "a\nb" + fffd + "\nc" << "a\\nb\\r\\nc";
+        QTest::newRow("plain text stays")
+            << "1.2.3.4:25565 <b>&amp;</b> é" + smile << "1.2.3.4:25565 <b>&amp;</b> é" + smile
+            << "1.2.3.4:25565 <b>&amp;</b> é" + smile << "1.2.3.4:25565 <b>&amp;</b> é" + smile;
+        QTest::newRow("line breaks") << "a\nb\r\nc"
+                                     << "a" + fffd + "b" + fffd + fffd + "c"
+                                     << "a\nb" + fffd + "\nc"
+                                     << "a\\nb\\r\\nc";
         QTest::newRow("C0, DEL and C1 controls")
             << QStringLiteral("\x01\x1b[31m\x7f\u0085\u009b") << fffd + fffd + "[31m" + fffd + fffd + fffd
             << fffd + fffd + "[31m" + fffd + fffd + fffd << "\\x01\\x1B[31m\\x7F\\x85\\x9B";
-        QTest::newRow("a tab is a control, but not in a log")
-            << "a\tb" << "a" + fffd + "b" << "a" + fffd + "b" << "a\tb";
+        QTest::newRow("a tab is a control, but not in a log") << "a\tb"
+                                                              << "a" + fffd + "b"
+                                                              << "a" + fffd + "b"
+                                                              << "a\tb";
         QTest::newRow("separators and turns of direction")
-            << QStringLiteral("\u2028\u2029\u202a\u202e\u2066\u2069\u200e\u061c")
-            << QString(8, QChar(0xFFFD)) << QString(8, QChar(0xFFFD))
-            << "\\u2028\\u2029\\u202A\\u202E\\u2066\\u2069\\u200E\\u061C";
+            << QStringLiteral("\u2028\u2029\u202a\u202e\u2066\u2069\u200e\u061c") << QString(8, QChar(0xFFFD))
+            << QString(8, QChar(0xFFFD)) << "\\u2028\\u2029\\u202A\\u202E\\u2066\\u2069\\u200E\\u061C";
         QTest::newRow("lone surrogates") << "a" + QString(QChar(0xD800)) + "b" + QString(QChar(0xDC00))
                                          << "a" + fffd + "b" + fffd << "a" + fffd + "b" + fffd << "a\\uD800b\\uDC00";
-        QTest::newRow("a zero") << QString(QChar(0)) + "x" << fffd + "x" << fffd + "x" << "\\x00x";
+        QTest::newRow("a zero") << QString(QChar(0)) + "x" << fffd + "x" << fffd + "x"
+                                << "\\x00x";
     }
     void printable()
     {
