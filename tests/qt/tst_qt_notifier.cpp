@@ -4,6 +4,7 @@
 // without a service or a bus: the app runs on and says so once an outage.
 #include <QtTest>
 
+#include "alerts/Alerts.h"
 #include "qt/services/QtDbusNotifier.h"
 #include "support/FakeNotificationService.h"
 #include "support/PrivateBus.h"
@@ -164,6 +165,46 @@ private slots:
         notifier.notify(title.toStdU16String(), bodyOf(parts), "SERVERSTATUSPANEL");
         QTRY_COMPARE(service_->calls.size(), 1);
         QCOMPARE(service_->calls[0].summary, summary);
+        QCOMPARE(service_->calls[0].body, body);
+        QVERIFY(settled(notifier));
+        QVERIFY(log.lines.isEmpty());
+    }
+
+    // The outage alert as the logic makes it, about an address that a correct verdict
+    // stored, through the real notifier: a service that reads markup gets neither a link
+    // nor an image, one that does not gets the address as it is.
+    void anOutageAlertAboutAHostileAddress_data()
+    {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("markup") << markupService
+                                << "&lt;a href=&quot;https://203.0.113.9/&quot;&gt;y&lt;/a&gt;&lt;img "
+                                   "src=&quot;file:///x&quot;/&gt;&amp;amp; went offline at 03:04:07 UTC.";
+        QTest::newRow("plain") << plainService
+                               << "<a href=\"https://203.0.113.9/\">y</a><img src=\"file:///x\"/>&amp; went offline at "
+                                  "03:04:07 UTC.";
+    }
+    void anOutageAlertAboutAHostileAddress()
+    {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        service_->capabilities = capabilities;
+        QVERIFY(service_->start());
+        Lines log;
+        QtDbusNotifier notifier(log, bus_->address());
+        MemorySettingsStore store;
+        Alerts alerts(notifier, store);
+        using namespace std::chrono;
+        RefreshResult refresh;
+        refresh.address = u"<a href=\"https://203.0.113.9/\">y</a><img src=\"file:///x\"/>&amp;";
+        refresh.online = true;
+        refresh.completedAt = sys_days(year(2024) / 5 / 1) + hours(3) + minutes(4) + seconds(2);
+        alerts.refreshCompleted(refresh);
+        refresh.online = false;
+        refresh.completedAt += seconds(5);
+        alerts.refreshCompleted(refresh);
+        QTRY_COMPARE(service_->calls.size(), 1);
+        QCOMPARE(service_->calls[0].summary, QStringLiteral("Server offline"));
         QCOMPARE(service_->calls[0].body, body);
         QVERIFY(settled(notifier));
         QVERIFY(log.lines.isEmpty());
