@@ -68,21 +68,29 @@ private slots:
     {
         TestHttpsServer server(ca_->serverConfiguration());
         QVERIFY(server.listenOn());
-        server.setHandler([](const HttpRequest&) { return HttpReply::text("{\"ok\":1}", "application/json"); });
+        server.setHandler([](const HttpRequest&) {
+            HttpReply reply = HttpReply::text("{\"ok\":1}", "application/json");
+            reply.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("session=1; Path=/; Secure"));
+            return reply;
+        });
         QtHttpClient client(ca_->caPem());
 
-        const auto text = fetch(client.get(server.url("/server/1.2.3.4:25565/full/json").toStdString()));
-        QVERIFY(text);
-        QCOMPARE(q(*text), QStringLiteral("{\"ok\":1}"));
-        QCOMPARE(server.requests.size(), 1);
-        const HttpRequest& r = server.requests[0];
-        QCOMPARE(r.method, QByteArray("GET"));
-        QCOMPARE(r.target, QByteArray("/server/1.2.3.4:25565/full/json"));
-        QVERIFY(r.body.isEmpty());
-        // Only what the HTTP library itself sends: no cookies, no headers of the app's own.
-        const QSet<QByteArray> library{"host", "connection", "accept-encoding", "accept-language", "user-agent"};
-        for (const QByteArray& name : r.headerNames())
-            QVERIFY2(library.contains(name), name.constData());
+        // Twice: a cookie the first reply sets is not sent back with the second request.
+        for (int i = 0; i < 2; ++i) {
+            const auto text = fetch(client.get(server.url("/server/1.2.3.4:25565/full/json").toStdString()));
+            QVERIFY(text);
+            QCOMPARE(q(*text), QStringLiteral("{\"ok\":1}"));
+        }
+        QCOMPARE(server.requests.size(), 2);
+        for (const HttpRequest& r : server.requests) {
+            QCOMPARE(r.method, QByteArray("GET"));
+            QCOMPARE(r.target, QByteArray("/server/1.2.3.4:25565/full/json"));
+            QVERIFY(r.body.isEmpty());
+            // Only what the HTTP library itself sends: no cookies, no headers of the app's own.
+            const QSet<QByteArray> library{"host", "connection", "accept-encoding", "accept-language", "user-agent"};
+            for (const QByteArray& name : r.headerNames())
+                QVERIFY2(library.contains(name), name.constData());
+        }
     }
 
     void postSendsTheFormExactly()
