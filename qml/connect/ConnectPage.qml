@@ -10,7 +10,60 @@ Item {
     readonly property bool compact: height < 720
     readonly property string hint: qsTr("Enter your server's address and its Brimwall password.")
 
-    Component.onCompleted: form.focusAddress()
+    // What the on-screen keyboard covers of the page, up from its bottom. The phone's
+    // input method says where its keyboard lies, in the window's coordinates; one that
+    // shrinks the window instead covers nothing, and the page is only shorter.
+    readonly property real keyboardCover: {
+        if (!Qt.inputMethod.visible)
+            return 0
+        const board = Qt.inputMethod.keyboardRectangle
+        if (board.height <= 0)
+            return 0
+        return Math.max(0, Math.min(root.height, root.height - root.mapFromItem(null, 0, board.y).y))
+    }
+
+    // The field being typed in and the Connect button under it go above the keyboard, by
+    // the least scroll that shows both, with the field's heading where it fits too, or the
+    // field alone at the top where both do not fit: as the keyboard comes or changes, and
+    // as the focus moves to a field while it is up.
+    function reveal() {
+        const field = form.typingField
+        if (!field)
+            return
+        const topOf = item => item.mapToItem(flick.contentItem, 0, 0).y
+        const bottom = topOf(form.submit) + form.submit.height + 12
+        let top = topOf(form.typingHeading) - 8
+        if (bottom - top > flick.height)
+            top = topOf(field) - 12
+        let y = flick.contentY
+        if (bottom - top > flick.height || top < y)
+            y = top
+        else if (bottom > y + flick.height)
+            y = bottom - flick.height
+        flick.contentY = Math.round(Math.max(0, Math.min(flick.contentHeight - flick.height, y)))
+    }
+    // The view's height when last laid out: only a shorter view can hide what is typed in.
+    property real seenHeight: 0
+    // Once the view got shorter: under the keyboard, as above; else (a keyboard that shrank
+    // the window, the phone turned) only if the field being typed in went out of sight.
+    // Once it got taller, it stays within its content.
+    function afterResize() {
+        const shorter = flick.height < root.seenHeight
+        root.seenHeight = flick.height
+        const field = form.typingField
+        if (!shorter) {
+            flick.contentY = Math.max(0, Math.min(flick.contentY, flick.contentHeight - flick.height))
+        } else if (field) {
+            const top = field.mapToItem(flick, 0, 0).y
+            if (root.keyboardCover > 0 || top < 0 || top + field.height > flick.height)
+                root.reveal()
+        }
+    }
+
+    Component.onCompleted: {
+        root.seenHeight = flick.height
+        form.focusAddress()
+    }
 
     // ---- background -------------------------------------------------------------------
     Rectangle {
@@ -34,9 +87,15 @@ Item {
     Flickable {
         id: flick
         anchors.fill: parent
+        anchors.bottomMargin: root.keyboardCover
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 2 * column.y)
         boundsBehavior: Flickable.StopAtBounds
+        // Once laid out anew: the column centres itself in the new height first.
+        // qmllint disable type
+        // (Qt.callLater is a method, whatever the tool makes of its type)
+        onHeightChanged: Qt.callLater(root.afterResize)
+        // qmllint enable type
         BwScrollIndicator { flickable: flick }
 
         // Stacked by hand rather than by a layout, whose plugin and engine would cost the
@@ -90,6 +149,9 @@ Item {
                 width: parent.width
                 height: Math.ceil(implicitHeight)
                 hint: root.hint
+                // qmllint disable type
+                onTypingFieldChanged: if (root.keyboardCover > 0) Qt.callLater(root.reveal)
+                // qmllint enable type
             }
 
             Row {

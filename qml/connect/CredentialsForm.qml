@@ -7,6 +7,12 @@ Rectangle {
     id: card
     required property string hint
 
+    // The field being typed in, if any, its heading, and the button that sends what was
+    // typed: what the page keeps above the on-screen keyboard.
+    readonly property Item typingField: ipField.activeFocus ? ipField : passwordField.activeFocus ? passwordField : null
+    readonly property Item typingHeading: ipField.activeFocus ? addressHead : passwordField.activeFocus ? passwordHead : null
+    readonly property Item submit: submitButton
+
     function focusAddress() { ipField.forceActiveFocus() }
 
     implicitHeight: form.implicitHeight + 40
@@ -40,6 +46,9 @@ Rectangle {
             width: parent.width
             iconName: "pin"
             placeholderText: "IP:PORT"
+            // Digits, "." and ":" first (a keyboard's numbers-and-symbols view), Latin
+            // letters only, nothing guessed or capitalised: an address is no word.
+            inputMethodHints: Qt.ImhPreferNumbers + Qt.ImhLatinOnly + Qt.ImhNoPredictiveText + Qt.ImhNoAutoUppercase
             focus: true
             activeFocusOnTab: true
             KeyNavigation.tab: passwordField
@@ -84,7 +93,9 @@ Rectangle {
             placeholderText: qsTr("Password")
             echoMode: TextInput.Password
             passwordCharacter: "\u2022"
-            inputMethodHints: Qt.ImhSensitiveData + Qt.ImhNoPredictiveText + Qt.ImhNoAutoUppercase // + as |: see BwTextField
+            // Hidden for the keyboard even while the eye shows it on screen: no key preview,
+            // nothing learnt, guessed or capitalised. (+ as |: see BwTextField)
+            inputMethodHints: Qt.ImhHiddenText + Qt.ImhSensitiveData + Qt.ImhNoPredictiveText + Qt.ImhNoAutoUppercase
             activeFocusOnTab: true
             KeyNavigation.tab: submitButton
             KeyNavigation.backtab: ipField

@@ -1,19 +1,15 @@
 #pragma once
 // The history in one SQLite file (write-ahead log, synchronous=NORMAL: a power loss costs
-// at most the last writes, a killed process nothing). Each sample goes into the raw table
-// and into its minute's aggregate (min, max, last of every figure) in one transaction, so
-// the aggregates are always current; the same transaction keeps the aggregates of the
-// wider buckets of history::keptBucketWidths when it leaves one behind. Raw samples are
-// pruned after history::rawRetention, the aggregates and the ended attacks after
-// history::aggregateRetention; that upkeep runs at most once a minute of sample time,
-// after the write of a sample, in one short transaction that deletes a bounded slice.
+// at most the last writes, a killed process nothing), written by HistoryWriter (samples
+// with their aggregates, attacks, pruning) and read by HistoryReader (samples, attacks,
+// series, whole buckets remembered between reads) on one connection; the tables are
+// HistorySchema's. Raw samples are pruned after history::rawRetention, the aggregates and
+// the ended attacks after history::aggregateRetention.
 //
 // The log is copied into the file by a thread of the store's own (sqlite::Checkpointer),
 // not by the thread that writes, but for writes back to back (a seeding tool's, a
-// benchmark's), which make it catch up. series() keeps the whole buckets it read in memory,
-// so that the next call over a range moved on reads only the buckets at its two ends;
-// every write and every pruning forgets what it changed. The store assumes it is the
-// only writer of its file while it has it open.
+// benchmark's), which make it catch up. The store assumes it is the only writer of its
+// file while it has it open.
 //
 // A file that cannot be opened or is damaged is renamed to "<path>.corrupt-<UTC time>"
 // (its write-ahead log likewise) and a new one is started; when even that fails, the
@@ -26,9 +22,7 @@
 #include "device/Facilities.h"
 #include "device/HistoryStore.h"
 
-#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,52 +94,14 @@ private:
     void failed(const char* what, const std::exception& error);
     // Runs a read; its failure becomes a HistoryError.
     template <class F> auto answer(F&& read) -> decltype(read());
-    struct ServerState {
-        std::int64_t id = 0;
-        bool primed = false;
-        // Per metric: the latest raw sample and the latest minute that had a value.
-        std::array<std::optional<std::int64_t>, 10> lastValueAt;
-        std::array<std::optional<std::int64_t>, 10> lastValueMinute;
-        // The latest minute of all: the kept buckets are those before its bucket.
-        std::optional<std::int64_t> newestMinute;
-    };
-    ServerState* server(TextView address, bool create);
-    std::optional<std::int64_t> serverId(TextView address, bool create);
-    void prime(ServerState& state, std::int64_t nowMs);
-    void prune(std::int64_t nowMs);
-    void migrate(Connection& c);
     void endOfWrite();
     void flushBatch();
-
-    // The whole buckets [lo, hi) of one series, as series() last read them.
-    struct Remembered {
-        std::int64_t server = 0;
-        Metric metric = Metric::online;
-        bool raw = false;
-        std::int64_t width = 0;
-        std::int64_t lo = 0;
-        std::int64_t hi = 0;
-        std::vector<SeriesPoint> points;
-        std::uint64_t used = 0;
-    };
-    std::vector<SeriesPoint> points(Connection& c, std::int64_t server, Metric metric, bool raw, std::int64_t width,
-        std::int64_t from, std::int64_t to, std::optional<std::int64_t> oldestMinute);
-    void remember(std::int64_t server, Metric metric, bool raw, std::int64_t width, std::int64_t lo, std::int64_t hi,
-        const std::vector<SeriesPoint>& points);
-    // A sample of this time changed the buckets from its own on.
-    void forgetFrom(std::int64_t server, std::int64_t sampleMs);
-    // Pruning left these oldest rows: the buckets before them may have changed.
-    void forgetBefore(std::int64_t server, bool raw, std::optional<std::int64_t> oldestMs);
 
     std::string path_;
     DebugLog& log_;
     Clock& clock_;
     const int checkpointPages_;
     std::unique_ptr<Connection> connection_;
-    std::map<Text, ServerState> servers_;
-    std::optional<std::int64_t> lastUpkeepMs_;
-    std::vector<Remembered> remembered_;
-    std::uint64_t uses_ = 0;
     bool batching_ = false;
     int batched_ = 0;
 };

@@ -1,12 +1,13 @@
 // The real screens under a phone's input: taps by touch, edge swipes that open and close the
-// side menu as the burger button does, pull to refresh on a panel, and the recent servers'
-// chips.
+// side menu as the burger button does, pull to refresh on a panel, the recent servers'
+// chips, and the on-screen keyboard (Qt's own, through the input method, as a phone's).
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QtTest>
 
+#include "input/OnScreenKeyboard.h"
 #include "qt/scene/QmlBinder.h"
 #include "support/PhoneStage.h"
 
@@ -25,6 +26,20 @@ QPoint at(QQuickWindow* window, qreal x, qreal y)
 {
     return QPoint(int(window->width() * x), int(window->height() * y));
 }
+
+// What the focused item asks of the input method, as the platform's input context reads it.
+Qt::InputMethodHints hintsOfFocus()
+{
+    QObject* focus = QGuiApplication::focusObject();
+    if (!focus)
+        return {};
+    QInputMethodQueryEvent query(Qt::ImHints);
+    QCoreApplication::sendEvent(focus, &query);
+    return Qt::InputMethodHints(query.value(Qt::ImHints).toInt());
+}
+
+// An item's rectangle in the window.
+QRectF inWindow(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
 } // namespace
 
@@ -95,6 +110,139 @@ private slots:
         QTRY_COMPARE(phone.http->count(), std::size_t(1));
         QVERIFY2(phone.http->last().body.find("ip=198.51.100.20%3a19132&") != std::string::npos,
             phone.http->last().body.c_str());
+    }
+
+    // What each field asks of the phone's keyboard: the address a layout of digits, "."
+    // and ":" with nothing guessed; the password hidden and sensitive, shown on screen or not.
+    void theFieldsAskTheKeyboardForTheirLayout_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("revealed"); // the password shown by its eye
+        QTest::addColumn<Qt::InputMethodHints>("wanted");
+        QTest::addColumn<Qt::InputMethodHints>("unwanted");
+        const Qt::InputMethodHints noGuess = Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+        const Qt::InputMethodHints secret = Qt::ImhHiddenText | Qt::ImhSensitiveData;
+        const Qt::InputMethodHints numbers = Qt::ImhPreferNumbers | Qt::ImhLatinOnly;
+        // None of the layouts of one kind alone: ":" is in none of them.
+        const Qt::InputMethodHints onlySome = Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly
+            | Qt::ImhDialableCharactersOnly | Qt::ImhEmailCharactersOnly | Qt::ImhUrlCharactersOnly;
+        QTest::newRow("address") << "ipinput" << false << (noGuess | numbers) << (secret | onlySome);
+        QTest::newRow("password") << "input" << false << (noGuess | secret) << numbers;
+        QTest::newRow("password, shown") << "input" << true << (noGuess | secret) << numbers;
+    }
+    void theFieldsAskTheKeyboardForTheirLayout()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, revealed);
+        QFETCH(Qt::InputMethodHints, wanted);
+        QFETCH(Qt::InputMethodHints, unwanted);
+        Phone phone;
+        QVERIFY(phone.open("Connect", false));
+        QQuickWindow* window = phone.window();
+        QQuickItem* input = phone.item(qPrintable(field));
+        QVERIFY(input);
+        touchTapItem(window, input);
+        QTRY_VERIFY(input->hasActiveFocus());
+        if (revealed) {
+            QQuickItem* eye = nullptr;
+            for (QQuickItem* item : input->parentItem()->findChildren<QQuickItem*>())
+                if (item->property("revealed").isValid())
+                    eye = item;
+            QVERIFY(eye);
+            touchTapItem(window, eye);
+            QTRY_COMPARE(input->property("echoMode").toInt(), 0 /* TextInput.Normal */);
+            touchTapItem(window, input);
+        }
+        QTRY_COMPARE(QGuiApplication::focusObject(), input);
+        const Qt::InputMethodHints hints = hintsOfFocus();
+        QVERIFY2((hints & wanted) == wanted, qPrintable(QString::number(hints.toInt(), 16)));
+        QVERIFY2(!(hints & unwanted), qPrintable(QString::number(hints.toInt(), 16)));
+    }
+
+    // With the keyboard up over the bottom of the screen, the field tapped and the Connect
+    // button lie above it, or, where both do not fit (a phone on its side), the field. The
+    // address is typed on the keyboard's own keys, the password too, and Connect sends them.
+    void theKeyboardLeavesTheFieldAndConnectInSight_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("connectInSight");
+        QTest::newRow("small phone") << QSize(320, 560) << true;
+        QTest::newRow("phone") << QSize(390, 844) << true;
+        QTest::newRow("on its side") << QSize(844, 390) << false;
+    }
+    void theKeyboardLeavesTheFieldAndConnectInSight()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, connectInSight);
+        Phone phone;
+        QVERIFY(phone.open("Connect", false, {"203.0.113.7:25565", "198.51.100.20:19132", "192.0.2.1:25566"}));
+        QQuickWindow* w = phone.window();
+        w->resize(window);
+        QTRY_COMPARE(phone.app->host->currentItem()->size(), QSizeF(window));
+        QString error;
+        QQuickItem* keyboard = onScreenKeyboard(w, &error);
+        QVERIFY2(keyboard, qPrintable(error));
+        QQuickItem* connect = phone.button({"OnClickRedeem"});
+        QVERIFY(connect);
+
+        // Up from the field tapped: what lies between 0 and the keyboard's top is in sight.
+        qreal keyboardTop = w->height();
+        const auto inSight = [&](const QQuickItem* item) {
+            const QRectF r = inWindow(item);
+            return r.top() >= 0 && r.bottom() <= keyboardTop;
+        };
+        const auto where = [&](const QQuickItem* item) {
+            return QStringLiteral("%1 at %2..%3, the keyboard from %4")
+                .arg(item->objectName().isEmpty() ? QStringLiteral("Connect") : item->objectName())
+                .arg(inWindow(item).top())
+                .arg(inWindow(item).bottom())
+                .arg(keyboardTop);
+        };
+        // As a person scrolls what is under the keyboard up into the strip above it, by the
+        // margin beside the form (a press on Connect would take the focus, and the keyboard).
+        const auto scrollToSight = [&](const QQuickItem* item) {
+            for (int i = 0; i < 20 && !inSight(item); ++i) {
+                const int x = 10;
+                const int from = int(keyboardTop * 0.8), to = int(keyboardTop * 0.2);
+                const bool up = inWindow(item).bottom() > keyboardTop;
+                drag(w, Pointer::touch, QPoint(x, up ? from : to), QPoint(x, up ? to : from));
+                QVERIFY(waitUntilSettled(w, item));
+            }
+            QVERIFY2(inSight(item), qPrintable(where(item)));
+        };
+        const auto typeInto = [&](const char* name, const QString& text) {
+            QQuickItem* input = phone.item(name);
+            QVERIFY(input);
+            scrollToSight(input);
+            touchTapItem(w, input);
+            QTRY_VERIFY(input->hasActiveFocus());
+            QVERIFY(waitForKeyboard(keyboard, true));
+            keyboardTop = keyboard->y();
+            QCOMPARE(QGuiApplication::inputMethod()->keyboardRectangle().top(), keyboardTop);
+            QTRY_VERIFY2(inSight(input), qPrintable(where(input)));
+            if (connectInSight)
+                QTRY_VERIFY2(inSight(connect), qPrintable(where(connect)));
+            QVERIFY(waitUntilSettled(w, input));
+            shoot(w, QStringLiteral("connect-keyboard-%1x%2-%3").arg(window.width()).arg(window.height()).arg(name));
+            for (const QChar c : text) {
+                QQuickItem* key = nullptr;
+                QVERIFY2(QTest::qWaitFor([&] { return (key = keyboardKey(keyboard, QString(c))); }),
+                    qPrintable(QStringLiteral("no key for %1").arg(c)));
+                touchTapItem(w, key);
+            }
+            QTRY_COMPARE(input->property("text").toString(), text);
+            QVERIFY(inSight(input));
+        };
+
+        // Before the keyboard, Connect lies low on the screen or beyond it.
+        QVERIFY2(inWindow(connect).bottom() > w->height() * 0.6, qPrintable(where(connect)));
+        typeInto("ipinput", QStringLiteral("10.0.0.7:25565"));
+        typeInto("input", QStringLiteral("secret"));
+        scrollToSight(connect);
+        touchTapItem(w, connect);
+        QTRY_COMPARE(phone.http->count(), std::size_t(1));
+        QVERIFY2(
+            phone.http->last().body.find("ip=10.0.0.7%3a25565&") != std::string::npos, phone.http->last().body.c_str());
     }
 
     // ---- the dashboard ---------------------------------------------------------------------
@@ -364,5 +512,12 @@ Item {
     }
 };
 
-QTEST_MAIN(TestQtPhone)
+int main(int argc, char* argv[])
+{
+    useOnScreenKeyboard(); // the input method is chosen as the application starts
+    QGuiApplication app(argc, argv);
+    TestQtPhone test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_qt_phone.moc"

@@ -2,12 +2,13 @@
 // QT_SCALE_FACTOR=2, at 390 x 844: what a person reads or presses lies within the window
 // (content that scrolls, within its page's width), no text is cut off or elided with the
 // figures of a real server, every button is at least 44 x 44 and every icon is drawn.
-// Each screen is saved as a PNG.
+// The connection screen also with the on-screen keyboard up. Each screen is saved as a PNG.
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QtTest>
 
+#include "input/OnScreenKeyboard.h"
 #include "support/PhoneStage.h"
 
 #include <algorithm>
@@ -241,6 +242,7 @@ private slots:
         QTest::newRow("message") << "message";
         QTest::newRow("address help") << "ipportpanel";
         QTest::newRow("password help") << "passwordpanel";
+        QTest::newRow("keyboard") << "keyboard";
     }
     void connectionScreen()
     {
@@ -257,12 +259,22 @@ private slots:
             typeText(window, QStringLiteral("a password long enough to fill the field"));
             press(window, phone.button({"OnClickRedeem"}));
             QTRY_COMPARE(phone.app->text("StatusText"), QStringLiteral("The IP you introduced has incorrect format!"));
+        } else if (shown == "keyboard") {
+            QString error;
+            QQuickItem* keyboard = onScreenKeyboard(window, &error);
+            QVERIFY2(keyboard, qPrintable(error));
+            press(window, phone.item("input"));
+            typeText(window, QStringLiteral("a password long enough to fill the field"));
+            press(window, phone.item("ipinput"));
+            QVERIFY(waitForKeyboard(keyboard, true));
         } else if (shown != "form") {
             QQuickItem* help = phone.button({shown == "ipportpanel" ? "OnClickIpPortHelp" : "OnClickPasswordHelp"});
             press(window, help);
             QTRY_VERIFY(phone.item(shown.toLatin1().constData())->isVisible());
         }
-        const char* settles = shown == "message" ? "StatusText" : shown == "form" ? "ipinput" : nullptr;
+        const char* settles = shown == "message"     ? "StatusText"
+            : shown == "form" || shown == "keyboard" ? "ipinput"
+                                                     : nullptr;
         QVERIFY(waitUntilShown(window, settles ? phone.item(settles) : phone.item(shown.toLatin1().constData())));
         QTest::qWait(400); // transitions settle
         const QStringList found = problems(phone.app->host->currentItem(), window);
@@ -323,5 +335,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQtSizes)
+int main(int argc, char* argv[])
+{
+    useOnScreenKeyboard(); // the input method is chosen as the application starts
+    QGuiApplication app(argc, argv);
+    TestQtSizes test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_qt_sizes.moc"

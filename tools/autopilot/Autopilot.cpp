@@ -1,6 +1,7 @@
 #include "Autopilot.h"
 
 #include "dashboard/Panels.h"
+#include "input/OnScreenKeyboard.h"
 #include "input/QuickInput.h"
 #include "protocol/Records.h"
 #include "qt/scene/QmlDeferredPart.h"
@@ -95,6 +96,12 @@ void Autopilot::run(const QString& password)
                           .arg(shell_.store().fileName()));
 
     fillInConnectionScreen(password);
+    if (keyboard_) {
+        // Put away as the phone's Back key does, for the screen as it is sent.
+        QGuiApplication::inputMethod()->hide();
+        waitFor([this] { return !QGuiApplication::inputMethod()->isVisible(); },
+            QStringLiteral("the on-screen keyboard to go"));
+    }
     if (!options_.screenshotDir.isEmpty())
         shoot(QStringLiteral("01-connect"));
     pressConnect();
@@ -149,11 +156,19 @@ void Autopilot::waitForFirstScreen()
 
 void Autopilot::fillInConnectionScreen(const QString& password)
 {
+    if (options_.onScreenKeyboard) {
+        QString error;
+        keyboard_ = onScreenKeyboard(shell_.window(), &error);
+        if (!keyboard_)
+            throw Failure(QStringLiteral("no on-screen keyboard: %1").arg(error));
+    }
     const struct {
         const char* field;
         const QString& value;
         const char* what;
-    } fields[] = {{"ipinput", options_.address, "the address field"}, {"input", password, "the password field"}};
+        bool onTheKeys; // the password is typed on a hardware keyboard: its keys are never seen
+    } fields[]
+        = {{"ipinput", options_.address, "the address field", true}, {"input", password, "the password field", false}};
     for (const auto& f : fields) {
         QQuickItem* input = item(f.field);
         if (!input)
@@ -161,14 +176,33 @@ void Autopilot::fillInConnectionScreen(const QString& password)
         clickItem(shell_.window(), input);
         waitFor([input] { return input->hasActiveFocus(); },
             QStringLiteral("%1 to take the focus").arg(QLatin1String(f.what)));
-        typeText(shell_.window(), f.value);
+        if (keyboard_ && f.onTheKeys)
+            typeOnTheKeyboard(input, f.value);
+        else
+            typeText(shell_.window(), f.value);
         // The contents are compared, never shown: one of them is the password.
         waitFor([&] { return input->property("text").toString() == f.value; },
             QStringLiteral("%1 to hold what was typed").arg(QLatin1String(f.what)));
+        if (keyboard_ && f.onTheKeys)
+            shoot(QStringLiteral("01-connect-keyboard"));
     }
     const QString shown = item("input")->property("displayText").toString();
     if (shown.size() != password.size() || (!password.isEmpty() && shown.contains(password)))
         throw Failure(QStringLiteral("the password field does not mask what was typed"));
+}
+
+// Key by key on the on-screen keyboard, once it is up and the field lies above it.
+void Autopilot::typeOnTheKeyboard(QQuickItem* input, const QString& text)
+{
+    waitFor([this] { return keyboardAtRest(keyboard_); }, QStringLiteral("the on-screen keyboard"));
+    waitFor([&] { return input->mapToScene(QPointF(0, input->height())).y() <= keyboard_->y(); },
+        QStringLiteral("the field to move above the on-screen keyboard"));
+    for (const QChar c : text) {
+        QQuickItem* key = nullptr;
+        waitFor([&] { return (key = keyboardKey(keyboard_, QString(c))); },
+            QStringLiteral("a key for '%1' on the on-screen keyboard").arg(c));
+        clickItem(shell_.window(), key);
+    }
 }
 
 void Autopilot::pressConnect() { press({QStringLiteral("OnClickRedeem")}, QStringLiteral("the Connect button")); }

@@ -34,6 +34,10 @@ struct Options {
     // the game server and the stand-in: "stop game-server", "start game-server",
     // "stop standin", "start standin", one line each.
     bool shootStates = false;
+    // The connection screen typed on Qt's on-screen keyboard, laid over the window's bottom
+    // as a phone's (useOnScreenKeyboard() must have run before the application object),
+    // and saved with the keyboard up.
+    bool onScreenKeyboard = false;
     QString address;
     QString screenshotDir; // empty: no screenshots
     int timeoutSeconds = 60;
@@ -50,6 +54,7 @@ private:
     void waitFor(const std::function<bool()>& done, const QString& what, const std::function<QString()>& state = {});
     void waitForFirstScreen();
     void fillInConnectionScreen(const QString& password);
+    void typeOnTheKeyboard(QQuickItem* input, const QString& text);
     void pressConnect();
     void waitForFigures();
     void openMenu();
@@ -77,6 +82,7 @@ private:
     QDeadlineTimer deadline_;
     QElapsedTimer clock_;
     QStringList saved_;
+    QQuickItem* keyboard_ = nullptr;
 };
 
 } // namespace brimwall::autopilot

@@ -1,12 +1,13 @@
 // brimwall-autopilot: runs the real app offscreen and drives it with real input.
 //
 //   brimwall-autopilot --address IP:PORT --screenshots DIR [--timeout S] [--app-log FILE]
-//                      [--connect-only | --expect-dashboard | --shoot-states]
+//                      [--connect-only | --expect-dashboard | --shoot-states] [--keyboard]
 //
 // The password is read from stdin (one line), never from the command line.
 // Exit status: 0 the dashboard showed the figures (or, with --expect-dashboard, came up
 // without typing); 1 it did not, with the reason on stderr; 2 bad usage.
 #include "Autopilot.h"
+#include "input/OnScreenKeyboard.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -15,9 +16,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 using namespace brimwall;
 using namespace brimwall::autopilot;
@@ -72,6 +75,10 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     AppShell::prepareProcess();
+    // The input method is chosen as the application object is made, before the options are read.
+    const bool keyboard = std::find(argv + 1, argv + argc, std::string_view("--keyboard")) != argv + argc;
+    if (keyboard)
+        brimwall::input::useOnScreenKeyboard();
     QGuiApplication app(argc, argv);
 
     QCommandLineParser parser;
@@ -96,7 +103,11 @@ int main(int argc, char* argv[])
         QStringLiteral("After the panels, save the alert settings, the disconnect question and the freshness "
                        "states: prints 'stop game-server', 'start game-server', 'stop standin' and 'start standin' "
                        "lines for whoever runs it to act on, and waits for the screen to follow each."));
-    parser.addOptions({address, screenshots, timeout, log, connectOnly, expectDashboard, shootStates});
+    const QCommandLineOption onScreenKeyboard(QStringLiteral("keyboard"),
+        QStringLiteral("Type the address on Qt's on-screen keyboard over the window's bottom, as on a phone, "
+                       "and save the connection screen with it up (01-connect-keyboard)."));
+    parser.addOptions(
+        {address, screenshots, timeout, log, connectOnly, expectDashboard, shootStates, onScreenKeyboard});
     if (!parser.parse(QGuiApplication::arguments()))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -115,6 +126,9 @@ int main(int argc, char* argv[])
     if (parser.isSet(shootStates) && options.mode != Mode::full)
         return usage(QStringLiteral("--shoot-states goes with the full run only"));
     options.shootStates = parser.isSet(shootStates);
+    options.onScreenKeyboard = parser.isSet(onScreenKeyboard);
+    if (options.onScreenKeyboard && options.mode == Mode::expectDashboard)
+        return usage(QStringLiteral("--keyboard needs a connection screen to type on"));
     options.address = parser.value(address);
     options.screenshotDir = parser.value(screenshots);
     bool number = false;
