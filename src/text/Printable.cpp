@@ -20,17 +20,33 @@ bool misleads(UChar32 c)
         || u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL);
 }
 
-// Calls `each(c, start, length)` for every code point of `text`; a lone surrogate comes as itself.
-template <class Each> void forEachCodePoint(TextView text, Each&& each)
+// Printable ASCII, the bulk of any reply, needs no look-up.
+bool plainAscii(char16_t unit) { return unit >= 0x20 && unit < 0x7F; }
+
+// `text` as it is but for each code point outside printable ASCII, which
+// `each(out, c, start, length)` appends in its stead (a lone surrogate comes as itself).
+template <class Each> Text rewritten(TextView text, Each&& each)
 {
+    std::size_t first = 0;
+    while (first < text.size() && plainAscii(text[first]))
+        ++first;
+    Text out(text.substr(0, first));
+    if (first == text.size())
+        return out;
+    out.reserve(text.size() + 8);
     const auto* units = reinterpret_cast<const UChar*>(text.data());
     const auto n = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < n;) {
+    for (auto i = static_cast<int32_t>(first); i < n;) {
+        if (plainAscii(text[std::size_t(i)])) {
+            out += text[std::size_t(i++)];
+            continue;
+        }
         const int32_t start = i;
         UChar32 c;
         U16_NEXT(units, i, n, c);
-        each(c, std::size_t(start), std::size_t(i - start));
+        each(out, c, std::size_t(start), std::size_t(i - start));
     }
+    return out;
 }
 
 void appendHex(Text& out, UChar32 value, int digits)
@@ -44,22 +60,17 @@ void appendHex(Text& out, UChar32 value, int digits)
 
 Text printable(TextView text, bool keepNewlines)
 {
-    Text out;
-    out.reserve(text.size());
-    forEachCodePoint(text, [&](UChar32 c, std::size_t start, std::size_t length) {
+    return rewritten(text, [&](Text& out, UChar32 c, std::size_t start, std::size_t length) {
         if (misleads(c) && !(keepNewlines && c == u'\n'))
             out += replacement;
         else
             out += text.substr(start, length);
     });
-    return out;
 }
 
 Text escapedForLog(TextView text)
 {
-    Text out;
-    out.reserve(text.size());
-    forEachCodePoint(text, [&](UChar32 c, std::size_t start, std::size_t length) {
+    return rewritten(text, [&](Text& out, UChar32 c, std::size_t start, std::size_t length) {
         if (c == u'\t' || !misleads(c)) {
             out += text.substr(start, length);
         } else if (c == u'\n') {
@@ -74,7 +85,6 @@ Text escapedForLog(TextView text)
             appendHex(out, c, 4);
         }
     });
-    return out;
 }
 
 Text shortenedMiddle(TextView text, std::size_t maxUnits)
