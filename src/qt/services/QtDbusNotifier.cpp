@@ -1,7 +1,9 @@
 #include "qt/services/QtDbusNotifier.h"
 
+#include "qt/services/AppLocations.h"
 #include "text/Printable.h"
 
+#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
@@ -164,9 +166,11 @@ void QtDbusNotifier::send(const Waiting& notification)
     QDBusMessage call = QDBusMessage::createMethodCall(
         peer_, QString::fromLatin1(path), QString::fromLatin1(interface), QStringLiteral("Notify"));
     // app_name, replaces_id, app_icon, summary, body, actions (key, label), hints, expire_timeout
-    call << QStringLiteral("Brimwall") << uint(0) << QString() << summaryText(notification.title)
+    // The icon and the "desktop-entry" hint name the app by its app id, as its desktop
+    // entry does, so that a phone's shell shows and groups the alert as the app's.
+    call << QStringLiteral("Brimwall") << uint(0) << AppLocations::appId() << summaryText(notification.title)
          << bodyText(notification.body, markup_) << QStringList{QStringLiteral("default"), QStringLiteral("Open")}
-         << QVariantMap() << int(-1);
+         << QVariantMap{{QStringLiteral("desktop-entry"), AppLocations::appId()}} << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call), this);
     ++pending_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
