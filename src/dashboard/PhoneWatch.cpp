@@ -57,10 +57,14 @@ void PhoneWatch::networkChanged(const NetworkStatus& status)
     if (status == network_)
         return;
     const bool wasCutOff = isCutOff(network_.state);
+    // On its way back NetworkManager says it is connecting (unknown) before it is up: the
+    // refresh asked for then mostly fails, and the one that counts is at its arrival.
+    const bool arrived = onTheWayBack_ && status.state == NetworkState::online;
+    onTheWayBack_ = status.state == NetworkState::unknown && (wasCutOff || onTheWayBack_);
     network_ = status;
     services_.log.write(logLine(status));
-    dashboard_.phoneChanged({PhoneChange::Kind::network, status, false, services_.clock.nowUtc(), {}});
-    if (wasCutOff && !isCutOff(status.state))
+    dashboard_.phoneChanged({PhoneChange::Kind::network, status, false, services_.clock.nowUtc(), {}, arrived});
+    if ((wasCutOff && !isCutOff(status.state)) || arrived)
         refreshAtOnce();
 }
 

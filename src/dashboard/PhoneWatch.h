@@ -2,7 +2,8 @@
 // The phone's own life beside the dashboard: its network and its sleep. It tells the
 // dashboard when the network goes or comes back, and when the phone slept, and asks for one
 // refresh at once when the phone comes back (as a pull does), beside the 5-second cycle,
-// which goes on as before.
+// which goes on as before. A network that comes back by way of "cannot tell" (NetworkManager
+// connecting) comes back once more when it is up.
 //
 // A sleep is told by the system where it says so (SleepWatch), and found in any case at
 // the start and the end of a refresh: the UTC clock moved far more than the monotonic one
@@ -66,6 +67,8 @@ private:
     ServerStatus& dashboard_;
     bool watching_ = false;
     NetworkStatus network_;
+    // Cut off, then unknown since: the network's return is not over until it is online.
+    bool onTheWayBack_ = false;
     // The last refresh start or end, or wake, that the phone was seen awake at.
     std::optional<Seen> lastSeen_;
     // What the system said before it suspended.

@@ -69,6 +69,34 @@ private slots:
             << QStringList{onlineSeen, "phone network none cut", "phone network online reaches", "failedOnPhone",
                    "failed"}
             << 3;
+        // NetworkManager's way back: connecting (unknown), then up; the return is its arrival.
+        QTest::newRow("back by way of connecting: a refresh at once when it is up")
+            << QStringList{"!online", "net=none", "net=unknown", "!noReply", "net=online", "!online"}
+            << QStringList{fresh("03:04:02"), noNetwork("03:04:03", "03:04:02", online0),
+                   checking("Network back at 03:04:04" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:04" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:05" + dot + "figures from 03:04:02 UTC", online0), fresh("03:04:07")}
+            << QStringList{onlineSeen, "phone network none cut", "phone network unknown reaches", "failedOnPhone",
+                   "phone network online reaches", onlineSeen}
+            << 3;
+        QTest::newRow("back by way of connecting: the first failure after it is up is the phone's")
+            << QStringList{"!online", "net=none", "net=unknown", "!noReply", "net=online", "!noReply", "noReply"}
+            << QStringList{fresh("03:04:02"), noNetwork("03:04:03", "03:04:02", online0),
+                   checking("Network back at 03:04:04" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:04" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:05" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:05" + dot + "figures from 03:04:02 UTC", online0),
+                   noAnswer("03:04:05", "03:04:02", online0)}
+            << QStringList{onlineSeen, "phone network none cut", "phone network unknown reaches", "failedOnPhone",
+                   "phone network online reaches", "failedOnPhone", "failed"}
+            << 4;
+        QTest::newRow("unknown, then online, with no cut-off before: as ever")
+            << QStringList{"!online", "net=online", "net=unknown", "net=online", "noReply"}
+            << QStringList{fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"),
+                   noAnswer("03:04:05", "03:04:02", online0)}
+            << QStringList{onlineSeen, "phone network online reaches", "phone network unknown reaches",
+                   "phone network online reaches", "failed"}
+            << 2;
         QTest::newRow("a refresh that completes while the phone says no network: the phone's word is wrong")
             << QStringList{"!online", "net=none", "online", "noReply"}
             << QStringList{fresh("03:04:02"), noNetwork("03:04:03", "03:04:02", online0), fresh("03:04:07"),
