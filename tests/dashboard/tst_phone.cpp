@@ -136,6 +136,28 @@ private slots:
                    checking("Woke at 03:14:05" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
                    fresh("03:14:07")}
             << QStringList{onlineSeen, "phone slept 600", "failedOnPhone", onlineSeen} << 3;
+        // On a wake the system's word and a refresh's end race: one sleep, however told.
+        QTest::newRow("the clocks find it first as a waiting refresh ends, the system's word after it")
+            << QStringList{"!online", "tick", "sys-sleep", "sleep=600", "!noReply", "sys-wake", "!online"}
+            << QStringList{fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"),
+                   checking("Woke at 03:14:06" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   checking("Woke at 03:14:06" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   fresh("03:14:08")}
+            << QStringList{onlineSeen, "phone slept 600", "failedOnPhone", onlineSeen} << 3;
+        QTest::newRow("the going to sleep read only on the wake: the sleep from the last moment seen awake")
+            << QStringList{"!online", "sleep=600", "sys-sleep", "sys-wake", "!online"}
+            << QStringList{fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"),
+                   checking("Woke at 03:14:03" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   fresh("03:14:05")}
+            << QStringList{onlineSeen, "phone slept 601", onlineSeen} << 2;
+        QTest::newRow("the clocks find it at a tick, the going to sleep and the wake read after it")
+            << QStringList{"!online", "sleep=600", "tick", "sys-sleep", "sys-wake", "!online"}
+            << QStringList{fresh("03:04:02"), fresh("03:04:02"),
+                   checking("Woke at 03:14:05" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   checking("Woke at 03:14:05" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   checking("Woke at 03:14:05" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   fresh("03:14:08")}
+            << QStringList{onlineSeen, "phone slept 603", onlineSeen} << 2;
         QTest::newRow("awake without a network: no network it is")
             << QStringList{"!online", "sys-sleep", "sleep=600", "net=none", "sys-wake", "!noReply"}
             << QStringList{fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"),
