@@ -5,11 +5,13 @@
 #include "app/StartupTrim.h"
 #include "qt/scene/QmlSceneHost.h"
 #include "qt/services/QtClock.h"
+#include "qt/services/QtConnectivity.h"
 #include "qt/services/QtDbusNotifier.h"
 #include "qt/services/QtDebugLog.h"
 #include "qt/services/QtHttpClient.h"
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
+#include "qt/services/QtSleepWatch.h"
 #include "qt/services/QtUiThread.h"
 #include "scenes/SceneCatalog.h"
 #include "storage/SqliteHistoryStore.h"
@@ -28,10 +30,12 @@ namespace brimwall {
 class AppShell {
 public:
     // What must be set before the QGuiApplication exists: the message pattern (the debug
-    // log's lines are the messages alone) and the Basic style (the same look everywhere).
+    // log's lines are the messages alone), the Basic style (the same look everywhere), the
+    // renderer and the window decorations (app/Renderer, app/WindowDecorations).
     static void prepareProcess();
 
-    // Needs the QGuiApplication, which it names "Brimwall" (organisation and application).
+    // Needs the QGuiApplication, which it names by the app id (shown as "Brimwall"); moves
+    // an earlier version's files to the app id's folders first (qt::AppLocations).
     // The scene that start() will be given is read ahead meanwhile.
     explicit AppShell(std::string_view firstScene = "Connect");
     ~AppShell();
@@ -53,7 +57,7 @@ public:
     qt::QmlSceneHost& scenes() { return *scenes_; }
     qt::QtSettingsStore& store() { return *store_; }
     qt::QtDbusNotifier& notifier() { return *notifier_; }
-    // <app data dir>/history.sqlite ($XDG_DATA_HOME/Brimwall/Brimwall/history.sqlite on Linux).
+    // qt::AppLocations::historyFile() ($XDG_DATA_HOME/<app id>/history.sqlite on Linux).
     static QString historyFile();
 
 private:
@@ -69,6 +73,9 @@ private:
     std::unique_ptr<qt::QtDbusNotifier> notifier_;
     // Outlives the history, whose reads come back through it.
     std::unique_ptr<qt::QtUiThread> ui_;
+    // On the system bus, from the dashboard's first frame on.
+    std::unique_ptr<qt::QtConnectivity> connectivity_;
+    std::unique_ptr<qt::QtSleepWatch> sleep_;
     std::unique_ptr<storage::SqliteHistoryStore> history_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     // Files read ahead on the engine's loader thread, until the first scene is on show.
