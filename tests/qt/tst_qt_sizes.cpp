@@ -186,7 +186,10 @@ class TestQtSizes : public QObject {
     {
         phone.window()->resize(size_);
         QTRY_COMPARE(phone.app->host->currentItem()->size(), QSizeF(size_));
-        QTest::qWait(50); // layouts polish before the next frame
+        // Layouts polish before the next frame.
+        QSignalSpy drawn(phone.window(), &QQuickWindow::frameSwapped);
+        phone.window()->update();
+        QVERIFY(drawn.wait());
     }
 
     // A person scrolls what they press into view first.
@@ -212,6 +215,18 @@ class TestQtSizes : public QObject {
     {
         return item && waitUntilSettled(window, item)
             && QTest::qWaitFor([item] { return effectiveOpacity(item) > 0.99; }, 5000);
+    }
+
+    // What is shown once the transitions that brought it (a page's fade, the keyboard
+    // rising) have ended: however long those take on a loaded machine, a fault that stays
+    // is reported with the screen as it then is.
+    static void checkLaidOut(Phone& phone, const QString& shot)
+    {
+        QStringList found;
+        (void)QTest::qWaitFor(
+            [&] { return (found = problems(phone.app->host->currentItem(), phone.window())).isEmpty(); }, 10000);
+        shoot(phone.window(), shot);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     static void openMenu(Phone& phone)
@@ -276,10 +291,7 @@ private slots:
             : shown == "form" || shown == "keyboard" ? "ipinput"
                                                      : nullptr;
         QVERIFY(waitUntilShown(window, settles ? phone.item(settles) : phone.item(shown.toLatin1().constData())));
-        QTest::qWait(400); // transitions settle
-        const QStringList found = problems(phone.app->host->currentItem(), window);
-        shoot(window, QStringLiteral("size-%1-connect-%2").arg(tag_, shown));
-        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        checkLaidOut(phone, QStringLiteral("size-%1-connect-%2").arg(tag_, shown));
     }
 
     void dashboard_data()
@@ -328,10 +340,7 @@ private slots:
             QVERIFY(waitUntilSettled(window, last));
         }
         QVERIFY(waitUntilShown(window, phone.item(handler.isEmpty() ? "HOMEPANEL" : panel.toLatin1().constData())));
-        QTest::qWait(400); // the page's own fade
-        const QStringList found = problems(phone.app->host->currentItem(), window);
-        shoot(window, QStringLiteral("size-%1-dashboard-%2").arg(tag_, panel.toLower()));
-        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        checkLaidOut(phone, QStringLiteral("size-%1-dashboard-%2").arg(tag_, panel.toLower()));
     }
 };
 
