@@ -9,6 +9,8 @@ Item {
     property var chart: null
     property color lineColor: Theme.accent
     property color spanColor: Theme.danger
+    // Worked out once for every span's delegate.
+    readonly property color spanFill: Qt.rgba(spanColor.r, spanColor.g, spanColor.b, 0.16)
     readonly property bool empty: !chart || chart.empty
 
 
@@ -37,7 +39,7 @@ Item {
                 width: Math.max(2, (to - from) * spark.width)
                 height: spark.height
                 radius: 2
-                color: Qt.rgba(spark.spanColor.r, spark.spanColor.g, spark.spanColor.b, 0.16)
+                color: spark.spanFill
             }
         }
     }

@@ -13,6 +13,11 @@ Rectangle {
     property string title: ""
     property color lineColor: Theme.accent
     property color spanColor: Theme.danger
+    // The spans' colours, worked out once for all of them: a range switch makes a delegate
+    // per attack, and each binding of its own is evaluated as it is made.
+    readonly property color spanFill: Qt.rgba(spanColor.r, spanColor.g, spanColor.b, 0.13)
+    readonly property color spanFillOngoing: Qt.rgba(spanColor.r, spanColor.g, spanColor.b, 0.22)
+    readonly property color spanEdge: Qt.rgba(spanColor.r, spanColor.g, spanColor.b, 0.7)
     property bool showRangeBar: true
     // The figures on show are not current (no answer, the phone cut off or just back): the
     // latest value is the last known one, not now's.
@@ -147,11 +152,11 @@ Rectangle {
                             x: from * plot.width
                             width: Math.max(2, (to - from) * plot.width)
                             height: plot.height
-                            color: Qt.rgba(card.spanColor.r, card.spanColor.g, card.spanColor.b, ongoing ? 0.22 : 0.13)
+                            color: ongoing ? card.spanFillOngoing : card.spanFill
                             Rectangle {
                                 width: parent.width
                                 height: 2
-                                color: Qt.rgba(card.spanColor.r, card.spanColor.g, card.spanColor.b, 0.7)
+                                color: card.spanEdge
                             }
                         }
                     }
