@@ -8,6 +8,8 @@ Item {
     id: root
 
     readonly property bool compact: height < 720
+    // A phone on its side: the logo and the title beside the form rather than over it.
+    readonly property bool sideways: width > height && height < 600
     readonly property string hint: qsTr("Enter your server's address and its Brimwall password.")
 
     // What the on-screen keyboard covers of the page, up from its bottom. The phone's
@@ -108,6 +110,32 @@ Item {
             // vertically centred when there is room, top-aligned with a margin otherwise
             y: Math.max(root.compact ? 20 : 36, (flick.height - implicitHeight) / 2)
             implicitHeight: secure.y + secure.height
+            // Beside the form, on its side: the brand's share of the width.
+            readonly property int brandWidth: Math.round(Math.min(300, (width - 32) * 0.4))
+            // The logo, the title and the tagline, as stacked below.
+            readonly property int brandHeight: logo.height + column.titleGap + title.height + 4 + tagline.height
+            readonly property int titleGap: root.compact ? 8 : 14
+
+            states: State {
+                name: "sideways"
+                when: root.sideways
+                PropertyChanges {
+                    target: column
+                    width: Math.min(flick.width - 48, 820)
+                    y: root.compact ? 16 : 36
+                    implicitHeight: Math.max(column.brandHeight, secure.y + secure.height)
+                }
+                // Centred in what the view shows of the page at its top.
+                PropertyChanges {
+                    target: logo
+                    x: Math.round((column.brandWidth - logo.width) / 2)
+                    y: Math.max(0, Math.round((Math.min(flick.height - 2 * column.y, secure.y + secure.height) - column.brandHeight) / 2))
+                }
+                PropertyChanges { target: title; x: Math.round((column.brandWidth - title.width) / 2) }
+                PropertyChanges { target: tagline; width: column.brandWidth }
+                PropertyChanges { target: form; x: column.brandWidth + 32; y: 0; width: column.width - column.brandWidth - 32 }
+                PropertyChanges { target: secure; x: form.x + Math.round((form.width - secure.width) / 2) }
+            }
 
             FloatingLogo {
                 id: logo
@@ -120,7 +148,7 @@ Item {
             Text {
                 id: title
                 x: Math.round((parent.width - width) / 2)
-                y: logo.y + logo.height + (root.compact ? 8 : 14)
+                y: logo.y + logo.height + column.titleGap
                 width: Math.ceil(implicitWidth)
                 height: Math.ceil(implicitHeight)
                 text: "Brimwall"

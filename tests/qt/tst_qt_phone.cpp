@@ -198,18 +198,8 @@ private slots:
                 .arg(inWindow(item).bottom())
                 .arg(keyboardTop);
         };
-        // As a person scrolls what is under the keyboard up into the strip above it, by the
-        // margin beside the form (a press on Connect would take the focus, and the keyboard).
-        const auto scrollToSight = [&](const QQuickItem* item) {
-            for (int i = 0; i < 20 && !inSight(item); ++i) {
-                const int x = 10;
-                const int from = int(keyboardTop * 0.8), to = int(keyboardTop * 0.2);
-                const bool up = inWindow(item).bottom() > keyboardTop;
-                drag(w, Pointer::touch, QPoint(x, up ? from : to), QPoint(x, up ? to : from));
-                QVERIFY(waitUntilSettled(w, item));
-            }
-            QVERIFY2(inSight(item), qPrintable(where(item)));
-        };
+        const auto scrollToSight
+            = [&](const QQuickItem* item) { QVERIFY2(dragIntoSight(w, item, keyboardTop), qPrintable(where(item))); };
         const auto typeInto = [&](const char* name, const QString& text) {
             QQuickItem* input = phone.item(name);
             QVERIFY(input);
@@ -247,13 +237,23 @@ private slots:
 
     // ---- the dashboard ---------------------------------------------------------------------
 
-    // The burger and the six menu buttons by touch.
+    // The burger and the six menu buttons by touch; on a phone on its side, the drawer
+    // scrolls to the buttons beyond the window's bottom.
+    void theMenuByTouch_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("upright") << QSize(390, 844);
+        QTest::newRow("on its side") << QSize(844, 390);
+    }
     void theMenuByTouch()
     {
+        QFETCH(QSize, size);
         Phone phone;
         QVERIFY(phone.open("MainMenu", true));
         phone.answerAll();
         QQuickWindow* window = phone.window();
+        window->resize(size);
+        QTRY_COMPARE(phone.app->host->currentItem()->size(), QSizeF(size));
         const QList<QPair<QString, QString>> buttons{{"OnClickServerStatusButton", "SERVERSTATUSPANEL"},
             {"OnClickAntiBotStatusButton", "ANTIBOTSTATUSPANEL"}, {"OnClickAttackLogsButton", "ATTACKLOGSPANEL"},
             {"OnClickGlobalStatsButton", "GLOBALSTATSPANEL"}, {"OnClickRankingButton", "RANKINGPANEL"},
@@ -268,6 +268,7 @@ private slots:
                 return (button = phone.button({handler, "OnClickAnyButton"}));
             }),
                 qPrintable(handler));
+            QVERIFY2(dragIntoSight(window, button), qPrintable(handler));
             QVERIFY(waitUntilSettled(window, button));
             touchTapItem(window, button);
             QTRY_VERIFY2(phone.item(panel.toLatin1().constData())->isVisible(), qPrintable(panel));
@@ -368,16 +369,22 @@ private slots:
     void pullToRefresh_data()
     {
         QTest::addColumn<Pointer>("pointer");
-        QTest::newRow("touch") << Pointer::touch;
-        QTest::newRow("mouse") << Pointer::mouse;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("touch") << Pointer::touch << QSize(390, 844);
+        QTest::newRow("mouse") << Pointer::mouse << QSize(390, 844);
+        QTest::newRow("touch, on its side") << Pointer::touch << QSize(844, 390);
     }
     void pullToRefresh()
     {
         QFETCH(Pointer, pointer);
+        QFETCH(QSize, size);
         Phone phone;
         QVERIFY(phone.open("MainMenu", true));
         phone.answerAll();
         QQuickWindow* window = phone.window();
+        window->resize(size);
+        QTRY_COMPARE(phone.app->host->currentItem()->size(), QSizeF(size));
+        const QString side = size.width() > size.height() ? QStringLiteral("-side") : QString();
         QQuickItem* indicator = phone.item("PullRefreshState");
         QVERIFY(indicator);
         QCOMPARE(indicator->state(), QStringLiteral("idle"));
@@ -389,7 +396,7 @@ private slots:
             Drag pull(window, pointer, at(window, 0.5, 0.25));
             pull.moveTo(at(window, 0.5, 0.25) + QPoint(0, 220));
             if (pointer == Pointer::touch)
-                shoot(window, QStringLiteral("dashboard-pull-arrow"));
+                shoot(window, QStringLiteral("dashboard-pull-arrow") + side);
             QCOMPARE(phone.statusRequests(), before); // not before it is let go
             pull.release();
         }
@@ -398,7 +405,7 @@ private slots:
         QVERIFY(indicator->property("spinning").toBool());
         QTRY_VERIFY(indicator->isVisible());
         if (pointer == Pointer::touch)
-            shoot(window, QStringLiteral("dashboard-pull-refresh"));
+            shoot(window, QStringLiteral("dashboard-pull-refresh") + side);
 
         drag(window, pointer, at(window, 0.5, 0.25), at(window, 0.5, 0.25) + QPoint(0, 220));
         QTest::qWait(100);

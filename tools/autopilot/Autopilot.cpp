@@ -127,6 +127,8 @@ void Autopilot::run(const QString& password)
         shootCharts();
         shootStates();
     }
+    if (options_.landscape)
+        shootLandscape();
     std::printf("%lld screenshots in %s: %s\n", static_cast<long long>(saved_.size()),
         qPrintable(QDir::toNativeSeparators(options_.screenshotDir)), qPrintable(saved_.join(QStringLiteral(", "))));
 }
@@ -308,6 +310,82 @@ void Autopilot::shootStates()
     shoot(QStringLiteral("13-no-answer"));
     ask("start standin");
     waitForFreshness(QStringLiteral("fresh"), QStringLiteral("fresh figures after the services came back"));
+}
+
+void Autopilot::shootLandscape()
+{
+    QQuickWindow* window = shell_.window();
+    const QSize sideways(844, 390);
+    window->resize(sideways);
+    waitFor([&] { return shell_.scenes().currentItem()->size() == QSizeF(sideways); },
+        QStringLiteral("the dashboard to take the window's new size"));
+    if (menuState() == QLatin1String("open"))
+        press(burger, QStringLiteral("the menu button"));
+    waitFor([this] { return menuState() == QLatin1String("closed"); }, QStringLiteral("the side menu to close"));
+    openMenu();
+    press({panels.front().handler, QStringLiteral("OnClickAnyButton")}, QStringLiteral("the menu entry for Home"));
+    waitFor([this] { return text("Header") == panels.front().header && menuState() == QLatin1String("closed"); },
+        QStringLiteral("the Home panel"));
+    shoot(QStringLiteral("side-home"));
+
+    // The drawer scrolls to what lies beyond the window's bottom.
+    openMenu();
+    QQuickItem* last = nullptr;
+    waitFor([&] { return (last = buttonFor(shell_.scenes().currentItem(), {QStringLiteral("OnClickDisconnect")})); },
+        QStringLiteral("the menu's last entry"));
+    scrollIntoView(last, QStringLiteral("the menu's last entry"));
+    shoot(QStringLiteral("side-menu"));
+
+    const PanelVisit& status = panels[1];
+    const QStringList entry{status.handler, QStringLiteral("OnClickAnyButton")};
+    const QString entryName = QStringLiteral("the menu entry for %1").arg(status.header);
+    QQuickItem* statusEntry = nullptr;
+    waitFor([&] { return (statusEntry = buttonFor(shell_.scenes().currentItem(), entry)); }, entryName);
+    scrollIntoView(statusEntry, entryName);
+    press(entry, entryName);
+    waitFor([&] { return text("Header") == status.header && menuState() == QLatin1String("closed"); },
+        QStringLiteral("the %1 panel").arg(status.header));
+    QQuickItem* chart = item("PlayersChart");
+    if (!chart)
+        throw Failure(QStringLiteral("the %1 panel has no players' chart").arg(status.header));
+    QQuickItem* week = nullptr;
+    waitFor([&] { return (week = buttonFor(chart, {QStringLiteral("OnClickRange7d")})); },
+        QStringLiteral("the chart's 7d button"));
+    scrollIntoView(week, QStringLiteral("the chart's 7d button"));
+    press({QStringLiteral("OnClickRange7d")}, QStringLiteral("the 7d range button"));
+    waitFor([&] { return chart->property("chart").toMap().value(QStringLiteral("range")).toString() == "7d"; },
+        QStringLiteral("the 7d chart"));
+    shoot(QStringLiteral("side-chart-7d"));
+    press({QStringLiteral("OnClickRange24h")}, QStringLiteral("the 24h range button"));
+}
+
+// As a person scrolls it into the window: drags with the mouse on the page it lies in, by
+// the page's left margin, where the screens have no button.
+void Autopilot::scrollIntoView(QQuickItem* item, const QString& what)
+{
+    QQuickWindow* window = shell_.window();
+    const QQuickItem* view = item->parentItem();
+    while (view && !view->inherits("QQuickFlickable"))
+        view = view->parentItem();
+    const auto rect = [](const QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    const QRectF shownOfWindow(QPointF(), QSizeF(window->size()));
+    const auto inView = [&] { return shownOfWindow.contains(rect(item)); };
+    for (int i = 0; i < 20 && view && !inView(); ++i) {
+        const QRectF shown = rect(view) & shownOfWindow;
+        const bool up = rect(item).bottom() > shown.bottom();
+        const int x = int(shown.left()) + 8;
+        const QPoint from(x, int(shown.top() + shown.height() * (up ? 0.8 : 0.2)));
+        const QPoint to(x, int(shown.top() + shown.height() * (up ? 0.2 : 0.8)));
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 12; ++step) {
+            QTest::qWait(16);
+            QTest::mouseMove(window, from + (to - from) * step / 12);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+        waitFor([view] { return !view->property("moving").toBool(); }, what + QStringLiteral(" to stop scrolling"));
+    }
+    if (!inView())
+        throw Failure(QStringLiteral("cannot scroll %1 into the window").arg(what));
 }
 
 void Autopilot::shootSheet(const QString& opener, const char* sheet, const QString& closer, const QString& file)

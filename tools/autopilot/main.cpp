@@ -1,7 +1,7 @@
 // brimwall-autopilot: runs the real app offscreen and drives it with real input.
 //
 //   brimwall-autopilot --address IP:PORT --screenshots DIR [--timeout S] [--app-log FILE]
-//                      [--connect-only | --expect-dashboard | --shoot-states] [--keyboard]
+//                      [--connect-only | --expect-dashboard | --shoot-states] [--keyboard] [--landscape]
 //
 // The password is read from stdin (one line), never from the command line.
 // Exit status: 0 the dashboard showed the figures (or, with --expect-dashboard, came up
@@ -106,8 +106,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption onScreenKeyboard(QStringLiteral("keyboard"),
         QStringLiteral("Type the address on Qt's on-screen keyboard over the window's bottom, as on a phone, "
                        "and save the connection screen with it up (01-connect-keyboard)."));
+    const QCommandLineOption landscape(QStringLiteral("landscape"),
+        QStringLiteral("At the end, turn the phone on its side (844 x 390) and save the dashboard, the menu "
+                       "scrolled to its last entry and the players' chart (side-*.png)."));
     parser.addOptions(
-        {address, screenshots, timeout, log, connectOnly, expectDashboard, shootStates, onScreenKeyboard});
+        {address, screenshots, timeout, log, connectOnly, expectDashboard, shootStates, onScreenKeyboard, landscape});
     if (!parser.parse(QGuiApplication::arguments()))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -127,6 +130,9 @@ int main(int argc, char* argv[])
         return usage(QStringLiteral("--shoot-states goes with the full run only"));
     options.shootStates = parser.isSet(shootStates);
     options.onScreenKeyboard = parser.isSet(onScreenKeyboard);
+    options.landscape = parser.isSet(landscape);
+    if (options.landscape && options.mode != Mode::full)
+        return usage(QStringLiteral("--landscape goes with the full run only"));
     if (options.onScreenKeyboard && options.mode == Mode::expectDashboard)
         return usage(QStringLiteral("--keyboard needs a connection screen to type on"));
     options.address = parser.value(address);

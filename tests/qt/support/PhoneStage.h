@@ -119,6 +119,29 @@ struct Phone {
     }
 };
 
+// As a person brings what lies beyond the window, or under a keyboard over its bottom
+// (`sightBottom`, 0 for none), into sight: drags by touch on the scrolling view it lies in,
+// by the view's left margin, where the screens have no button. Whether it is in sight.
+inline bool dragIntoSight(QQuickWindow* window, const QQuickItem* item, qreal sightBottom = 0)
+{
+    const qreal bottom = sightBottom > 0 ? sightBottom : window->height();
+    const QQuickItem* view = item->parentItem();
+    while (view && !view->inherits("QQuickFlickable"))
+        view = view->parentItem();
+    const auto rect = [](const QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    const auto inSight = [&] { return rect(item).top() >= 0 && rect(item).bottom() <= bottom; };
+    for (int i = 0; i < 20 && view && !inSight(); ++i) {
+        const QRectF shown = rect(view) & QRectF(0, 0, window->width(), bottom);
+        const int x = int(shown.left()) + 8;
+        const int from = int(shown.top() + shown.height() * 0.8), to = int(shown.top() + shown.height() * 0.2);
+        const bool up = rect(item).bottom() > bottom;
+        drag(window, Pointer::touch, QPoint(x, up ? from : to), QPoint(x, up ? to : from));
+        if (!QTest::qWaitFor([view] { return !view->property("moving").toBool(); }, 5000))
+            return false;
+    }
+    return inSight();
+}
+
 inline void shoot(QQuickWindow* window, const QString& name)
 {
     QTest::qWait(400); // let transitions settle for the picture
