@@ -2,7 +2,10 @@
 
 #include <yajl/yajl_parse.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -402,6 +405,52 @@ const yajl_callbacks callbacks = {
     [](void* c) { return handle(c, [](Handler& h) { return h.onEnd(); }); },
 };
 
+// yajl grows its stack of open arrays and objects 128 bytes at a time: a body at the
+// HTTP client's 4 MiB cap nests two million deep, and takes 16,000 reallocations of up to
+// 2 MiB, each a copy where the allocator cannot grow a block in place (many cannot). Its
+// blocks here keep their capacity in front and grow by half at least: a few dozen copies.
+constexpr std::size_t capacityRoom = alignof(std::max_align_t);
+
+void* allocateBlock(std::size_t capacity)
+{
+    if (capacity > SIZE_MAX - capacityRoom)
+        return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(capacityRoom + capacity));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &capacity, sizeof capacity);
+    return block + capacityRoom;
+}
+
+void freeBlock(void*, void* p)
+{
+    if (p)
+        std::free(static_cast<unsigned char*>(p) - capacityRoom);
+}
+
+void* growBlock(void*, void* p, std::size_t size)
+{
+    if (!p)
+        return allocateBlock(size);
+    std::size_t capacity = 0;
+    std::memcpy(&capacity, static_cast<unsigned char*>(p) - capacityRoom, sizeof capacity);
+    if (size <= capacity)
+        return p;
+    void* grown = allocateBlock(std::max(size, capacity + capacity / 2));
+    if (!grown)
+        return nullptr;
+    std::memcpy(grown, p, capacity);
+    freeBlock(nullptr, p);
+    return grown;
+}
+
+const yajl_alloc_funcs blockFunctions = {
+    [](void*, std::size_t size) { return allocateBlock(size); },
+    &growBlock,
+    &freeBlock,
+    nullptr,
+};
+
 } // namespace
 
 bool readObject(TextView json, std::span<const Field> fields)
@@ -427,8 +476,9 @@ ReadStatus tryReadObject(TextView json, std::span<const Field> fields, std::stri
     const auto buffer = std::make_unique_for_overwrite<char[]>(3 * json.size());
     const std::string_view input(buffer.get(), writeParserInput(json, buffer.get()));
     Handler handler(fields);
+    yajl_alloc_funcs blocks = blockFunctions;
     const std::unique_ptr<yajl_handle_t, void (*)(yajl_handle)> parser(
-        yajl_alloc(&callbacks, nullptr, &handler), &yajl_free);
+        yajl_alloc(&callbacks, &blocks, &handler), &yajl_free);
     if (!parser)
         throw std::bad_alloc();
     handler.parser = parser.get();

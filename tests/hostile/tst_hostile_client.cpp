@@ -348,10 +348,18 @@ private slots:
             QCOMPARE(peer.requests.size(), before + withPeer);
             holding = false;
             QTRY_COMPARE(client.inFlight(), std::size_t(0));
+            // Over one connection they come in the order asked; over six, in the order
+            // their connections came up.
+            QList<QByteArray> targets, asked;
             for (int i = 1; i <= 8; ++i) {
                 QCOMPARE(shown(results[i - 1]->value), QStringLiteral("GET /%1").arg(i));
-                QCOMPARE(peer.requests[before + i - 1].target, "/" + QByteArray::number(i));
+                targets << peer.requests[before + i - 1].target;
+                asked << "/" + QByteArray::number(i);
             }
+            if (withPeer > 1)
+                std::sort(targets.begin(), targets.end(),
+                    [](const QByteArray& a, const QByteArray& b) { return a.mid(1).toInt() < b.mid(1).toInt(); });
+            QCOMPARE(targets, asked);
             if (connections > 0)
                 QCOMPARE(peer.tcpConnections, connections);
         }
@@ -502,12 +510,14 @@ private slots:
 
     // The time without a byte counts from the request, waiting included (as it does while
     // a request waits inside Qt): the two waiting behind six that trickle on end by it,
-    // long before the six reach their deadline.
+    // long before the six reach their deadline. That time covers the six's connections
+    // and handshakes too, all served by this thread: under load those took up to 330 ms,
+    // so the limit is far above that, and above the trickle's pace.
     void waitingCountsAsTimeWithoutAByte()
     {
         HttpLimits limits;
-        limits.transferTimeout = std::chrono::milliseconds(300);
-        limits.deadline = std::chrono::milliseconds(3000);
+        limits.transferTimeout = std::chrono::milliseconds(2000);
+        limits.deadline = std::chrono::milliseconds(6000);
         HostilePeer peer(ca_->serverConfiguration());
         QVERIFY(peer.listenOn());
         peer.setScript([](const PeerRequest&) { return PeerReply::drip(QByteArray(1000, 'd'), 100); });
@@ -521,7 +531,7 @@ private slots:
         QTRY_VERIFY(ended() >= 2);
         QCOMPARE(ended(), 2);
         QCOMPARE(client.inFlight(), std::size_t(6));
-        QTRY_COMPARE_WITH_TIMEOUT(client.inFlight(), std::size_t(0), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.inFlight(), std::size_t(0), 20000);
         for (const auto& r : results)
             QCOMPARE(shown(r->value), QString());
         QCOMPARE(peer.requests.size(), 6);

@@ -211,8 +211,12 @@ private slots:
         const std::string quiet = path(dir, "quiet.sqlite");
         sqlite::Database db = logged(quiet);
         {
+            // Filled by its pages, not by rows: a row's commit logs about three (its page,
+            // the table's root, the header), and the log must stay under the mark, or
+            // whether the other thread's checkpoint is counted yet is a race.
             sqlite::Checkpointer checkpointer(db, quiet, 4000);
-            addRows(db, 1500);
+            for (int i = 0; i < 1500 && logPages(quiet) < 1500; ++i)
+                addRows(db, 1);
             QVERIFY(logPages(quiet) >= 1500);
             QCOMPARE(checkpointer.figures().checkpoints, std::uint64_t(0));
             QCOMPARE(checkpointer.figures().caughtUp, std::uint64_t(0));

@@ -11,6 +11,8 @@
 #include <QTemporaryFile>
 #include <QThreadPool>
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <limits>
 #include <string_view>
@@ -56,6 +58,14 @@ void releaseFreedMemory()
     malloc_trim(0);
 #endif
 }
+
+// Qt's threads are detached: QThread::wait() returns before the thread's thread-local
+// destructors have run. So the pool's thread that made the TLS settings, or the network
+// manager's, may still be ending when the process exits, after the TLS library has
+// cleaned up at exit: that thread's state of the library (its error queue, its random
+// generators) is then lost, and its destructor runs against a library torn down. Asked
+// before Qt loads it, the library leaves itself to the end of the process instead.
+[[maybe_unused]] const bool tlsLibraryKeptToTheEnd = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 // The system's store, read once: 300 files or so through OpenSSL's decoders. Kept to
 // the end of the process, past the destruction of statics (the TLS library's too).

@@ -1,6 +1,6 @@
 #pragma once
 // What a hostile case is judged by besides its texts: the process's peak memory and how
-// long the UI thread's event loop went without turning.
+// long the UI thread's event loop went without turning, by the UI thread's own account.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -62,7 +62,10 @@ private:
     qint64 baselineKib_ = 0;
 };
 
-// The longest time the event loop took to come back to a 10 ms timer.
+// The longest time the event loop took to come back to a 10 ms timer, less what the UI
+// thread spent only waiting for a processor (/proc/thread-self/schedstat): its own work
+// and what it waited on count, a loaded machine does not. Where the kernel keeps no such
+// figure, the time as it passed.
 class LoopWatch : public QObject {
 public:
     // A sanitized debug build does the same work a few times slower.
@@ -71,15 +74,32 @@ public:
     LoopWatch()
     {
         timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { longestMs_ = qMax(longestMs_, since_.restart()); });
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            longestMs_ = qMax(longestMs_, lapMs());
+            since_.restart();
+            queuedNs_ = queuedNs();
+        });
         since_.start();
+        queuedNs_ = queuedNs();
         timer_.start();
     }
-    qint64 longestGapMs() const { return qMax(longestMs_, since_.elapsed()); }
+    qint64 longestGapMs() const { return qMax(longestMs_, lapMs()); }
 
 private:
+    // Nanoseconds this thread has waited on a run queue, 0 where that cannot be read.
+    static qint64 queuedNs()
+    {
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        return stat.readAll().split(' ').value(1).toLongLong();
+    }
+    // Since the last turn.
+    qint64 lapMs() const { return since_.elapsed() - (queuedNs() - queuedNs_) / 1000000; }
+
     QTimer timer_;
     QElapsedTimer since_;
+    qint64 queuedNs_ = 0;
     qint64 longestMs_ = 0;
 };
 
