@@ -1,6 +1,7 @@
 // brimwall-bench-history: the figures of the on-device history, on a real file.
 //
 //   brimwall-bench-history [--dir DIR] [--days N] [--rounds N]
+//   brimwall-bench-history --history FILE --address IP:PORT --now UNIX-SECONDS [--dir DIR] [--rounds N]
 //
 // Writes N days (default 32) of 5 s samples of one server through SqliteHistoryStore
 // on a virtual clock, timing every write; then reports the space per table, the chart
@@ -8,10 +9,18 @@
 // shell on the same file (`sqlite3` from PATH, with `.timer on`); writes at a pace, as
 // refreshes make them, with the log copied often. Then the dashboard's
 // charts (HistoryCharts) on each range: their first drawing from a store just opened,
-// and their redrawing after each of `rounds` refreshes, a sample written before each,
-// with the two series reads of a drawing timed apart; and what SQLite holds in memory.
+// and their redrawing after each of `rounds` refreshes, a sample written before each;
+// each the UI thread's time (the calls into the charts, and their drawing once the store
+// has answered) apart from the wait for the store's thread to answer; and what SQLite
+// holds in memory.
+// Last, the range buttons pressed in turn, 1 h, 24 h, 7 d, 30 d and round again: the UI
+// thread's time from a press to the charts drawn, for each range, and the wait for the
+// store's thread apart.
+// With --history, a copy of FILE (a month written by brimwall-seed-history with --end
+// UNIX-SECONDS) stands for the written month, as of that moment: only the charts' parts run.
 // The file is kept in DIR (default: a new folder under /tmp) for a look afterwards.
 #include "charts/HistoryCharts.h"
+#include "device/UiThread.h"
 #include "protocol/StoredKeys.h"
 #include "sqlite/Database.h"
 #include "storage/SqliteHistoryStore.h"
@@ -30,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace brimwall;
@@ -97,30 +107,27 @@ public:
     std::map<std::string, std::function<void()>> handlers;
 };
 
-// A store that times its series reads, for the share of a drawing they take.
-class TimedStore : public HistoryStore {
-public:
-    explicit TimedStore(HistoryStore& real) : real_(real) {}
-    bool recordSample(TextView a, const HistorySample& s) override { return real_.recordSample(a, s); }
-    bool saveAttack(TextView a, AttackRecord& r) override { return real_.saveAttack(a, r); }
-    std::vector<HistorySample> samples(TextView a, HistoryTime f, HistoryTime t) override
-    {
-        return real_.samples(a, f, t);
-    }
-    std::vector<AttackRecord> attacks(TextView a, std::size_t n) override { return real_.attacks(a, n); }
-    std::optional<AttackRecord> openAttack(TextView a) override { return real_.openAttack(a); }
-    Series series(TextView a, Metric m, HistoryTime f, HistoryTime t, int n) override
-    {
-        const auto t0 = steady_clock::now();
-        Series s = real_.series(a, m, f, t, n);
-        seriesMs += duration<double, std::milli>(steady_clock::now() - t0).count();
-        return s;
-    }
-    double seriesMs = 0;
-
-private:
-    HistoryStore& real_;
+// The UI thread's part of what the charts asked of the store, run until every read is
+// answered: the time spent running it, and the time waited for the store's thread.
+struct Split {
+    double ui = 0;
+    double waited = 0;
 };
+Split answerReads(PostedQueue& ui, storage::SqliteHistoryStore& store)
+{
+    Split split;
+    while (store.pendingReads() > 0) {
+        const auto t0 = steady_clock::now();
+        ui.wait();
+        const auto t1 = steady_clock::now();
+        ui.run();
+        split.waited += duration<double, std::milli>(t1 - t0).count();
+        split.ui += duration<double, std::milli>(steady_clock::now() - t1).count();
+    }
+    return split;
+}
+
+double since(steady_clock::time_point t0) { return duration<double, std::milli>(steady_clock::now() - t0).count(); }
 
 double quantile(std::vector<double> v, double q)
 {
@@ -195,8 +202,8 @@ void benchCharts(
         NoRequests http;
         NoScenes scenes;
         NoSequences sequences;
-        storage::SqliteHistoryStore real(path, log, clock);
-        TimedStore store(real);
+        PostedQueue ui;
+        storage::SqliteHistoryStore store(path, log, clock, ui);
         Services services{settings, http, scenes, log, clock, sequences, store};
         Widgets widgets;
         charts::HistoryCharts charts(services);
@@ -209,28 +216,31 @@ void benchCharts(
         auto t0 = steady_clock::now();
         charts.created();
         charts.started();
-        const double beforeFrameMs = duration<double, std::milli>(steady_clock::now() - t0).count();
+        Split beforeFrame = answerReads(ui, store);
+        beforeFrame.ui = since(t0) - beforeFrame.waited;
+        t0 = steady_clock::now();
         charts.shown();
-        const double firstMs = duration<double, std::milli>(steady_clock::now() - t0).count();
-        const double firstSeriesMs = store.seriesMs;
+        Split first = answerReads(ui, store);
+        first.ui = since(t0) - first.waited;
         const sqlite3_int64 afterFirst = sqlite3_memory_used();
 
         std::vector<double> draws, reads;
         for (int k = 0; k < rounds; ++k) {
             const HistorySample s = sampleAt(start, next++);
             clock.now = s.time;
-            real.recordSample(address, s);
-            store.seriesMs = 0;
+            store.recordSample(address, s);
             t0 = steady_clock::now();
             charts.refreshCompleted(RefreshResult{});
-            draws.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
-            reads.push_back(store.seriesMs);
+            const double asked = since(t0);
+            const Split drawn = answerReads(ui, store);
+            draws.push_back(asked + drawn.ui);
+            reads.push_back(drawn.waited);
         }
-        std::printf("  %-3s first drawing %.2f ms (before the first frame %.2f ms, series %.2f ms); after a refresh: "
-                    "median %.2f ms, p90 %.2f ms, "
-                    "mean %.2f ms (series: median %.2f ms, mean %.2f ms)\n",
-            key, firstMs, beforeFrameMs, firstSeriesMs, quantile(draws, 0.5), quantile(draws, 0.9), mean(draws),
-            quantile(reads, 0.5), mean(reads));
+        std::printf("  %-3s first drawing: the UI thread %.2f ms (before the first frame %.2f ms), the store's thread "
+                    "%.2f ms; after a refresh: the UI thread median %.2f ms, p90 %.2f ms, mean %.2f ms (the store's "
+                    "thread: median %.2f ms, mean %.2f ms)\n",
+            key, beforeFrame.ui + first.ui, beforeFrame.ui, beforeFrame.waited + first.waited, quantile(draws, 0.5),
+            quantile(draws, 0.9), mean(draws), quantile(reads, 0.5), mean(reads));
         sqlite3_int64 cache = 0, cachePeak = 0;
         sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &cache, &cachePeak, 0);
         std::printf("      SQLite's memory: %s before opening, %s after the first drawing, %s after the refreshes "
@@ -242,11 +252,98 @@ void benchCharts(
     }
 }
 
+// The range buttons, as an operator taps them with the charts on show: the UI thread's
+// time from a press to the three charts drawn (the wait for the store's thread apart). First the first press of each
+// range, from a screen that showed another (median of `tries` screens), with the file's pages
+// in the system's cache and evicted from it; then the buttons in turn, 1 h, 24 h, 7 d, 30
+// d and round again, where each range finds its whole buckets remembered.
+struct RangeStage {
+    RangeStage(const std::string& path, const Text& address, system_clock::time_point now, const char* range)
+        : store(path, log, clock, ui), services{settings, http, scenes, log, clock, sequences, store}, charts(services)
+    {
+        settings.set(keys::serverIp, address);
+        settings.set(keys::chartRange, fromUtf8(range));
+        clock.now = now;
+        charts.describe(widgets);
+        charts.created();
+        charts.started();
+        charts.shown();
+        answerReads(ui, store);
+    }
+    // The UI thread's time of a press, and the wait for the answer in `waited`.
+    double press(const char* handler)
+    {
+        const auto t0 = steady_clock::now();
+        widgets.handlers.at(handler)();
+        const double asked = since(t0);
+        const Split drawn = answerReads(ui, store);
+        waited = drawn.waited;
+        return asked + drawn.ui;
+    }
+    StderrLog log{"log: "};
+    Settings settings;
+    SteppedClock clock;
+    NoRequests http;
+    NoScenes scenes;
+    NoSequences sequences;
+    PostedQueue ui;
+    storage::SqliteHistoryStore store;
+    double waited = 0;
+    Services services;
+    Widgets widgets;
+    charts::HistoryCharts charts;
+};
+
+// Drops the file's pages from the system's cache, as after the app was long in the background.
+void evict(const std::string& path)
+{
+    for (const std::string& file : {path, path + "-wal"}) {
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+void benchRangeSwitches(const std::string& path, const Text& address, system_clock::time_point now, int rounds)
+{
+    const std::pair<const char*, const char*> buttons[]
+        = {{"1h", "OnClickRange1h"}, {"24h", "OnClickRange24h"}, {"7d", "OnClickRange7d"}, {"30d", "OnClickRange30d"}};
+    const int tries = 5;
+    std::printf("range buttons: the UI thread from the press to the charts drawn (the store's thread apart):\n");
+    for (const auto& [key, handler] : buttons) {
+        std::vector<double> warm, cold, coldWait;
+        for (int k = 0; k < 2 * tries; ++k) {
+            RangeStage stage(path, address, now, std::string(key) == "24h" ? "1h" : "24h");
+            if (k % 2)
+                evict(path);
+            (k % 2 ? cold : warm).push_back(stage.press(handler));
+            if (k % 2)
+                coldWait.push_back(stage.waited);
+        }
+        std::printf(
+            "  %-3s first press: median %.2f ms, the file's pages evicted %.2f ms (the store's thread %.2f ms)\n", key,
+            quantile(warm, 0.5), quantile(cold, 0.5), quantile(coldWait, 0.5));
+    }
+    RangeStage stage(path, address, now, "24h");
+    std::map<std::string, std::vector<double>> again;
+    for (int k = 0; k < rounds; ++k)
+        for (const auto& [key, handler] : buttons)
+            again[key].push_back(stage.press(handler));
+    std::printf("  in turn, %d rounds:", rounds);
+    for (const auto& [key, handler] : buttons)
+        std::printf(" %s median %.2f ms, max %.2f ms;", key, quantile(again[key], 0.5), quantile(again[key], 1));
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    std::string dir;
+    std::string dir, seeded, seededAddress;
+    long long seededNow = 0;
     int daysToWrite = 32;
     int rounds = 50;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -256,6 +353,12 @@ int main(int argc, char* argv[])
             daysToWrite = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--rounds"))
             rounds = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--history"))
+            seeded = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--address"))
+            seededAddress = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--now"))
+            seededNow = std::atoll(argv[i + 1]);
     }
     if (dir.empty()) {
         char pattern[] = "/tmp/brimwall-bench-history-XXXXXX";
@@ -268,6 +371,23 @@ int main(int argc, char* argv[])
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
+
+    if (!seeded.empty()) {
+        if (seededAddress.empty() || seededNow <= 0) {
+            std::fprintf(stderr, "--history needs --address and --now\n");
+            return 2;
+        }
+        std::filesystem::copy_file(seeded, path);
+        if (std::filesystem::exists(seeded + "-wal"))
+            std::filesystem::copy_file(seeded + "-wal", path + "-wal");
+        const Text address = fromUtf8(seededAddress);
+        const system_clock::time_point now{seconds(seededNow)};
+        std::printf(
+            "history benchmark on a copy of %s, %s, as of %lld\n", seeded.c_str(), seededAddress.c_str(), seededNow);
+        benchCharts(path, address, now, 1, rounds);
+        benchRangeSwitches(path, address, now, std::max(rounds / 10, 3));
+        return 0;
+    }
 
     StderrLog log("log: ");
     FixedClock clock;
@@ -393,6 +513,7 @@ int main(int argc, char* argv[])
 
     // Before the chart queries' store is opened: SQLite's memory is then the charts' alone.
     benchCharts(path, address, start, count, rounds);
+    benchRangeSwitches(path, address, now, std::max(rounds / 10, 3));
 
     // One series as a chart's first drawing reads it: from a store just opened.
     struct Range {

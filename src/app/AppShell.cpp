@@ -62,7 +62,9 @@ AppShell::AppShell(std::string_view firstScene)
     // Opened at its first use, by the dashboard; a folder that cannot be made shows then.
     const QString history = historyFile();
     QDir().mkpath(QFileInfo(history).absolutePath());
-    history_ = std::make_unique<storage::SqliteHistoryStore>(QFile::encodeName(history).toStdString(), *log_, *clock_);
+    ui_ = std::make_unique<qt::QtUiThread>();
+    history_
+        = std::make_unique<storage::SqliteHistoryStore>(QFile::encodeName(history).toStdString(), *log_, *clock_, *ui_);
     // The dashboard comes first: open its history while the loader thread still reads the
     // scenes' imports, rather than after them on the way to the first frame.
     if (firstScene == "MainMenu" || (firstScene == "Connect" && store_->hasKey("serverip"))) {

@@ -10,6 +10,7 @@
 #include "qt/services/QtHttpClient.h"
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
+#include "qt/services/QtUiThread.h"
 #include "scenes/SceneCatalog.h"
 #include "storage/SqliteHistoryStore.h"
 
@@ -66,6 +67,8 @@ private:
     std::unique_ptr<qt::QtSequenceRunnerFactory> sequences_;
     // Outlives the scenes: their components leave it when they go.
     std::unique_ptr<qt::QtDbusNotifier> notifier_;
+    // Outlives the history, whose reads come back through it.
+    std::unique_ptr<qt::QtUiThread> ui_;
     std::unique_ptr<storage::SqliteHistoryStore> history_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     // Files read ahead on the engine's loader thread, until the first scene is on show.

@@ -80,62 +80,85 @@ ChartTexts HistoryCharts::texts()
 void HistoryCharts::shown()
 {
     shown_ = true;
-    if (!owed_)
+    // A drawing under way finds the frame on show when its read comes.
+    if (reading_ || !owed_)
         return;
-    Owed owed = std::move(*owed_);
-    owed_.reset();
-    try {
-        const Text address = services_.store.get(keys::serverIp);
-        Series blacklist;
-        std::optional<AttackRecord> open;
-        try {
-            blacklist = services_.history.series(address, Metric::blacklisted, owed.from, owed.to, maxPoints);
-            if (owed.list)
-                open = services_.history.openAttack(address);
-        } catch (const HistoryError& e) {
-            services_.log.write(fromUtf8(std::string("Charts: the history cannot be read (") + e.what() + ")"));
-            return;
-        }
-        drawRest(owed.from, owed.to, blacklist, std::move(owed.attacks), std::move(open), owed.list, texts());
-    } catch (...) {
-        reportError(services_.log, std::current_exception());
-    }
+    detach(drawingOwed(++drawings_));
 }
 
 void HistoryCharts::draw(bool list)
 {
-    const Text address = services_.store.get(keys::serverIp);
-    const HistoryTime to = services_.clock.nowUtc();
-    const RangeEntry& range = entryOf(range_);
-    const HistoryTime from = to - range.span;
+    listOwed_ = listOwed_ || list;
+    reading_ = true;
+    detach(drawing(++drawings_));
+}
 
-    Series players, blacklist;
-    std::vector<AttackRecord> attacks;
-    std::optional<AttackRecord> open;
+Task<std::optional<HistoryAnswer>> HistoryCharts::read(Text address, HistoryQuery query)
+{
     try {
-        players = services_.history.series(address, Metric::playersOnline, from, to, maxPoints);
-        attacks = services_.history.attacks(address, shadedAttacks);
-        if (shown_) {
-            blacklist = services_.history.series(address, Metric::blacklisted, from, to, maxPoints);
-            if (list)
-                open = services_.history.openAttack(address);
-        }
+        co_return co_await services_.history.read(address, std::move(query));
     } catch (const HistoryError& e) {
         services_.log.write(fromUtf8(std::string("Charts: the history cannot be read (") + e.what() + ")"));
-        return;
     }
+    co_return std::nullopt;
+}
+
+Task<void> HistoryCharts::drawing(std::uint64_t id)
+{
+    const RangeEntry& range = entryOf(range_);
+    const HistoryTime to = services_.clock.nowUtc();
+    const HistoryTime from = to - range.span;
+    const bool whole = shown_;
+    const bool list = listOwed_;
+    HistoryQuery query{from, to, maxPoints, {Metric::playersOnline}, shadedAttacks, false};
+    if (whole) {
+        query.series.push_back(Metric::blacklisted);
+        query.openAttack = list;
+    }
+    std::optional<HistoryAnswer> answer = co_await read(services_.store.get(keys::serverIp), std::move(query));
+    if (id != drawings_)
+        co_return; // a later drawing draws
+    reading_ = false;
+    if (!answer)
+        co_return;
 
     const ChartTexts text = texts();
-    const ChartData playersChart = buildChart(players, attacks, from, to, range, Baseline::zero, text);
+    const ChartData playersChart
+        = buildChart(answer->series[0], answer->attacks, from, to, range, Baseline::zero, text);
     PlayersChart->setChart(playersChart);
     PlayersSparkline->setChart(playersChart);
 
-    if (!shown_) {
-        // A list owed by an earlier draw stays owed: a range change does not make it.
-        owed_ = Owed{from, to, std::move(attacks), list || (owed_ && owed_->list)};
-        return;
+    if (!whole) {
+        // A list owed by an earlier drawing stays owed: a range change does not make it.
+        owed_ = Owed{from, to, std::move(answer->attacks), list || (owed_ && owed_->list)};
+        listOwed_ = false;
+        if (shown_) // the frame came while it read
+            co_await drawingOwed(id);
+        co_return;
     }
-    drawRest(from, to, blacklist, std::move(attacks), std::move(open), list, text);
+    if (list)
+        listOwed_ = false;
+    drawRest(from, to, answer->series[1], std::move(answer->attacks), std::move(answer->open), list, text);
+}
+
+Task<void> HistoryCharts::drawingOwed(std::uint64_t id)
+{
+    Owed owed = std::move(*owed_);
+    owed_.reset();
+    // A later drawing that overtakes this one draws the list in its place.
+    listOwed_ = listOwed_ || owed.list;
+    reading_ = true;
+    HistoryQuery query{owed.from, owed.to, maxPoints, {Metric::blacklisted}, 0, owed.list};
+    std::optional<HistoryAnswer> answer = co_await read(services_.store.get(keys::serverIp), std::move(query));
+    if (id != drawings_)
+        co_return;
+    reading_ = false;
+    if (!answer)
+        co_return;
+    if (owed.list)
+        listOwed_ = false;
+    drawRest(
+        owed.from, owed.to, answer->series[0], std::move(owed.attacks), std::move(answer->open), owed.list, texts());
 }
 
 void HistoryCharts::drawRest(HistoryTime from, HistoryTime to, const Series& blacklist,

@@ -5,9 +5,12 @@
 // Logs). One range for every chart, picked by the range buttons and kept in the settings.
 //
 // It draws when the screen starts, after every completed refresh and when a range button
-// changes the range, and at no other time. Until the screen's first frame is on show it
-// draws only the players' series (the Home sparkline is on that frame); what the hidden
-// charts and the list owe is drawn once that frame is on show, from the same reads.
+// changes the range, and at no other time. Each drawing asks the store for what it needs
+// in one read (HistoryStore::read), done off the UI thread, and draws when the answer
+// comes; a drawing whose answer comes after a later drawing was asked for draws nothing,
+// the later one draws (and the list, if either was to). Until the screen's first frame is
+// on show it draws only the players' series (the Home sparkline); what the hidden charts
+// and the list owe is drawn once that frame is on show, over the same span of time.
 // It must be told of refreshes after whatever stores their samples (the history
 // recorder), so that it finds the new sample there.
 #include "charts/ChartBuilder.h"
@@ -17,6 +20,7 @@
 #include "dashboard/ServerStatus.h"
 #include "device/Component.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,12 +62,22 @@ private:
     // Reads what the charts (and the list, with `list`) need, then writes them; when the
     // store cannot answer, logs it and leaves every widget as it was.
     void draw(bool list);
+    Task<void> drawing(std::uint64_t id);
+    // What the last drawing before the first frame left undrawn, over its span of time.
+    Task<void> drawingOwed(std::uint64_t id);
+    // None (and a line in the log) when the store cannot answer.
+    Task<std::optional<HistoryAnswer>> read(Text address, HistoryQuery query);
     // The blacklist chart and (with `list`) the attack list, from the players' reads.
     void drawRest(HistoryTime from, HistoryTime to, const Series& blacklist, std::vector<AttackRecord> attacks,
         std::optional<AttackRecord> open, bool list, const ChartTexts& text);
     ChartTexts texts();
 
     ChartRange range_ = defaultRange;
+    // The latest drawing asked for, whether it still waits for its read, and whether a
+    // drawing asked for the list that none has drawn yet.
+    std::uint64_t drawings_ = 0;
+    bool reading_ = false;
+    bool listOwed_ = false;
     Figures figures_;
     // Made again when the device changes zones.
     std::unique_ptr<LocalTime> time_;

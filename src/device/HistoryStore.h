@@ -2,6 +2,7 @@
 // The on-device history of the servers the app watched: one sample per completed refresh,
 // the attacks seen in them, and the series that charts draw. Kept per server address,
 // keyed by the address text exactly as stored (any text, compared code unit by code unit).
+#include "tasks/Future.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -172,6 +173,28 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What one drawing of the charts reads, all of it from one moment of the history.
+struct HistoryQuery {
+    HistoryTime from;
+    HistoryTime to;
+    // Each series: the values of its metric with from <= time <= to, in at most
+    // `maxBuckets` buckets (at least 2) aligned to multiples of the bucket width since the
+    // epoch.
+    int maxBuckets = 2;
+    std::vector<Metric> series;
+    // The newest attacks first, at most this many (none: none read).
+    std::size_t attacks = 0;
+    // Whether the attack still going on is read.
+    bool openAttack = false;
+};
+
+struct HistoryAnswer {
+    // In the order of the query's.
+    std::vector<Series> series;
+    std::vector<AttackRecord> attacks;
+    std::optional<AttackRecord> open;
+};
+
 class HistoryStore {
 public:
     virtual ~HistoryStore() = default;
@@ -186,13 +209,14 @@ public:
     //
     // Raw samples with from <= time <= to, oldest first.
     virtual std::vector<HistorySample> samples(TextView address, HistoryTime from, HistoryTime to) = 0;
-    // The newest first, at most `limit`.
-    virtual std::vector<AttackRecord> attacks(TextView address, std::size_t limit) = 0;
     // The attack still going on, if any.
     virtual std::optional<AttackRecord> openAttack(TextView address) = 0;
-    // The values of one metric with from <= time <= to, in at most `maxBuckets` buckets
-    // (at least 2) aligned to multiples of the bucket width since the epoch.
-    virtual Series series(TextView address, Metric metric, HistoryTime from, HistoryTime to, int maxBuckets) = 0;
+
+    // Reads what a query asks for without holding up the UI thread: its work is done
+    // elsewhere, and the future completes later on the UI thread (never within this call)
+    // with what the writes before this call left, and perhaps some after it. It fails with
+    // HistoryError when the store cannot answer.
+    virtual Future<HistoryAnswer> read(TextView address, HistoryQuery query) = 0;
 };
 
 } // namespace brimwall

@@ -250,11 +250,12 @@ void HistoryWriter::prune(std::int64_t now)
         sqlite::Statement::Guard guard{attacks};
         attacks.bind(1, id).bind(2, oldLimit).run();
     }
-    transaction.commit();
+    // Before the commit, as for a sample: a reader of another connection may see it at once.
     for (const auto& [id, left] : rawLeft)
         changes_.prunedBefore(id, true, left);
     for (const auto& [id, left] : minutesLeft)
         changes_.prunedBefore(id, false, left);
+    transaction.commit();
 }
 
 void HistoryWriter::save(TextView address, AttackRecord& attack)

@@ -24,9 +24,10 @@ public:
     class Changes {
     public:
         virtual ~Changes() = default;
-        // Before a sample of this time is written: the buckets from its own on change.
+        // Both before the change commits. A sample of this time is being written: the
+        // buckets from its own on change.
         virtual void changedFrom(std::int64_t server, std::int64_t sampleMs) = 0;
-        // After pruning left these oldest rows (none: no row).
+        // Pruning leaves these oldest rows (none: no row).
         virtual void prunedBefore(std::int64_t server, bool raw, std::optional<std::int64_t> oldestMs) = 0;
     };
 

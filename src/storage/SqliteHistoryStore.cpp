@@ -1,22 +1,30 @@
 // The store's file: opened at its first use with the connection's settings, its schema
-// made or brought up to date, a damaged one moved aside, memory when no file will do; and
-// the calls of HistoryStore passed to the writer (HistoryWriter) and the reader
-// (HistoryReader) on that connection, their failures logged or turned into HistoryError.
+// made or brought up to date, a damaged one moved aside, memory when no file will do; the
+// calls of HistoryStore passed to the writer (HistoryWriter) and the reader
+// (HistoryReader) on that connection, their failures logged or turned into HistoryError;
+// and read()'s jobs handed to the store's thread (ReadThread) or kept for runReads(),
+// their results back on the UI thread.
 #include "storage/SqliteHistoryStore.h"
 
 #include "sqlite/Checkpointer.h"
 #include "sqlite/Database.h"
 #include "storage/BucketMath.h"
+#include "storage/ChangeLog.h"
+#include "storage/HistoryQueries.h"
 #include "storage/HistoryReader.h"
 #include "storage/HistorySchema.h"
 #include "storage/HistoryWriter.h"
+#include "storage/ReadThread.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 namespace brimwall::storage {
@@ -59,24 +67,28 @@ std::string utcStamp(HistoryTime now)
 
 } // namespace
 
-// The writer tells the reader's cache what it changed: both are on this connection.
+// The writer tells the reader's cache what it changed, and the change log the readers of
+// read(), which have caches of their own.
 struct SqliteHistoryStore::Connection : HistoryWriter::Changes {
-    Connection(sqlite::Database database, std::string file)
-        : db(std::move(database)), path(std::move(file)), reader(db), writer(db, *this)
+    Connection(sqlite::Database database, std::string file, ChangeLog& log)
+        : db(std::move(database)), path(std::move(file)), changes(log), reader(db), writer(db, *this)
     {
     }
     void changedFrom(std::int64_t server, std::int64_t sampleMs) override
     {
         reader.cache().forgetFrom(server, sampleMs);
+        changes.changedFrom(server, sampleMs);
     }
     void prunedBefore(std::int64_t server, bool raw, std::optional<std::int64_t> oldestMs) override
     {
         reader.cache().forgetBefore(server, raw, oldestMs);
+        changes.prunedBefore(server, raw, oldestMs);
     }
 
     sqlite::Database db;
     // Empty when in memory.
     std::string path;
+    ChangeLog& changes;
     HistoryReader reader;
     HistoryWriter writer;
     // The transaction of a Batch, while one is open.
@@ -85,12 +97,77 @@ struct SqliteHistoryStore::Connection : HistoryWriter::Changes {
     std::unique_ptr<sqlite::Checkpointer> checkpointer;
 };
 
+// What the store's thread has answered, until the UI thread takes it.
+struct SqliteHistoryStore::Mailbox {
+    std::mutex mutex;
+    std::deque<ReadResult> results;
+    // The UI thread's alone; none once the store has gone.
+    SqliteHistoryStore* owner = nullptr;
+
+    void put(ReadResult result)
+    {
+        const std::lock_guard lock(mutex);
+        results.push_back(std::move(result));
+    }
+    void deliver()
+    {
+        std::deque<ReadResult> taken;
+        {
+            const std::lock_guard lock(mutex);
+            taken.swap(results);
+        }
+        for (ReadResult& result : taken)
+            if (owner)
+                owner->finish(std::move(result));
+    }
+};
+
+struct SqliteHistoryStore::Reads {
+    ChangeLog changes;
+    // The reads asked for, by id, until answered.
+    std::map<std::uint64_t, Promise<HistoryAnswer>> promised;
+    std::uint64_t next = 0;
+    // Without the store's thread: the jobs for runReads(), its reader and what is answered
+    // already (a file that could not be opened).
+    std::deque<ReadJob> waiting;
+    std::deque<ReadResult> answered;
+    std::unique_ptr<QueryReader> reader;
+    std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
+    // Last: stopped before anything else goes.
+    std::unique_ptr<ReadThread> thread;
+};
+
 SqliteHistoryStore::SqliteHistoryStore(std::string path, DebugLog& log, Clock& clock, int checkpointPages)
-    : path_(std::move(path)), log_(log), clock_(clock), checkpointPages_(checkpointPages)
+    : SqliteHistoryStore(std::move(path), log, clock, nullptr, checkpointPages)
 {
 }
 
-SqliteHistoryStore::~SqliteHistoryStore() = default;
+SqliteHistoryStore::SqliteHistoryStore(std::string path, DebugLog& log, Clock& clock, UiThread& ui, int checkpointPages)
+    : SqliteHistoryStore(std::move(path), log, clock, &ui, checkpointPages)
+{
+}
+
+SqliteHistoryStore::SqliteHistoryStore(std::string path, DebugLog& log, Clock& clock, UiThread* ui, int checkpointPages)
+    : path_(std::move(path)),
+      log_(log),
+      clock_(clock),
+      ui_(ui),
+      checkpointPages_(checkpointPages),
+      reads_(std::make_unique<Reads>())
+{
+    reads_->mailbox->owner = this;
+}
+
+SqliteHistoryStore::~SqliteHistoryStore()
+{
+    // The thread first, then what reads through the connection, then the connection, which
+    // tells the change log of its writes.
+    reads_->thread.reset();
+    reads_->mailbox->owner = nullptr;
+    reads_->reader.reset();
+    connection_.reset();
+    reads_.reset();
+}
 
 void SqliteHistoryStore::open() { connection(); }
 
@@ -103,8 +180,12 @@ std::string SqliteHistoryStore::currentPath() const { return connection_ ? conne
 
 SqliteHistoryStore::Connection& SqliteHistoryStore::connection()
 {
-    if (!connection_)
+    if (!connection_) {
+        // A new file, or memory: nothing a reader remembers is of it.
+        reads_->changes.clear();
+        ++generation_;
         connection_ = openConnection();
+    }
     return *connection_;
 }
 
@@ -121,8 +202,8 @@ SqliteHistoryStore::LogFigures SqliteHistoryStore::logFigures() const
 std::unique_ptr<SqliteHistoryStore::Connection> SqliteHistoryStore::tryOpen(const std::string& path)
 {
     const bool inMemory = path == ":memory:";
-    auto c = std::make_unique<Connection>(
-        sqlite::Database(path, sqlite::readWrite | sqlite::create | sqlite::noMutex), inMemory ? "" : path);
+    auto c = std::make_unique<Connection>(sqlite::Database(path, sqlite::readWrite | sqlite::create | sqlite::noMutex),
+        inMemory ? "" : path, reads_->changes);
     sqlite::Database& db = c->db;
     db.setBusyTimeout(busyTimeout);
     if (!inMemory) {
@@ -182,6 +263,8 @@ std::unique_ptr<SqliteHistoryStore::Connection> SqliteHistoryStore::openConnecti
 bool SqliteHistoryStore::moveAside(const std::string& reason)
 {
     namespace fs = std::filesystem;
+    // The reader of runReads() may read through the connection.
+    reads_->reader.reset();
     connection_.reset();
     const std::string base = path_ + ".corrupt-" + utcStamp(clock_.nowUtc());
     std::string aside = base;
@@ -223,6 +306,7 @@ bool SqliteHistoryStore::recordSample(TextView address, const HistorySample& sam
         c->writer.record(address, sample);
     } catch (const std::exception& e) {
         failed("record a sample", e);
+        settle();
         return false;
     }
     if (const std::int64_t now = toMs(sample.time); c->writer.upkeepDue(now)) {
@@ -234,6 +318,7 @@ bool SqliteHistoryStore::recordSample(TextView address, const HistorySample& sam
     }
     if (batching_ && ++batched_ >= batchSamples)
         flushBatch();
+    settle();
     endOfWrite();
     return true;
 }
@@ -281,6 +366,13 @@ void SqliteHistoryStore::flushBatch()
         connection_->reader.cache().clear();
         failed("record a sample", e);
     }
+    settle();
+}
+
+void SqliteHistoryStore::settle()
+{
+    if (connection_ && connection_->db.autocommit())
+        reads_->changes.settled();
 }
 
 // ---- reads -------------------------------------------------------------------------------
@@ -330,6 +422,122 @@ Series SqliteHistoryStore::series(TextView address, Metric metric, HistoryTime f
         Connection& c = connection();
         return c.reader.series(c.writer.serverId(address, false), metric, from, to, maxBuckets);
     });
+}
+
+// ---- reads off the UI thread -------------------------------------------------------------
+
+Future<HistoryAnswer> SqliteHistoryStore::read(TextView address, HistoryQuery query)
+{
+    Reads& r = *reads_;
+    ReadJob job;
+    job.id = ++r.next;
+    job.query = std::move(query);
+    Future<HistoryAnswer> future = r.promised[job.id].future();
+    try {
+        Connection& c = connection();
+        job.server = c.writer.serverId(address, false);
+    } catch (const std::exception& e) {
+        // Answered as a read of the file would be: later, and moving a damaged file aside.
+        ReadResult failed;
+        failed.id = job.id;
+        failed.generation = generation_;
+        failed.error = e.what();
+        const auto* sqliteError = dynamic_cast<const sqlite::Error*>(&e);
+        failed.corrupt = sqliteError && sqliteError->isCorruption();
+        if (ui_) {
+            r.mailbox->put(std::move(failed));
+            ui_->post([mailbox = r.mailbox] { mailbox->deliver(); });
+        } else {
+            r.answered.push_back(std::move(failed));
+        }
+        return future;
+    }
+    job.generation = generation_;
+    submit(std::move(job));
+    return future;
+}
+
+void SqliteHistoryStore::submit(ReadJob job)
+{
+    Reads& r = *reads_;
+    if (ui_ && !connection_->path.empty()) {
+        if (!r.thread) {
+            r.thread
+                = std::make_unique<ReadThread>(path_, r.changes, [mailbox = r.mailbox, ui = ui_](ReadResult result) {
+                      mailbox->put(std::move(result));
+                      ui->post([mailbox] { mailbox->deliver(); });
+                  });
+        }
+        r.thread->submit(std::move(job));
+        return;
+    }
+    r.waiting.push_back(std::move(job));
+    // In memory: on the UI thread, in a turn of its own.
+    if (ui_)
+        ui_->post([mailbox = r.mailbox] {
+            if (mailbox->owner)
+                mailbox->owner->runReads();
+        });
+}
+
+int SqliteHistoryStore::runReads()
+{
+    Reads& r = *reads_;
+    int count = 0;
+    while (!r.answered.empty() || !r.waiting.empty()) {
+        ReadResult result;
+        if (!r.answered.empty()) {
+            result = std::move(r.answered.front());
+            r.answered.pop_front();
+        } else {
+            ReadJob job = std::move(r.waiting.front());
+            r.waiting.pop_front();
+            result.id = job.id;
+            result.generation = job.generation;
+            if (job.generation != generation_ || !connection_) {
+                result.error = "the file was replaced";
+            } else {
+                try {
+                    if (!r.reader || r.reader->generation() != generation_) {
+                        r.reader.reset();
+                        r.reader = connection_->path.empty()
+                            ? std::make_unique<QueryReader>(connection_->db, generation_)
+                            : std::make_unique<QueryReader>(connection_->path, generation_);
+                    }
+                    result = r.reader->run(job, r.changes);
+                } catch (const sqlite::Error& e) {
+                    result.error = e.what();
+                    result.corrupt = e.isCorruption();
+                } catch (const std::exception& e) {
+                    result.error = e.what();
+                }
+            }
+        }
+        finish(std::move(result));
+        ++count;
+    }
+    return count;
+}
+
+std::size_t SqliteHistoryStore::pendingReads() const { return reads_->promised.size(); }
+
+void SqliteHistoryStore::finish(ReadResult result)
+{
+    Reads& r = *reads_;
+    const auto it = r.promised.find(result.id);
+    if (it == r.promised.end())
+        return;
+    Promise<HistoryAnswer> promise = std::move(it->second);
+    r.promised.erase(it);
+    const bool current = result.generation == generation_ && connection_;
+    if (result.answer && current) {
+        promise.setValue(std::move(*result.answer));
+        return;
+    }
+    const std::string why = result.answer ? std::string("the file was replaced") : result.error;
+    if (result.corrupt && current && !connection_->path.empty())
+        moveAside(result.error); // the next call starts a new file
+    promise.setError(std::make_exception_ptr(HistoryError("History: " + why)));
 }
 
 } // namespace brimwall::storage

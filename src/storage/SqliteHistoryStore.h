@@ -11,6 +11,14 @@
 // benchmark's), which make it catch up. The store assumes it is the only writer of its
 // file while it has it open.
 //
+// read() is answered by another HistoryReader on a connection of its own, on a thread of
+// the store's own (ReadThread), in one read transaction each (the write-ahead log lets it
+// read beside the writer), and completes on the UI thread through UiThread; what the
+// writes change reaches its remembered buckets through a ChangeLog. Made without a
+// UiThread, the store answers read() when runReads() is called, on that thread: a test's
+// history completes its reads when the test wants. A history in memory has no second
+// connection: its reads run on the UI thread, a turn after they were asked for.
+//
 // A file that cannot be opened or is damaged is renamed to "<path>.corrupt-<UTC time>"
 // (its write-ahead log likewise) and a new one is started; when even that fails, the
 // history of this run is kept in memory. Either way one line goes to the debug log.
@@ -21,6 +29,7 @@
 // first version of the schema is brought up to date when opened, its data kept.
 #include "device/Facilities.h"
 #include "device/HistoryStore.h"
+#include "device/UiThread.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +38,9 @@
 
 namespace brimwall::storage {
 
+struct ReadJob;
+struct ReadResult;
+
 class SqliteHistoryStore : public HistoryStore {
 public:
     // The log's size, in pages of 1 KiB, at which a commit has it copied into the file.
@@ -36,7 +48,13 @@ public:
 
     // `path` is a file name in the file system's encoding; ":memory:" keeps everything in
     // memory. The file is opened at the first call, not here. `clock` names moved files.
+    // read() waits for runReads().
     SqliteHistoryStore(std::string path, DebugLog& log, Clock& clock, int checkpointPages = defaultCheckpointPages);
+    // read() is answered on a thread of the store's own and completes through `ui`, which
+    // outlives the store, as does whatever awaits its reads' futures.
+    SqliteHistoryStore(
+        std::string path, DebugLog& log, Clock& clock, UiThread& ui, int checkpointPages = defaultCheckpointPages);
+    // Waits for the read under way on its thread; the others are never answered.
     ~SqliteHistoryStore() override;
     SqliteHistoryStore(const SqliteHistoryStore&) = delete;
     SqliteHistoryStore& operator=(const SqliteHistoryStore&) = delete;
@@ -44,9 +62,20 @@ public:
     bool recordSample(TextView address, const HistorySample& sample) override;
     bool saveAttack(TextView address, AttackRecord& attack) override;
     std::vector<HistorySample> samples(TextView address, HistoryTime from, HistoryTime to) override;
-    std::vector<AttackRecord> attacks(TextView address, std::size_t limit) override;
     std::optional<AttackRecord> openAttack(TextView address) override;
-    Series series(TextView address, Metric metric, HistoryTime from, HistoryTime to, int maxBuckets) override;
+    // Sees what was committed when its read began: the samples of a Batch once it commits.
+    Future<HistoryAnswer> read(TextView address, HistoryQuery query) override;
+
+    // What read() answers, read here and now on the calling thread (the store's), for the
+    // tests and the tools. They throw HistoryError when the store cannot answer.
+    std::vector<AttackRecord> attacks(TextView address, std::size_t limit);
+    Series series(TextView address, Metric metric, HistoryTime from, HistoryTime to, int maxBuckets);
+
+    // A store made without a UiThread: answers the reads waiting, and those asked for by
+    // what their completions resume, on this thread; how many.
+    int runReads();
+    // Reads asked for and not answered yet.
+    std::size_t pendingReads() const;
 
     // Opens the file now (it is opened at the first call otherwise).
     void open();
@@ -86,7 +115,10 @@ public:
     static std::string seriesStatement(Metric metric, Series::Resolution resolution);
 
 private:
+    SqliteHistoryStore(std::string path, DebugLog& log, Clock& clock, UiThread* ui, int checkpointPages);
     struct Connection;
+    struct Reads;
+    struct Mailbox;
     Connection& connection();
     std::unique_ptr<Connection> openConnection();
     std::unique_ptr<Connection> tryOpen(const std::string& path);
@@ -96,12 +128,21 @@ private:
     template <class F> auto answer(F&& read) -> decltype(read());
     void endOfWrite();
     void flushBatch();
+    // After a write outside a transaction: what it changed is committed or undone.
+    void settle();
+    void submit(ReadJob job);
+    void finish(ReadResult result);
 
     std::string path_;
     DebugLog& log_;
     Clock& clock_;
+    UiThread* const ui_;
     const int checkpointPages_;
     std::unique_ptr<Connection> connection_;
+    // Which file the connection is on: one moved aside and its replacement differ.
+    std::uint64_t generation_ = 0;
+    // After the connection, gone before it: a reader may use its database.
+    std::unique_ptr<Reads> reads_;
     bool batching_ = false;
     int batched_ = 0;
 };

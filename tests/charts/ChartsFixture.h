@@ -1,7 +1,8 @@
 #pragma once
 // The dashboard's history components on the test platform, over a history file of their
 // own: the dashboard tells the recorder of each refresh, then the charts, as the scene
-// wires them.
+// wires them. The charts' reads are answered when the fixture settles them, after each
+// step it takes.
 #include "TestPlatform.h"
 
 #include "charts/HistoryCharts.h"
@@ -74,20 +75,20 @@ public:
         ++reads["samples"];
         return real_.samples(a, f, t);
     }
-    std::vector<AttackRecord> attacks(TextView a, std::size_t n) override
-    {
-        ++reads["attacks"];
-        return real_.attacks(a, n);
-    }
     std::optional<AttackRecord> openAttack(TextView a) override
     {
         ++reads["openAttack"];
         return real_.openAttack(a);
     }
-    Series series(TextView a, Metric m, HistoryTime f, HistoryTime t, int n) override
+    Future<HistoryAnswer> read(TextView a, HistoryQuery query) override
     {
-        ++reads[m == Metric::playersOnline ? "players" : m == Metric::blacklisted ? "blacklist" : "series"];
-        return real_.series(a, m, f, t, n);
+        for (Metric m : query.series)
+            ++reads[m == Metric::playersOnline ? "players" : m == Metric::blacklisted ? "blacklist" : "series"];
+        if (query.attacks > 0)
+            ++reads["attacks"];
+        if (query.openAttack)
+            ++reads["openAttack"];
+        return real_.read(a, std::move(query));
     }
 
 private:
@@ -122,7 +123,8 @@ struct ChartsScreen {
         charts.reset();
     }
 
-    // As the real screen runs its hooks, up to its first frame on show (start) or short of it.
+    // As the real screen runs its hooks, up to its first frame on show (start) or short of
+    // it, each followed by the charts' reads.
     void start()
     {
         startBeforeFirstFrame();
@@ -134,11 +136,21 @@ struct ChartsScreen {
             c->created();
         for (Component* c : components())
             c->started();
+        settle();
     }
     void firstFrame()
     {
         for (Component* c : components())
             c->shown();
+        settle();
+    }
+    // The charts' reads answered, and the drawings they complete done.
+    int settle() { return history.runReads(); }
+    // A button of the layout, then the reads it asked for.
+    void click(const std::string& handler)
+    {
+        layout.click(handler);
+        settle();
     }
     std::vector<Component*> components()
     {
@@ -149,11 +161,13 @@ struct ChartsScreen {
         return out;
     }
 
-    // Completes the refresh under way with these figures, at the clock's time.
+    // Completes the refresh under way with these figures, at the clock's time, and the
+    // charts' reads after it.
     void completeRefresh(int players, long long blacklisted)
     {
         pending("GET").respond(statusReply(players));
         pending("POST").respond(statisticsReply(blacklisted));
+        settle();
     }
     // The next turn of the 5-second loop: the clock and the virtual time move together.
     void nextRefresh()

@@ -1,8 +1,8 @@
 // The trend charts and the attack list over a real history file: what each range shows
 // of a seeded month, breaks at gaps, the range buttons and the stored range, drawing only
 // after refreshes (and after the recorder stored their sample), the attack list's order,
-// its live row and its empty state, what waits for the screen's first frame, and a
-// history that cannot be read.
+// its live row and its empty state, what waits for the screen's first frame, a history
+// that cannot be read, and drawings whose reads are still under way.
 #include "ChartsFixture.h"
 
 #include <QtTest>
@@ -93,20 +93,18 @@ public:
         fail();
         return real_.samples(a, f, t);
     }
-    std::vector<AttackRecord> attacks(TextView a, std::size_t n) override
-    {
-        fail();
-        return real_.attacks(a, n);
-    }
     std::optional<AttackRecord> openAttack(TextView a) override
     {
         fail();
         return real_.openAttack(a);
     }
-    Series series(TextView a, Metric m, HistoryTime f, HistoryTime t, int n) override
+    Future<HistoryAnswer> read(TextView a, HistoryQuery query) override
     {
-        fail();
-        return real_.series(a, m, f, t, n);
+        if (!broken)
+            return real_.read(a, std::move(query));
+        Promise<HistoryAnswer> failed;
+        failed.setError(std::make_exception_ptr(HistoryError("History: disk I/O error")));
+        return failed.future();
     }
 
 private:
@@ -131,6 +129,13 @@ struct FlakyCharts {
         charts.describe(layout);
         charts.created();
         charts.started();
+        real.runReads();
+    }
+    // A hook or a button of the charts, then their reads.
+    void then(const std::function<void()>& step)
+    {
+        step();
+        real.runReads();
     }
     TestPlatform platform;
     storage::SqliteHistoryStore real;
@@ -209,7 +214,7 @@ private slots:
         s.platform.clock.now = seededNow();
         // Starts on 24 h, then switches unless that is the row's range.
         s.start();
-        s.layout.click(handler.toStdString());
+        s.click(handler.toStdString());
 
         const ChartData& players = s.players().last();
         QCOMPARE(qs(players.range), range);
@@ -341,7 +346,7 @@ private slots:
 
         std::size_t mark = s.layout.journal.size();
         const int sets = s.platform.store.sets;
-        s.layout.click("OnClickRange7d");
+        s.click("OnClickRange7d");
         // The charts once each; the attack list does not depend on the range.
         QCOMPARE(viewWrites(s.layout.journal, mark), chartWrites);
         QCOMPARE(s.layout.journal.size(), mark + 3);
@@ -352,7 +357,7 @@ private slots:
 
         // The range on show already: nothing to do.
         mark = s.layout.journal.size();
-        s.layout.click("OnClickRange7d");
+        s.click("OnClickRange7d");
         QCOMPARE(s.layout.journal.size(), mark);
         QCOMPARE(s.platform.store.sets, sets + 1);
 
@@ -516,7 +521,7 @@ private slots:
             s.completeRefresh(30 + k % 17, blacklisted);
             for (const auto& [at, handler] : clicks)
                 if (k == at)
-                    s.layout.click(handler);
+                    s.click(handler);
 
             ChartsScreen fresh(file);
             fresh.platform.clock.now = s.platform.clock.now;
@@ -580,6 +585,7 @@ private slots:
         // The device moved to another zone: the next drawing reads in it.
         s.platform.clock.zone = "Etc/UTC";
         s.charts->refreshCompleted(RefreshResult{});
+        s.settle();
         QCOMPARE(q(s.attacks().last().front().start), QStringLiteral("10 Mar, 13:27"));
     }
 
@@ -672,7 +678,7 @@ private slots:
             s.nextRefresh();
         }
         if (!click.isEmpty())
-            s.layout.click(click.toStdString());
+            s.click(click.toStdString());
         const int draws = 1 + refreshes + (click.isEmpty() ? 0 : 1);
         QCOMPARE(viewWrites(s.layout.journal, 0).size(), 2 * draws);
         QCOMPARE(s.sparkline().history.size(), std::size_t(draws));
@@ -721,13 +727,13 @@ private slots:
         QCOMPARE(viewWrites(layout.journal, 0), QStringList({"PlayersChart.chart", "PlayersSparkline.chart"}));
 
         store.broken = true;
-        charts.shown();
+        s.then([&] { charts.shown(); });
         QCOMPARE(layout.journal.size(), std::size_t(2));
         QCOMPARE(platform.log.qlines(),
             QStringList(1, QStringLiteral("Charts: the history cannot be read (History: disk I/O error)")));
 
         store.broken = false;
-        charts.refreshCompleted(RefreshResult{});
+        s.then([&] { charts.refreshCompleted(RefreshResult{}); });
         QCOMPARE(viewWrites(layout.journal, 2), chartWrites + QStringList({"AttackList.attacks"}));
     }
 
@@ -740,21 +746,107 @@ private slots:
         FlakyReads& store = s.store;
         FakeLayout& layout = s.layout;
         HistoryCharts& charts = s.charts;
-        charts.shown();
+        s.then([&] { charts.shown(); });
         QCOMPARE(layout.journal.size(), std::size_t(4));
 
         store.broken = true;
-        layout.click("OnClickRange30d");
-        charts.refreshCompleted(RefreshResult{});
+        s.then([&] { layout.click("OnClickRange30d"); });
+        s.then([&] { charts.refreshCompleted(RefreshResult{}); });
         QCOMPARE(layout.journal.size(), std::size_t(4));
         QCOMPARE(platform.log.qlines(),
             QStringList(2, QStringLiteral("Charts: the history cannot be read (History: disk I/O error)")));
 
         store.broken = false;
-        charts.refreshCompleted(RefreshResult{});
+        s.then([&] { charts.refreshCompleted(RefreshResult{}); });
         QCOMPARE(qs(layout.chart("PlayersChart").last().range), QStringLiteral("30d"));
         QCOMPARE(q(layout.chart("PlayersChart").last().max), QStringLiteral("95"));
         QCOMPARE(layout.journal.size(), std::size_t(7)); // the list is the same: not rewritten
+    }
+
+    // ---- reads under way ------------------------------------------------------------
+
+    // Nothing is drawn until the store answers; a drawing overtaken by a later one while
+    // it waits draws nothing, the later one draws, and the list with it when the overtaken
+    // one was to draw it.
+    void aDrawingOvertakenWhileItReadsDrawsNothing_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "refresh" or a range button, in turn
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<QString>("range");
+        const QStringList withList = chartWrites + QStringList({"AttackList.attacks"});
+        QTest::newRow("two range buttons") << QStringList{"OnClickRange7d", "OnClickRange30d"} << chartWrites << "30d";
+        QTest::newRow("a refresh, then a range button") << QStringList{"refresh", "OnClickRange1h"} << withList << "1h";
+        QTest::newRow("a range button, then a refresh") << QStringList{"OnClickRange7d", "refresh"} << withList << "7d";
+    }
+    void aDrawingOvertakenWhileItReadsDrawsNothing()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, writes);
+        QFETCH(QString, range);
+        const QString file = newFile();
+        QVERIFY(QFile::copy(seeded, file));
+        ChartsScreen s(file);
+        s.platform.clock.now = seededNow();
+        s.start();
+        // An attack since, so that the list drawn anew differs from the one on show.
+        AttackRecord attack = attackAt(seededNow() - minutes(3), seededNow() - minutes(2), 70, 35);
+        QVERIFY(s.history.saveAttack(serverAddress, attack));
+
+        const std::size_t mark = s.layout.journal.size();
+        for (const QString& step : steps) {
+            if (step == "refresh")
+                s.charts->refreshCompleted(RefreshResult{});
+            else
+                s.layout.click(step.toStdString());
+        }
+        QCOMPARE(s.layout.journal.size(), mark);
+        QCOMPARE(s.history.pendingReads(), std::size_t(steps.size()));
+        QCOMPARE(s.settle(), int(steps.size()));
+        QCOMPARE(viewWrites(s.layout.journal, mark), writes);
+        QCOMPARE(qs(s.players().last().range), range);
+
+        ChartsScreen whole(file);
+        whole.platform.clock.now = s.platform.clock.now;
+        whole.platform.store.values = s.platform.store.values;
+        whole.start();
+        QVERIFY(s.players().last() == whole.players().last());
+        QVERIFY(s.blacklist().last() == whole.blacklist().last());
+        // The list when either drawing was to draw it: then with the attack saved since.
+        QCOMPARE(s.attacks().last() == whole.attacks().last(), writes.contains("AttackList.attacks"));
+    }
+
+    // The first frame comes while the drawing before it still waits: once answered, it
+    // draws the players' series, then reads and draws what the frame owes.
+    void theFirstFrameWhileTheFirstDrawingReads()
+    {
+        ChartsScreen s(seeded);
+        s.platform.clock.now = seededNow();
+        s.charts->created();
+        s.charts->started();
+        s.charts->shown();
+        QVERIFY(s.layout.journal.empty());
+        QCOMPARE(s.settle(), 2);
+        QCOMPARE(viewWrites(s.layout.journal, 0), chartWrites + QStringList({"AttackList.attacks"}));
+
+        ChartsScreen whole(seeded);
+        whole.platform.clock.now = seededNow();
+        whole.start();
+        QVERIFY(s.blacklist().last() == whole.blacklist().last());
+        QVERIFY(s.attacks().last() == whole.attacks().last());
+    }
+
+    // A screen taken down while its charts wait for the store: the answer draws nothing.
+    void aScreenTakenDownWhileItsChartsRead()
+    {
+        ChartsScreen s(seeded);
+        s.platform.clock.now = seededNow();
+        s.start();
+        const std::size_t mark = s.layout.journal.size();
+        s.layout.click("OnClickRange30d");
+        s.charts->shutdown();
+        QCOMPARE(s.settle(), 1);
+        QCOMPARE(s.layout.journal.size(), mark);
+        QCOMPARE(s.history.pendingReads(), std::size_t(0));
     }
 };
 

@@ -281,6 +281,7 @@ struct Stage {
         binder->connectButtons();
         charts->created();
         charts->started();
+        settle();
         auto swapped = std::make_shared<std::atomic<bool>>(false);
         QObject::connect(
             &window, &QQuickWindow::frameSwapped, &window, [swapped] { *swapped = true; },
@@ -290,8 +291,11 @@ struct Stage {
             return false;
         // As the scene host runs it once the first frame is swapped.
         charts->shown();
+        settle();
         return true;
     }
+    // The charts' reads answered, and their drawings done.
+    void settle() { history.runReads(); }
 
     QQuickItem* item(const char* name) { return root->findChild<QQuickItem*>(QString::fromLatin1(name)); }
     QVariantMap chart(const char* name) { return item(name)->property("chart").toMap(); }
@@ -382,6 +386,7 @@ private slots:
         QVERIFY(button);
         QVERIFY(button->width() >= 44 && button->height() >= 44);
         clickItem(&stage.window, button);
+        stage.settle();
         for (const char* name : {"PlayersChart", "PlayersSparkline", "BlacklistChart"})
             QCOMPARE(stage.chart(name).value("range").toString(), range);
         QCOMPARE(q(stage.platform.store.get(keys::chartRange)), range);
@@ -413,6 +418,7 @@ private slots:
             QTest::keyClick(&stage.window, Qt::Key_Tab);
         QVERIFY(button->hasActiveFocus());
         QTest::keyClick(&stage.window, Qt::Key(key));
+        stage.settle();
         QCOMPARE(stage.chart("BlacklistChart").value("range").toString(), QStringLiteral("7d"));
         QCOMPARE(stage.chart("PlayersChart").value("range").toString(), QStringLiteral("7d"));
     }
@@ -500,6 +506,7 @@ private slots:
         QVERIFY(stage.history.saveAttack(address, open));
         stage.platform.clock.now += seconds(5);
         stage.charts->refreshCompleted(RefreshResult{});
+        stage.settle();
         QCOMPARE(reset.count(), 0);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 0);
@@ -540,6 +547,7 @@ private slots:
 
         stage.platform.clock.now += seconds(5);
         stage.charts->refreshCompleted(RefreshResult{});
+        stage.settle();
         QTRY_VERIFY(frames > 0);
     }
 
@@ -661,6 +669,7 @@ private slots:
             for (int i = 0; i < refreshes; ++i) {
                 stage.platform.clock.now += seconds(step);
                 stage.charts->refreshCompleted(RefreshResult{});
+                stage.settle();
             }
             refreshed = stage.window.grabWindow();
             QVERIFY(stage.errors.isEmpty());

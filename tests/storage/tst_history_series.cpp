@@ -226,7 +226,7 @@ class HistorySeriesTest : public QObject {
     FakeClock clock;
 
     // Each chart range's series of the charts' figures against the full read, for both servers.
-    void sameAsAFullRead(const std::string& path, HistoryStore& store, HistoryTime now, const char* when)
+    void sameAsAFullRead(const std::string& path, SqliteHistoryStore& store, HistoryTime now, const char* when)
     {
         for (const Text& server : {address, otherAddress})
             for (const Range& r : ranges)
@@ -307,6 +307,55 @@ private slots:
         }
         for (std::size_t k = 0; k < ranges.size(); ++k)
             QVERIFY2(crossingsChecked[k] > 0, ranges[k].name);
+        QCOMPARE(log.qlines(), QStringList());
+    }
+
+    // read(), refresh after refresh, with a late sample written while a read is under way
+    // (into buckets that it may remember whole) and pruning as time goes on: the next read
+    // gives what a full read gives, whatever the reads beside the writes remembered. On the
+    // store's own thread, where the write may come before or after the reader's snapshot
+    // begins (either is right), and run by the test itself.
+    void readsOffTheUiThreadAsAFullReadGivesThem_data()
+    {
+        QTest::addColumn<bool>("thread");
+        QTest::newRow("on the store's thread") << true;
+        QTest::newRow("run by the test") << false;
+    }
+    void readsOffTheUiThreadAsAFullReadGivesThem()
+    {
+        QFETCH(bool, thread);
+        QTemporaryDir dir;
+        const std::string path = file(dir);
+        HistoryTime now = utc(2026, 3, 10, 14, 7, 3) + milliseconds(250);
+        PostedQueue ui;
+        auto store = thread ? std::make_unique<SqliteHistoryStore>(path, log, clock, ui)
+                            : std::make_unique<SqliteHistoryStore>(path, log, clock);
+        seedMonth(*store, now);
+        const auto answered = [&](const AwaitedRead& read) {
+            while (!read.done)
+                thread ? ui.waitAndRun() : store->runReads();
+        };
+        std::int64_t i = 2'000'000;
+        for (int step = 0; step < 240; ++step) {
+            const Range& r = ranges[std::size_t(step / 20) % ranges.size()];
+            now += seconds(5);
+            QVERIFY(store->recordSample(address, sampleAt(now, ++i)));
+            const HistoryQuery query{now - r.span, now, 300, {Metric::playersOnline, Metric::blacklisted}, 0, false};
+            AwaitedRead beside(*store, address, query);
+            // A refresh of two and a half minutes ago completing late.
+            QVERIFY(store->recordSample(address, sampleAt(now - seconds(150) + milliseconds(step % 5 * 700), ++i)));
+            AwaitedRead after(*store, address, query);
+            answered(beside);
+            answered(after);
+            QVERIFY2(after.answer, qPrintable(after.error));
+            const milliseconds width = history::bucketWidth(r.span, 300, r.resolution);
+            for (std::size_t m = 0; m < query.series.size(); ++m) {
+                const Series want = fullRead(path, address, query.series[m], r.resolution, width, now - r.span, now);
+                const QString diff = difference(after.answer->series[m], want);
+                QVERIFY2(
+                    diff.isEmpty(), qPrintable(QStringLiteral("%1 at step %2: %3").arg(r.name).arg(step).arg(diff)));
+            }
+        }
         QCOMPARE(log.qlines(), QStringList());
     }
 

@@ -1,7 +1,7 @@
 // The SQLite history store on real files: what a sample keeps, exact address keys, the
 // retention and the aggregates over a simulated month, the chart series, attacks across
 // restarts, a process killed while writing (while the log is copied too), the log copied
-// on the store's own thread, unusable files and failing writes.
+// on the store's own thread, reads off the UI thread, unusable files and failing writes.
 #include "TestPlatform.h"
 
 #include "sqlite/Database.h"
@@ -552,6 +552,151 @@ private slots:
         QVERIFY(moved.open(QIODevice::ReadOnly));
         QCOMPARE(moved.readAll(), before);
         QCOMPARE(integrity(path), QStringLiteral("ok"));
+    }
+
+    // read() answers what the store's own reads give, never within the call: on the store's
+    // thread for a file, a turn later on the UI thread for a history in memory, or when the
+    // test runs it; a server with no history has empty series.
+    void readAnswersAsTheStoreReads_data()
+    {
+        QTest::addColumn<bool>("thread");
+        QTest::addColumn<bool>("inMemory");
+        QTest::newRow("a file, on the store's thread") << true << false;
+        QTest::newRow("a file, run by the test") << false << false;
+        QTest::newRow("memory, a turn later") << true << true;
+        QTest::newRow("memory, run by the test") << false << true;
+    }
+    void readAnswersAsTheStoreReads()
+    {
+        QFETCH(bool, thread);
+        QFETCH(bool, inMemory);
+        QTemporaryDir dir;
+        const std::string path = inMemory ? std::string(":memory:") : file(dir);
+        PostedQueue ui;
+        auto store = thread ? std::make_unique<SqliteHistoryStore>(path, log, clock, ui)
+                            : std::make_unique<SqliteHistoryStore>(path, log, clock);
+        const HistoryTime start = utc(2026, 8, 1);
+        for (std::int64_t i = 0; i < 2000; ++i)
+            QVERIFY(store->recordSample(address, monthSample(start, i)));
+        const HistoryTime now = monthSample(start, 1999).time;
+        AttackRecord closed, open;
+        closed.start = closed.lastGrowth = closed.lastSample = start + minutes(10);
+        closed.end = start + minutes(12);
+        open.start = open.lastGrowth = open.lastSample = now - minutes(1);
+        QVERIFY(store->saveAttack(address, closed));
+        QVERIFY(store->saveAttack(address, open));
+
+        for (const Text& server : {address, Text(u"198.51.100.4:27015")}) {
+            const HistoryQuery query{
+                now - hours(1), now, 300, {Metric::playersOnline, Metric::globalBlacklisted}, 10, true};
+            AwaitedRead read(*store, server, query);
+            QVERIFY(!read.done);
+            QCOMPARE(store->pendingReads(), std::size_t(1));
+            if (thread)
+                while (!read.done)
+                    ui.waitAndRun();
+            else
+                QCOMPARE(store->runReads(), 1);
+            QVERIFY2(read.answer, qPrintable(read.error));
+            QCOMPARE(store->pendingReads(), std::size_t(0));
+            const HistoryAnswer& got = *read.answer;
+            QCOMPARE(got.series.size(), std::size_t(2));
+            for (std::size_t m = 0; m < 2; ++m) {
+                const Series want = store->series(server, query.series[m], query.from, query.to, 300);
+                QCOMPARE(got.series[m].bucketWidth, want.bucketWidth);
+                QCOMPARE(got.series[m].points.size(), want.points.size());
+                for (std::size_t k = 0; k < want.points.size(); ++k) {
+                    const SeriesPoint &a = got.series[m].points[k], &b = want.points[k];
+                    QVERIFY(a.start == b.start && a.lastAt == b.lastAt && a.min == b.min && a.max == b.max
+                        && a.last == b.last && a.gapBefore == b.gapBefore);
+                }
+                QCOMPARE(got.series[m].current, want.current);
+            }
+            QVERIFY(got.attacks == store->attacks(server, 10));
+            QVERIFY(got.open == store->openAttack(server));
+            if (server == address) {
+                QVERIFY(got.series[0].points.size() > 100);
+                QCOMPARE(got.attacks.size(), std::size_t(2));
+                QVERIFY(got.open);
+            } else {
+                QVERIFY(got.series[0].points.empty());
+                QVERIFY(got.attacks.empty());
+            }
+        }
+        QCOMPARE(log.qlines(), QStringList());
+    }
+
+    // The store's thread meets a damaged page: the read fails, the file is moved aside as
+    // for any other read, and the next write goes to a new file.
+    void aReadOffTheUiThreadMeetsADamagedFile()
+    {
+        QTemporaryDir dir;
+        const std::string path = file(dir);
+        const QString qpath = QFile::decodeName(QByteArray::fromStdString(path));
+        {
+            SqliteHistoryStore store(path, log, clock);
+            for (std::int64_t i = 0; i < 3000; ++i)
+                QVERIFY(store.recordSample(address, monthSample(utc(2026, 2, 1), i)));
+        }
+        {
+            // The newest pages, last in the file: the schema and the servers read well.
+            QFile f(qpath);
+            const qint64 size = f.size();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(size / 10 * 9);
+            f.write(QByteArray(size - size / 10 * 9, '\x5a'));
+        }
+        log.lines.clear();
+        PostedQueue ui;
+        SqliteHistoryStore store(path, log, clock, ui);
+        const HistoryTime last = monthSample(utc(2026, 2, 1), 2999).time;
+        AwaitedRead read(store, address,
+            HistoryQuery{last - hours(4), last, 300, {Metric::playersOnline, Metric::blacklisted}, 10, true});
+        while (!read.done)
+            ui.waitAndRun();
+        QVERIFY(!read.answer);
+        QVERIFY2(read.error.startsWith("History: "), qPrintable(read.error));
+        const QString aside = qpath + ".corrupt-20261230T030405Z";
+        QCOMPARE(log.lines.size(), std::size_t(1));
+        QVERIFY2(
+            log.qlines()[0].endsWith("moved it to " + aside + " and started a new one"), qPrintable(log.qlines()[0]));
+        QVERIFY(QFile::exists(aside));
+
+        const HistorySample s = monthSample(utc(2026, 12, 30), 1);
+        QVERIFY(store.recordSample(address, s));
+        AwaitedRead again(
+            store, address, HistoryQuery{s.time - hours(1), s.time, 300, {Metric::blacklisted}, 0, false});
+        while (!again.done)
+            ui.waitAndRun();
+        QVERIFY2(again.answer, qPrintable(again.error));
+        QCOMPARE(again.answer->series[0].current, s.blacklisted);
+        QCOMPARE(integrity(path), QStringLiteral("ok"));
+    }
+
+    // The store goes while reads wait on its thread or for the UI thread: it waits for the
+    // one under way, and nothing that awaited them is resumed afterwards.
+    void theStoreGoesWithReadsUnderWay()
+    {
+        QTemporaryDir dir;
+        const std::string path = file(dir);
+        PostedQueue ui;
+        std::vector<std::unique_ptr<AwaitedRead>> reads;
+        {
+            SqliteHistoryStore store(path, log, clock, ui);
+            const HistoryTime start = utc(2026, 8, 1);
+            for (std::int64_t i = 0; i < 500; ++i)
+                QVERIFY(store.recordSample(address, monthSample(start, i)));
+            const HistoryTime now = monthSample(start, 499).time;
+            for (int k = 0; k < 4; ++k)
+                reads.push_back(std::make_unique<AwaitedRead>(store, address,
+                    HistoryQuery{now - hours(24), now, 300, {Metric::playersOnline, Metric::blacklisted}, 200, true}));
+            // One answered and handed over, not yet taken by the UI thread.
+            ui.wait();
+        }
+        ui.run();
+        for (const auto& read : reads)
+            QVERIFY(!read->done);
+        QCOMPARE(log.qlines(), QStringList());
     }
 
     void unusablePlaceKeepsHistoryInMemory()

@@ -1,8 +1,9 @@
 #pragma once
 // The deterministic test platform: doubles of every platform interface. Widgets record
 // what was written to them, HTTP requests wait until the test completes them (resuming
-// the awaiting coroutine within that call), step sequences run on virtual time, the clock
-// is whatever the test sets and the log keeps its lines.
+// the awaiting coroutine within that call), and so do the history's reads off the UI
+// thread (history.runReads()), step sequences run on virtual time, the clock is whatever
+// the test sets and the log keeps its lines.
 #include "device/Component.h"
 #include "device/Facilities.h"
 #include "device/Widgets.h"
@@ -394,9 +395,38 @@ struct TestPlatform {
     FakeClock clock;
     VirtualTime time{log};
     FakeNotifier notifier;
-    // The real history store, in memory; the history's own tests give it a file.
+    // The real history store, in memory; the history's own tests give it a file. Its
+    // reads wait for history.runReads().
     storage::SqliteHistoryStore history{":memory:", log, clock};
     Services services{store, http, scenes, log, clock, time, history, notifier};
+};
+
+// A read of the history awaited as a component awaits it, keeping what it got.
+class AwaitedRead {
+public:
+    AwaitedRead(HistoryStore& store, TextView address, HistoryQuery query)
+        : task_(run(store.read(address, std::move(query))))
+    {
+    }
+    AwaitedRead(const AwaitedRead&) = delete;
+    AwaitedRead& operator=(const AwaitedRead&) = delete;
+
+    bool done = false;
+    std::optional<HistoryAnswer> answer;
+    // Of a HistoryError.
+    QString error;
+
+private:
+    Task<void> run(Future<HistoryAnswer> future)
+    {
+        try {
+            answer = co_await future;
+        } catch (const HistoryError& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        done = true;
+    }
+    Task<void> task_;
 };
 
 // A moment in UTC, for the history's fixtures.

@@ -14,6 +14,7 @@
 #include "qt/services/QtHttpClient.h"
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
+#include "qt/services/QtUiThread.h"
 #include "scenes/SceneCatalog.h"
 #include "storage/SqliteHistoryStore.h"
 
@@ -45,8 +46,9 @@ struct AppStage {
     std::unique_ptr<HttpClient> http;
     qt::QtClock clock;
     qt::QtSequenceRunnerFactory sequences{log};
+    qt::QtUiThread ui;
     storage::SqliteHistoryStore history{
-        QFile::encodeName(dir.filePath(QStringLiteral("history.sqlite"))).toStdString(), log, clock};
+        QFile::encodeName(dir.filePath(QStringLiteral("history.sqlite"))).toStdString(), log, clock, ui};
     // What runs the components' step sequences; a test may set another before start(),
     // e.g. one on virtual time, so that no tick of the refresh loop comes unasked.
     SequenceRunnerFactory* runners = &sequences;
