@@ -98,10 +98,12 @@ public:
     void field(Bound<StateView>&) override {}
     void field(Bound<ChartView>& f) override { f.bind(&charts[f.name()]); }
     void field(Bound<AttackListView>& f) override { f.bind(&list); }
+    void field(Bound<TextListView>&) override {}
     void handler(std::string_view name, std::function<void()> onClick) override
     {
         handlers[std::string(name)] = std::move(onClick);
     }
+    void rowHandler(std::string_view, std::function<void(std::size_t)>) override {}
     std::map<std::string, Chart> charts;
     List list;
     std::map<std::string, std::function<void()>> handlers;

@@ -19,12 +19,8 @@ Item {
     DeferredPart {
         objectName: "ConnectPage"
         names: ["ipinput", "input", "StatusText", "CheckState", "LogoAnimator", "OnClickIpPortHelp",
-            "OnClickPasswordHelp", "OnClickRedeem",
-            "recentserverchip1", "recentserver1", "OnClickRecentServer1", "OnClickRemoveRecentServer1",
-            "recentserverchip2", "recentserver2", "OnClickRecentServer2", "OnClickRemoveRecentServer2",
-            "recentserverchip3", "recentserver3", "OnClickRecentServer3", "OnClickRemoveRecentServer3",
-            "recentserverchip4", "recentserver4", "OnClickRecentServer4", "OnClickRemoveRecentServer4",
-            "recentserverchip5", "recentserver5", "OnClickRecentServer5", "OnClickRemoveRecentServer5"]
+            "OnClickPasswordHelp", "OnClickRedeem", "RecentServerList", "OnClickRecentServer",
+            "OnClickRemoveRecentServer"]
         anchors.fill: parent
         source: Qt.resolvedUrl("connect/ConnectPage.qml")
     }

@@ -1,20 +1,20 @@
 import QtQuick
 import Brimwall
 
-// One recent server: its address, which a tap puts into the address field, and a cross
-// that forgets it. The app shows the chip (recentserverchipN) and writes its caption
-// (recentserverN); the address only, never a password. The two buttons are bare 44 px tap
-// targets over the drawn pill.
+// One recent server, a row of RecentServerList: its address, which a tap puts into the
+// address field (through the app), and a cross that forgets it. The address only, never a
+// password. The two buttons are bare 44 px tap targets over the drawn pill; each names the
+// row handler it asks for (`rowHandler`), with the chip's row.
 Item {
     id: chip
-    required property int number
-    // The widest the chip may grow; a longer address is shortened on screen only (the
-    // field gets it whole from the app).
-    required property real maxWidth
+    required property int index
+    required property string text
+    // The widest the chip may grow, the row it is in; a longer address is shortened on
+    // screen only (the field gets it whole from the app).
+    readonly property real maxWidth: parent ? parent.width : 0
+    signal rowClicked(string handler, int row)
     signal chosen()
 
-    objectName: "recentserverchip" + number
-    visible: false
     implicitWidth: Math.min(maxWidth, 14 + caption.implicitWidth + forget.width)
     implicitHeight: 44
 
@@ -29,61 +29,50 @@ Item {
     }
     Text {
         id: caption
-        objectName: "recentserver" + chip.number
         x: 14
         width: forget.x - x
         anchors.verticalCenter: parent.verticalCenter
+        text: chip.text
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        // The monospace face only once the chip shows: while every chip is hidden, loading
-        // it would cost the screen's start-up for nothing.
-        font.family: chip.visible ? Theme.monoFamily : Theme.fontFamily
+        font.family: Theme.monoFamily
         font.pixelSize: 13
         color: use.pressed ? Theme.accentSoft : Theme.text
     }
-    // The cross is drawn once the chip shows: five hidden icons cost start-up.
-    component Cross: Rectangle {
-        required property bool down
+    Rectangle {
+        anchors.centerIn: forget
         width: 24
         height: 24
         radius: 12
-        color: down ? Theme.dangerSoft : "transparent"
+        color: forget.pressed ? Theme.dangerSoft : "transparent"
         Icon {
             anchors.centerIn: parent
             name: "close"
             size: 14
             weight: 2.4
-            color: parent.down ? Theme.danger : Theme.textMuted
+            color: forget.pressed ? Theme.danger : Theme.textMuted
         }
-    }
-    Loader {
-        id: cross
-        anchors.centerIn: forget
-        active: chip.visible
-        sourceComponent: Cross { down: false }
-    }
-    Binding {
-        target: cross.item
-        property: "down"
-        value: forget.pressed
-        when: cross.item !== null
     }
 
     BwButton {
         id: use
-        property var clickHandlers: ["OnClickRecentServer" + chip.number]
+        readonly property string rowHandler: "OnClickRecentServer"
         anchors.left: parent.left
         anchors.right: forget.left
         height: parent.height
-        Accessible.name: qsTr("Use %1").arg(caption.text)
-        onClicked: chip.chosen()
+        Accessible.name: qsTr("Use %1").arg(chip.text)
+        onClicked: {
+            chip.rowClicked(rowHandler, chip.index)
+            chip.chosen()
+        }
     }
     BwButton {
         id: forget
-        property var clickHandlers: ["OnClickRemoveRecentServer" + chip.number]
+        readonly property string rowHandler: "OnClickRemoveRecentServer"
         anchors.right: parent.right
         width: 44
         height: 44
-        Accessible.name: qsTr("Forget %1").arg(caption.text)
+        Accessible.name: qsTr("Forget %1").arg(chip.text)
+        onClicked: chip.rowClicked(rowHandler, chip.index)
     }
 }

@@ -3,13 +3,17 @@ import Brimwall
 
 // The servers connected to lately, newest first, as chips under the address field; a tap
 // on one fills the field (through the app), a cross forgets it. Nothing shows while there
-// are none. The app shows and hides each chip, so this row itself always stays visible
-// (a hidden row would hide its chips from the app's writes' effect too).
+// are none. The app gives the list its rows (RecentServerList): one chip a row, as many
+// as it keeps; each chip's buttons reach the app with the chip's row.
 Item {
     id: recent
+    objectName: "RecentServerList"
+    property var model: null
+    property var rowHandlers: ["OnClickRecentServer", "OnClickRemoveRecentServer"]
+    signal rowClicked(string handler, int row)
     // After a chip has filled the address field: the password is what comes next.
     signal chosen()
-    readonly property bool any: chip1.visible
+    readonly property bool any: chips.count > 0
 
     implicitHeight: flow.y + flow.height
 
@@ -36,10 +40,16 @@ Item {
         width: parent.width
         height: Math.ceil(implicitHeight)
         spacing: 6
-        RecentServerChip { id: chip1; number: 1; maxWidth: flow.width; onChosen: recent.chosen() }
-        RecentServerChip { number: 2; maxWidth: flow.width; onChosen: recent.chosen() }
-        RecentServerChip { number: 3; maxWidth: flow.width; onChosen: recent.chosen() }
-        RecentServerChip { number: 4; maxWidth: flow.width; onChosen: recent.chosen() }
-        RecentServerChip { number: 5; maxWidth: flow.width; onChosen: recent.chosen() }
+        Repeater {
+            id: chips
+            model: recent.model
+            delegate: RecentServerChip {}
+            // A chip's clicks go out through the list.
+            onItemAdded: (index, item) => {
+                const chip = item as RecentServerChip
+                chip.rowClicked.connect(recent.rowClicked)
+                chip.chosen.connect(recent.chosen)
+            }
+        }
     }
 }

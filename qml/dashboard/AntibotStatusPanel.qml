@@ -1,4 +1,5 @@
 import QtQuick
+import Brimwall
 import Brimwall.Scene
 
 // The antibot status panel: what Brimwall blocks and allows on this server, and its licence.
@@ -11,8 +12,8 @@ DeferredPart {
     readonly property string blacklisted: antibotPanel.values.servblacklistedips ?? "\u2014"
     readonly property string whitelisted: antibotPanel.values.servwhitelistedips ?? "\u2014"
 
-    names: ["servblacklistedips", "servwhitelistedips", "servlicencecode", "BlacklistChart", "OnPullRefresh",
-        "OnClickRange1h", "OnClickRange24h", "OnClickRange7d", "OnClickRange30d"]
+    names: Statistics.labelsOn("ANTIBOTSTATUSPANEL").concat(["BlacklistChart", "OnPullRefresh", "OnClickRange1h",
+        "OnClickRange24h", "OnClickRange7d", "OnClickRange30d"])
     visible: false      // the app shows one page at a time
     source: Qt.resolvedUrl("AntibotStatusPage.qml")
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Brimwall
 import Brimwall.Scene
 
 // The global stats panel: Brimwall's figures across every server it protects. Made when
@@ -8,7 +9,7 @@ DeferredPart {
     objectName: "GLOBALSTATSPANEL"
     required property int gridColumns
 
-    names: ["globalblacklistedips", "globalwhitelistedips", "serversusingbrimwall", "OnPullRefresh"]
+    names: Statistics.labelsOn("GLOBALSTATSPANEL").concat(["OnPullRefresh"])
     visible: false      // the app shows one page at a time
     source: Qt.resolvedUrl("GlobalStatsPage.qml")
 }

@@ -1,70 +1,42 @@
 #include "connect/RecentServerChips.h"
 
-#include <string>
+#include <vector>
 
 namespace brimwall {
 
 RecentServerChips::RecentServerChips(Services& services) : Component(services), recent_(services.store) {}
 
-std::array<Bound<TextLabel>*, RecentServers::capacity> RecentServerChips::labels()
-{
-    return {&recentserver1, &recentserver2, &recentserver3, &recentserver4, &recentserver5};
-}
-
-std::array<Bound<Panel>*, RecentServers::capacity> RecentServerChips::chips()
-{
-    return {&recentserverchip1, &recentserverchip2, &recentserverchip3, &recentserverchip4, &recentserverchip5};
-}
-
 void RecentServerChips::describe(Binder& binder)
 {
-    for (Bound<TextLabel>* label : labels())
-        binder.field(*label);
-    for (Bound<Panel>* chip : chips())
-        binder.field(*chip);
+    binder.field(RecentServerList);
     binder.field(ipinput);
-    for (std::size_t chip = 1; chip <= RecentServers::capacity; ++chip) {
-        binder.handler("OnClickRecentServer" + std::to_string(chip), [this, chip] { OnClickRecentServer(chip); });
-        binder.handler(
-            "OnClickRemoveRecentServer" + std::to_string(chip), [this, chip] { OnClickRemoveRecentServer(chip); });
-    }
+    binder.rowHandler("OnClickRecentServer", [this](std::size_t row) { OnClickRecentServer(row); });
+    binder.rowHandler("OnClickRemoveRecentServer", [this](std::size_t row) { OnClickRemoveRecentServer(row); });
 }
 
 void RecentServerChips::created() { showChips(); }
 
-void RecentServerChips::OnClickRecentServer(std::size_t chip)
+void RecentServerChips::OnClickRecentServer(std::size_t row)
 {
     // From the store, not from the chip's caption: a label may show a shortened text.
-    if (const OptText address = addressOf(chip))
+    if (const OptText address = addressOf(row))
         ipinput->setText(*address);
 }
 
-void RecentServerChips::OnClickRemoveRecentServer(std::size_t chip)
+void RecentServerChips::OnClickRemoveRecentServer(std::size_t row)
 {
-    if (chip == 0)
-        return;
-    recent_.remove(chip - 1);
+    recent_.remove(row);
     showChips();
 }
 
-OptText RecentServerChips::addressOf(std::size_t chip) const
+OptText RecentServerChips::addressOf(std::size_t row) const
 {
     const std::vector<Text> addresses = recent_.list();
-    if (chip == 0 || chip > addresses.size())
+    if (row >= addresses.size())
         return std::nullopt;
-    return addresses[chip - 1];
+    return addresses[row];
 }
 
-void RecentServerChips::showChips()
-{
-    const std::vector<Text> addresses = recent_.list();
-    const auto labelList = labels();
-    const auto chipList = chips();
-    for (std::size_t i = 0; i < RecentServers::capacity; ++i) {
-        const bool filled = i < addresses.size();
-        (*labelList[i])->setText(filled ? OptText(addresses[i]) : std::nullopt);
-        (*chipList[i])->setShown(filled);
-    }
-}
+void RecentServerChips::showChips() { RecentServerList->setTexts(recent_.list()); }
 
 } // namespace brimwall

@@ -1,5 +1,5 @@
 #pragma once
-// The dashboard's six panels, in menu order.
+// The dashboard's six panels, in menu order: a row each of dashboard/Panels.inc.
 #include <array>
 #include <string_view>
 
@@ -12,13 +12,10 @@ struct PanelEntry {
     std::u16string_view header; // what the header says while it shows
 };
 
-inline constexpr std::array<PanelEntry, 6> panels{{
-    {"HOMEPANEL", "HomeButtonImage", "OnClickHomeButton", u"HOME"},
-    {"SERVERSTATUSPANEL", "ServerStatusButtonImage", "OnClickServerStatusButton", u"SERVER STATUS"},
-    {"ANTIBOTSTATUSPANEL", "AntiBotStatusButtonImage", "OnClickAntiBotStatusButton", u"ANTIBOT STATUS"},
-    {"ATTACKLOGSPANEL", "AttackLogsButtonImage", "OnClickAttackLogsButton", u"ATTACK LOGS"},
-    {"GLOBALSTATSPANEL", "GlobalStatsButtonImage", "OnClickGlobalStatsButton", u"GLOBAL STATS"},
-    {"RANKINGPANEL", "RankingButtonImage", "OnClickRankingButton", u"RANKING"},
-}};
+inline constexpr std::array panels{
+#define BRIMWALL_PANEL(panel, buttonImage, handler, header) PanelEntry{#panel, #buttonImage, #handler, header},
+#include "dashboard/Panels.inc"
+#undef BRIMWALL_PANEL
+};
 
 } // namespace brimwall

@@ -105,21 +105,31 @@ void ServerStatus::describe(Binder& binder)
     binder.handler("OnClickBurgerHideOrShowPanel", [this] { OnClickBurgerHideOrShowPanel(); });
 }
 
-std::array<Bound<Panel>*, 6> ServerStatus::panelFields()
+std::array<Bound<Panel>*, panels.size()> ServerStatus::panelFields()
 {
-    return {&HOMEPANEL, &SERVERSTATUSPANEL, &ANTIBOTSTATUSPANEL, &ATTACKLOGSPANEL, &GLOBALSTATSPANEL, &RANKINGPANEL};
+    return {
+#define BRIMWALL_PANEL(panel, buttonImage, handler, header) &panel,
+#include "dashboard/Panels.inc"
+#undef BRIMWALL_PANEL
+    };
 }
 
-std::array<Bound<Image>*, 6> ServerStatus::buttonImages()
+std::array<Bound<Image>*, panels.size()> ServerStatus::buttonImages()
 {
-    return {&HomeButtonImage, &ServerStatusButtonImage, &AntiBotStatusButtonImage, &AttackLogsButtonImage,
-        &GlobalStatsButtonImage, &RankingButtonImage};
+    return {
+#define BRIMWALL_PANEL(panel, buttonImage, handler, header) &buttonImage,
+#include "dashboard/Panels.inc"
+#undef BRIMWALL_PANEL
+    };
 }
 
-std::array<Bound<TextLabel>*, 8> ServerStatus::statisticLabels()
+std::array<Bound<TextLabel>*, statistics.size()> ServerStatus::statisticLabels()
 {
-    return {&servblacklistedips, &servwhitelistedips, &servlicencecode, &globalblacklistedips, &globalwhitelistedips,
-        &serversusingbrimwall, &topblacklistsize, &topwhitelistsize};
+    return {
+#define BRIMWALL_STATISTIC(field, label, caption) &label,
+#include "dashboard/Statistics.inc"
+#undef BRIMWALL_STATISTIC
+    };
 }
 
 Text ServerStatus::storedAddress() const { return services_.store.get(keys::serverIp); }
@@ -161,13 +171,6 @@ void ServerStatus::showPanel(std::size_t index)
     for (Bound<Image>* image : images)
         (*image)->setTint(image == images[index] ? selectedTint : unselectedTint);
 }
-
-void ServerStatus::OnClickHomeButton() { showPanel(0); }
-void ServerStatus::OnClickServerStatusButton() { showPanel(1); }
-void ServerStatus::OnClickAntiBotStatusButton() { showPanel(2); }
-void ServerStatus::OnClickAttackLogsButton() { showPanel(3); }
-void ServerStatus::OnClickGlobalStatsButton() { showPanel(4); }
-void ServerStatus::OnClickRankingButton() { showPanel(5); }
 
 bool ServerStatus::openPanel(std::string_view panelName)
 {

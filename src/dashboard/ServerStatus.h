@@ -2,6 +2,7 @@
 // The dashboard screen: start-up, panel navigation, the 5-second refresh cycle and the
 // two requests behind it (server status, protection statistics).
 #include "dashboard/Panels.h"
+#include "dashboard/Statistics.h"
 #include "device/Component.h"
 #include "protocol/Records.h"
 #include "protocol/StatusUrl.h"
@@ -69,31 +70,25 @@ public:
     OptionalBound<StateView> ServerState{"ServerState"};
     Bound<TextLabel> BungeeVersionText{"BungeeVersionText"};
     Bound<TextLabel> OnlinePlayersText{"OnlinePlayersText"};
-    Bound<Image> HomeButtonImage{panels[0].buttonImage};
-    Bound<Image> ServerStatusButtonImage{panels[1].buttonImage};
-    Bound<Image> AntiBotStatusButtonImage{panels[2].buttonImage};
-    Bound<Image> AttackLogsButtonImage{panels[3].buttonImage};
-    Bound<Image> GlobalStatsButtonImage{panels[4].buttonImage};
-    Bound<Image> RankingButtonImage{panels[5].buttonImage};
+    // HomeButtonImage ... RankingButtonImage: the menu buttons' images, a row each of
+    // dashboard/Panels.inc.
+#define BRIMWALL_PANEL(panel, buttonImage, handler, header) Bound<Image> buttonImage{#buttonImage};
+#include "dashboard/Panels.inc"
+#undef BRIMWALL_PANEL
     Bound<TextLabel> ServerIPText{"ServerIPText"};
     Bound<TextLabel> Header{"Header"};
-    Bound<Panel> HOMEPANEL{panels[0].panel};
-    Bound<Panel> SERVERSTATUSPANEL{panels[1].panel};
-    Bound<Panel> ANTIBOTSTATUSPANEL{panels[2].panel};
-    Bound<Panel> ATTACKLOGSPANEL{panels[3].panel};
-    Bound<Panel> GLOBALSTATSPANEL{panels[4].panel};
-    Bound<Panel> RANKINGPANEL{panels[5].panel};
+    // HOMEPANEL ... RANKINGPANEL: the panels, in the same rows.
+#define BRIMWALL_PANEL(panel, buttonImage, handler, header) Bound<Panel> panel{#panel};
+#include "dashboard/Panels.inc"
+#undef BRIMWALL_PANEL
     Text ActualPanel;
     static inline bool BurgerOpened = false;
     Bound<TextLabel> ServerIPDownBar{"ServerIPDownBar"};
-    Bound<TextLabel> servblacklistedips{statistics[0].label};
-    Bound<TextLabel> servwhitelistedips{statistics[1].label};
-    Bound<TextLabel> servlicencecode{statistics[2].label};
-    Bound<TextLabel> globalblacklistedips{statistics[3].label};
-    Bound<TextLabel> globalwhitelistedips{statistics[4].label};
-    Bound<TextLabel> serversusingbrimwall{statistics[5].label};
-    Bound<TextLabel> topblacklistsize{statistics[6].label};
-    Bound<TextLabel> topwhitelistsize{statistics[7].label};
+    // servblacklistedips, servwhitelistedips ... topwhitelistsize: the statistics labels, a
+    // row each of dashboard/Statistics.table.
+#define BRIMWALL_STATISTIC(field, label, caption) Bound<TextLabel> label{#label};
+#include "dashboard/Statistics.inc"
+#undef BRIMWALL_STATISTIC
     // How far the figures on show can be trusted (freshness()): the pill's word, the line
     // beside the bottom bar and the state ("unknown", "fresh", "offline", "noAnswer"),
     // written in that order and only when the view changes, so an idle screen repaints
@@ -105,12 +100,11 @@ public:
     static constexpr Rgba selectedTint{0x00, 0x4D, 0x00, 0xDA};
     static constexpr Rgba unselectedTint{0x00, 0x00, 0x00, 0xDA};
 
-    void OnClickHomeButton();
-    void OnClickServerStatusButton();
-    void OnClickAntiBotStatusButton();
-    void OnClickAttackLogsButton();
-    void OnClickGlobalStatsButton();
-    void OnClickRankingButton();
+    // OnClickHomeButton() ... OnClickRankingButton(): each shows its panel.
+#define BRIMWALL_PANEL(panel, buttonImage, handler, header)                                                            \
+    void handler() { openPanel(#panel); }
+#include "dashboard/Panels.inc"
+#undef BRIMWALL_PANEL
     void OnClickBurgerHideOrShowPanel();
 
     // Starts one refresh and returns at its first wait; its errors go to the log.
@@ -138,7 +132,8 @@ private:
     // Lets the tests look at the records and run the two requests on their own.
     friend struct ServerStatusTestAccess;
 
-    std::array<Bound<TextLabel>*, 8> statisticLabels();
+    // In the order of `statistics`.
+    std::array<Bound<TextLabel>*, statistics.size()> statisticLabels();
     Task<void> observedRefresh(std::function<void()> ended = {});
     Task<void> refresh(RefreshResult& result, TextView address);
     void showServerState(std::string_view state);
@@ -147,8 +142,8 @@ private:
     Task<Text> FetchProtectionStats();
     Future<Text> postStatisticsForm();
     // The panel fields and button images in the order of `panels`.
-    std::array<Bound<Panel>*, 6> panelFields();
-    std::array<Bound<Image>*, 6> buttonImages();
+    std::array<Bound<Panel>*, panels.size()> panelFields();
+    std::array<Bound<Image>*, panels.size()> buttonImages();
     void showPanel(std::size_t index);
     Text storedAddress() const;
     // The bottom bar for `address`: when the figures on show arrived, not when they were asked.

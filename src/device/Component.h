@@ -6,6 +6,7 @@
 #include "device/Widgets.h"
 #include "tasks/TaskScope.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -23,8 +24,11 @@ public:
     virtual void field(Bound<StateView>& field) = 0; // OptionalBound<StateView> too
     virtual void field(Bound<ChartView>& field) = 0;
     virtual void field(Bound<AttackListView>& field) = 0;
+    virtual void field(Bound<TextListView>& field) = 0;
     // A public parameterless click handler, by its name (e.g. "OnClickRedeem").
     virtual void handler(std::string_view name, std::function<void()> onClick) = 0;
+    // A click on a row of a list (TextListView), by its name, given the row (0 the first).
+    virtual void rowHandler(std::string_view name, std::function<void(std::size_t row)> onClick) = 0;
 };
 
 class Component {

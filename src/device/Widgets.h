@@ -65,6 +65,18 @@ public:
     virtual void setState(std::string_view state) = 0;
 };
 
+// ---- lists ---------------------------------------------------------------------------
+
+// Texts that the layout draws one delegate a row, in the order given (a Repeater or a
+// ListView over a model with the role `text`); the list holds as many rows as it is given.
+// What the operator does to a row comes back to the component's row handlers (Binder).
+class TextListView {
+public:
+    virtual ~TextListView() = default;
+    // Replaces the whole list; an empty one shows no row.
+    virtual void setTexts(const std::vector<Text>& texts) = 0;
+};
+
 // ---- trend charts ----------------------------------------------------------------------
 // A chart in its own space: x runs from 0 (the start of the range) to 1 (its end, now),
 // y from 0 (the bottom of the value axis) to 1 (its top).

@@ -20,7 +20,12 @@ public:
     void field(Bound<StateView>& f) override { fields << f.name(); }
     void field(Bound<ChartView>& f) override { fields << f.name(); }
     void field(Bound<AttackListView>& f) override { fields << f.name(); }
+    void field(Bound<TextListView>& f) override { fields << f.name(); }
     void handler(std::string_view name, std::function<void()>) override
+    {
+        handlers << QString::fromUtf8(name.data(), qsizetype(name.size()));
+    }
+    void rowHandler(std::string_view name, std::function<void(std::size_t)>) override
     {
         handlers << QString::fromUtf8(name.data(), qsizetype(name.size()));
     }

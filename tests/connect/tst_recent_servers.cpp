@@ -188,46 +188,53 @@ private slots:
         component.describe(layout);
         component.created();
 
-        const auto shown = [&] {
-            QStringList out;
-            for (int chip = 1; chip <= 5; ++chip) {
-                const std::string n = std::to_string(chip);
-                out << (layout.panel("recentserverchip" + n).shown == std::optional<bool>(true)
-                        ? q(layout.label("recentserver" + n).text)
-                        : QStringLiteral("-"));
-            }
-            return out;
-        };
-        QCOMPARE(shown(), (QStringList{"3:3", "2:2", "1:1", "-", "-"}));
-        QCOMPARE(q(component.addressOf(2)), QString("2:2"));
-        QCOMPARE(q(component.addressOf(4)), QString("<none>"));
-        QCOMPARE(q(component.addressOf(0)), QString("<none>"));
+        const auto shown = [&] { return qlist(layout.textList("RecentServerList").last()); };
+        QCOMPARE(shown(), (QStringList{"3:3", "2:2", "1:1"}));
+        QCOMPARE(q(component.addressOf(1)), QString("2:2"));
+        QCOMPARE(q(component.addressOf(3)), QString("<none>"));
 
-        layout.click("OnClickRemoveRecentServer2");
-        QCOMPARE(shown(), (QStringList{"3:3", "1:1", "-", "-", "-"}));
+        layout.clickRow("OnClickRemoveRecentServer", 1);
+        QCOMPARE(shown(), (QStringList{"3:3", "1:1"}));
         QCOMPARE(qlist(recent.list()), (QStringList{"3:3", "1:1"}));
-        // The cross of a hidden chip forgets nothing.
-        layout.click("OnClickRemoveRecentServer5");
+        // A row beyond the list forgets nothing.
+        layout.clickRow("OnClickRemoveRecentServer", 4);
         QCOMPARE(qlist(recent.list()), (QStringList{"3:3", "1:1"}));
-        // A hidden chip's caption is empty, so nothing stale can be copied from it.
-        QCOMPARE(q(layout.label("recentserver3").text), QString());
+        QCOMPARE(shown(), (QStringList{"3:3", "1:1"}));
+    }
+
+    // A layout without the list: the creation fails naming it, as for any unbound field.
+    void chipsWithoutTheList()
+    {
+        TestPlatform platform;
+        RecentServers(platform.store).remember(u"1:1");
+        FakeLayout layout;
+        layout.leaveUnbound = {"RecentServerList"};
+        RecentServerChips component(platform.services);
+        component.describe(layout);
+        try {
+            component.created();
+            QFAIL("the creation did not fail");
+        } catch (const UnboundFieldError& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains("RecentServerList"), error.what());
+        }
     }
 
     // A tap on a chip replaces whatever the address field holds with that chip's address,
-    // as the list has it now; a hidden chip writes nothing.
+    // as the list has it now; a row beyond the list writes nothing.
     void aChipFillsTheAddressField_data()
     {
-        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QStringList>("clicks"); // "handler row"
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("writes");
-        QTest::newRow("the newest") << QStringList{"OnClickRecentServer1"} << "3:3" << 1;
-        QTest::newRow("the oldest") << QStringList{"OnClickRecentServer3"} << "1:1" << 1;
-        QTest::newRow("a hidden chip") << QStringList{"OnClickRecentServer4"} << "typed" << 0;
-        QTest::newRow("one after another") << QStringList{"OnClickRecentServer3", "OnClickRecentServer2"} << "2:2" << 2;
+        QTest::newRow("the newest") << QStringList{"OnClickRecentServer 0"} << "3:3" << 1;
+        QTest::newRow("the oldest") << QStringList{"OnClickRecentServer 2"} << "1:1" << 1;
+        QTest::newRow("beyond the list") << QStringList{"OnClickRecentServer 3"} << "typed" << 0;
+        QTest::newRow("one after another")
+            << QStringList{"OnClickRecentServer 2", "OnClickRecentServer 1"} << "2:2" << 2;
         QTest::newRow("the chip that moved up after a removal")
-            << QStringList{"OnClickRemoveRecentServer1", "OnClickRecentServer1"} << "2:2" << 1;
+            << QStringList{"OnClickRemoveRecentServer 0", "OnClickRecentServer 0"} << "2:2" << 1;
         QTest::newRow("the chip that went with a removal")
-            << QStringList{"OnClickRemoveRecentServer1", "OnClickRecentServer3"} << "typed" << 0;
+            << QStringList{"OnClickRemoveRecentServer 0", "OnClickRecentServer 2"} << "typed" << 0;
     }
     void aChipFillsTheAddressField()
     {
@@ -244,7 +251,7 @@ private slots:
         component.created();
         layout.input("ipinput").value = u"typed";
         for (const QString& click : clicks)
-            layout.click(click.toStdString());
+            layout.clickRow(click.section(' ', 0, 0).toStdString(), click.section(' ', 1).toUInt());
         QCOMPARE(q(layout.input("ipinput").value), field);
         QCOMPARE(layout.input("ipinput").writes, writes);
     }
@@ -261,8 +268,8 @@ private slots:
         chips.created();
         screen.type(u"pw", u"1.2.3");
         const auto mark = screen.layout.journal.size();
-        screen.layout.click("OnClickRecentServer1");
-        QCOMPARE(screen.layout.journal.size(), mark); // no label, panel or state written
+        screen.layout.clickRow("OnClickRecentServer", 0);
+        QCOMPARE(screen.layout.journal.size(), mark); // no label, panel, list or state written
         QCOMPARE(q(screen.layout.input("input").value), QStringLiteral("pw"));
         QCOMPARE(screen.layout.input("input").writes, 0);
         screen.press();

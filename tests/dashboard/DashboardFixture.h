@@ -1,6 +1,6 @@
 #pragma once
-// A dashboard on the test platform, with its requests journalled among the widget writes,
-// and the replies the tests send back.
+// A dashboard on the test platform, with its requests journalled among the widget writes.
+#include "Replies.h"
 #include "TestPlatform.h"
 
 #include "dashboard/ServerStatus.h"
@@ -89,22 +89,11 @@ inline QString describeRecord(const std::optional<ServerStatus::ProtectionStats>
 {
     if (!r)
         return QStringLiteral("none");
-    return QStringList{q(r->ServBlacklistedIps), q(r->ServWhitelistedIps), q(r->ServLicenceCode),
-        q(r->GlobalBlacklistedIps), q(r->GlobalWhitelistedIps), q(r->ServersUsingBrimwall), q(r->TopBlacklistSize),
-        q(r->TopWhitelistSize)}
-        .join('|');
+    QStringList values;
+    for (const Statistic& s : statistics)
+        values << q((*r).*s.value);
+    return values.join('|');
 }
-
-// A status reply of a server that is up: the service adds a "players" object then.
-inline const QString onlineReply = QStringLiteral(
-    R"({"online":true,"version":"1.20.4","onlinePlayers":12,"maxPlayers":500,"players":{"list":["alice"]}})");
-// A server that is down: no players text anywhere.
-inline const QString offlineReply = QStringLiteral(R"({"online":false,"ip":"1.2.3.4","port":25565})");
-inline const QString statsReply
-    = QStringLiteral(R"({"servBlacklistedIps":"17","servWhitelistedIps":4,"servLicenceCode":"LIC-0042",)"
-                     R"("globalBlacklistedIps":90210,"globalWhitelistedIps":311,"serversUsingBrimwall":58,)"
-                     R"("topBlacklistSize":1200,"topWhitelistSize":77})");
-inline const QStringList statsReplyValues{"17", "4", "LIC-0042", "90210", "311", "58", "1200", "77"};
 
 // The statistics labels in the order they are written.
 inline const QStringList statisticsLabels = [] {
@@ -113,7 +102,5 @@ inline const QStringList statisticsLabels = [] {
         out << s.label;
     return out;
 }();
-
-inline const QString htmlErrorPage = QStringLiteral("<html><body><h1>404 Not Found</h1></body></html>");
 
 } // namespace brimwall::testing

@@ -112,12 +112,40 @@ private slots:
         QCOMPARE(d.requests().count(), std::size_t(0));
     }
 
-    void tintsAreThe8BitColours()
+    // Whatever was pressed before, the one button in the selected tint (004D00DA) is the
+    // one of the panel on show, and every other one is in the unselected tint (000000DA).
+    void theSelectedTintFollowsThePanel_data()
     {
-        QCOMPARE(ServerStatus::selectedTint, (Rgba{0x00, 0x4D, 0x00, 0xDA}));
-        QCOMPARE(ServerStatus::unselectedTint, (Rgba{0x00, 0x00, 0x00, 0xDA}));
-        QCOMPARE(ServerStatus::selectedTint.greenF(), 77 / 255.0f);
-        QCOMPARE(ServerStatus::selectedTint.alphaF(), 218 / 255.0f);
+        QTest::addColumn<QStringList>("presses");
+        QStringList everyPanel;
+        for (const PanelEntry& p : brimwall::panels)
+            everyPanel << QString::fromUtf8(p.handler.data(), qsizetype(p.handler.size()));
+        QTest::newRow("the start-up alone") << QStringList{};
+        QTest::newRow("away from home") << QStringList{"OnClickRankingButton"};
+        QTest::newRow("away and back home") << QStringList{"OnClickGlobalStatsButton", "OnClickHomeButton"};
+        QTest::newRow("every panel in turn") << everyPanel;
+        QTest::newRow("the same panel twice") << QStringList{"OnClickAttackLogsButton", "OnClickAttackLogsButton"};
+    }
+    void theSelectedTintFollowsThePanel()
+    {
+        QFETCH(QStringList, presses);
+        Dashboard d;
+        d.start();
+        // What is wrong after `step`, if anything.
+        const auto wrong = [&](const QString& step) {
+            const QStringList shown = shownPanels(d);
+            const QStringList selected = selectedButtons(d);
+            if (shown.size() == 1 && selected == QStringList{buttonFields[panelFields.indexOf(shown.first())]})
+                return QString();
+            return step + ": shows " + shown.join(", ") + "; selected " + selected.join(", ");
+        };
+        QString fault = wrong("after the start-up");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        for (const QString& press : presses) {
+            d.layout.click(press.toStdString());
+            fault = wrong("after " + press);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
     }
 
     void startUpResetsToHome()

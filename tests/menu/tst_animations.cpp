@@ -1,5 +1,6 @@
 // The side menu: triggers sent to the seven controllers, the open/closed state and the
 // dashboard's class-wide burger flag.
+#include "MenuTriggers.h"
 #include "TestPlatform.h"
 
 #include "dashboard/ServerStatus.h"
@@ -12,22 +13,14 @@ using namespace brimwall::testing;
 
 namespace {
 
-// Controllers in the order their triggers go out, with their trigger prefixes.
-const QList<QPair<QString, QString>> controllers{
-    {"BurgerMenuAnim", "buttonburgermenu"},
-    {"HomeButtonAnim", "buttonhome"},
-    {"ServerStatusButtonAnim", "buttonserverstatus"},
-    {"AntiBotStatusButtonAnim", "buttonantibotstatus"},
-    {"AttacksLogsButtonAnim", "buttonattackslogs"},
-    {"GlobalStatsButtonAnim", "ButtonGlobalStats"},
-    {"RankingButtonAnim", "ButtonRanking"},
-};
+const auto& controllers = menuControllers;
 
+// The journal's entries of the first `count` triggers of an opening or a closing.
 QStringList triggers(bool opening, int count = 7)
 {
     QStringList out;
     for (int i = 0; i < count; ++i)
-        out << controllers[i].first + ":" + controllers[i].second + (opening ? "_startanim" : "_exitanim");
+        out << controllers[i].first + ":" + (opening ? openingTrigger(controllers[i]) : closingTrigger(controllers[i]));
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QQuickStyle>
 #include <QtTest>
 
+#include "MenuTriggers.h"
 #include "qt/scene/QmlAnimationController.h"
 #include "qt/scene/QmlDeferredPart.h"
 #include "support/AppStage.h"
@@ -48,19 +49,15 @@ private slots:
         QTest::addColumn<States>("states");
         QTest::newRow("Connect") << "Connect" << Triggers{{"LogoAnimator", {"startfloat", "stopfloat"}}}
                                  << States{{"CheckState", {"checking", "correct", "message"}}};
-        QTest::newRow("MainMenu")
-            << "MainMenu"
-            << Triggers{{"BurgerMenuAnim", {"buttonburgermenu_startanim", "buttonburgermenu_exitanim"}},
-                   {"HomeButtonAnim", {"buttonhome_startanim", "buttonhome_exitanim"}},
-                   {"ServerStatusButtonAnim", {"buttonserverstatus_startanim", "buttonserverstatus_exitanim"}},
-                   {"AntiBotStatusButtonAnim", {"buttonantibotstatus_startanim", "buttonantibotstatus_exitanim"}},
-                   {"AttacksLogsButtonAnim", {"buttonattackslogs_startanim", "buttonattackslogs_exitanim"}},
-                   {"GlobalStatsButtonAnim", {"ButtonGlobalStats_startanim", "ButtonGlobalStats_exitanim"}},
-                   {"RankingButtonAnim", {"ButtonRanking_startanim", "ButtonRanking_exitanim"}}}
-            << States{{"ServerState", {"unknown", "online", "offline"}},
-                   {"FreshnessState", {"unknown", "fresh", "offline", "noAnswer"}},
-                   {"OfflineAlertsState", {"on", "off"}}, {"OnlineAlertsState", {"on", "off"}},
-                   {"AttackAlertsState", {"on", "off"}}, {"PullRefreshState", {"idle", "refreshing"}}};
+        Triggers menu;
+        for (const auto& controller : menuControllers)
+            menu[controller.first] = QStringList{openingTrigger(controller), closingTrigger(controller)};
+        QTest::newRow("MainMenu") << "MainMenu" << menu
+                                  << States{{"ServerState", {"unknown", "online", "offline"}},
+                                         {"FreshnessState", {"unknown", "fresh", "offline", "noAnswer"}},
+                                         {"OfflineAlertsState", {"on", "off"}}, {"OnlineAlertsState", {"on", "off"}},
+                                         {"AttackAlertsState", {"on", "off"}},
+                                         {"PullRefreshState", {"idle", "refreshing"}}};
     }
     void layoutBindsCompletely()
     {

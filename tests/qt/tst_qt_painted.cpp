@@ -258,8 +258,8 @@ std::unique_ptr<QQuickItem> made(QQmlEngine& engine, const QString& qml)
     return item;
 }
 
-// The painted items under `root` that asked to be painted again, frame by frame, by name:
-// "shield", "halo" (a glow beside a shield) or "glow".
+// The painted items of `root`, itself included, that asked to be painted again, frame by
+// frame, by name: "icon", "sparkline", "shield", "halo" (a glow beside a shield) or "glow".
 struct Repaints {
     QStringList seen;
     Repaints(QQuickWindow& window, QQuickItem& root)
@@ -267,7 +267,10 @@ struct Repaints {
         QObject::connect(
             &window, &QQuickWindow::beforeSynchronizing, &window,
             [this, &root] {
-                for (QQuickPaintedItem* item : root.findChildren<QQuickPaintedItem*>())
+                QList<QQuickPaintedItem*> items = root.findChildren<QQuickPaintedItem*>();
+                if (auto* self = qobject_cast<QQuickPaintedItem*>(&root))
+                    items.prepend(self);
+                for (QQuickPaintedItem* item : items)
                     if (QQuickItemPrivate::get(item)->dirtyAttributes & QQuickItemPrivate::Content)
                         seen << name(item);
             },
@@ -275,6 +278,10 @@ struct Repaints {
     }
     static QString name(QQuickPaintedItem* item)
     {
+        if (qobject_cast<QmlPaintedIcon*>(item))
+            return QStringLiteral("icon");
+        if (qobject_cast<QmlPaintedSparkline*>(item))
+            return QStringLiteral("sparkline");
         if (qobject_cast<QmlPaintedShield*>(item))
             return QStringLiteral("shield");
         const bool besideShield = item->parentItem()
@@ -290,16 +297,6 @@ public:
     {
         ++paints;
         QmlPaintedIcon::paint(painter);
-    }
-};
-
-class CountingSparkline : public QmlPaintedSparkline {
-public:
-    int paints = 0;
-    void paint(QPainter* painter) override
-    {
-        ++paints;
-        QmlPaintedSparkline::paint(painter);
     }
 };
 
@@ -349,6 +346,37 @@ QPainterPath stretched(const QVariantList& lists, QSizeF size)
         }
     }
     return path;
+}
+
+// The line and band a sparkline shows before a change.
+const QVariantList sparkLine = segments({polyline({{0, 0.5}, {1, 0.2}})});
+const QVariantList sparkBand = segments({polyline({{0, 0.4}, {1, 0.1}, {1, 0.3}, {0, 0.6}})});
+
+// The painted item a row names, made with the app's modules as the screens show it: "icon",
+// "sparkline", "logo" (the shield and its halo) or "floating logo" (over its shadow).
+std::unique_ptr<QQuickItem> paintedItem(QQmlEngine& engine, const QString& name)
+{
+    if (name == QLatin1String("icon"))
+        return made(engine,
+            QStringLiteral("import QtQuick\nimport Brimwall.Scene\n"
+                           "PaintedIcon { x: 2; width: 40; height: 40; path: \"M4 12 H20\" }"));
+    if (name == QLatin1String("sparkline")) {
+        std::unique_ptr<QQuickItem> item = made(engine,
+            QStringLiteral(
+                "import QtQuick\nimport Brimwall.Scene\n"
+                "PaintedSparkline { width: 80; height: 40; lineColor: \"#E9F3EC\"; bandColor: \"#244ADE80\" }"));
+        if (item) {
+            item->setProperty("lines", typed(sparkLine));
+            item->setProperty("bands", typed(sparkBand));
+        }
+        return item;
+    }
+    if (name == QLatin1String("logo"))
+        return made(engine, QStringLiteral("import QtQuick\nimport Brimwall\nShieldLogo { x: 40; y: 40 }"));
+    if (name == QLatin1String("floating logo"))
+        return made(
+            engine, QStringLiteral("import QtQuick\nimport Brimwall\nFloatingLogo { x: 40; y: 40; compact: false }"));
+    return nullptr;
 }
 
 } // namespace
@@ -488,52 +516,6 @@ private slots:
         QCOMPARE(inked(stage.window.grabWindow()) > 0, drawn);
     }
 
-    // An icon paints once as it is first shown, once again for a change of what it draws,
-    // and neither paints nor asks for a frame for a write that changes nothing.
-    void anIconRepaintsOnlyForAChange_data()
-    {
-        QTest::addColumn<QByteArray>("property");
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<int>("repaints");
-        QTest::addColumn<int>("frames");
-        QTest::newRow("colour") << QByteArray("color") << QVariant(QColor(Qt::red)) << 1 << 1;
-        QTest::newRow("the same colour") << QByteArray("color") << QVariant(ink) << 0 << 0;
-        QTest::newRow("size") << QByteArray("size") << QVariant(36.0) << 1 << 1;
-        QTest::newRow("weight") << QByteArray("weight") << QVariant(3.0) << 1 << 1;
-        QTest::newRow("another path") << QByteArray("path") << QVariant("M4 4 L20 20") << 1 << 1;
-        // Its texture lies on whole pixels: a move by a fraction moves the figure in it.
-        QTest::newRow("moved half a pixel") << QByteArray("x") << QVariant(2.5) << 1 << 1;
-        QTest::newRow("moved a whole pixel") << QByteArray("x") << QVariant(3.0) << 0 << 1;
-        QTest::newRow("the same path") << QByteArray("path") << QVariant("M4 12 H20") << 0 << 0;
-    }
-    void anIconRepaintsOnlyForAChange()
-    {
-        QFETCH(QByteArray, property);
-        QFETCH(QVariant, value);
-        QFETCH(int, repaints);
-        QFETCH(int, frames);
-        Stage stage(QSize(48, 48));
-        CountingIcon icon;
-        icon.setParentItem(stage.window.contentItem());
-        icon.setX(2);
-        icon.setWidth(40);
-        icon.setHeight(40);
-        icon.setPath(QStringLiteral("M4 12 H20"));
-        QVERIFY(stage.show());
-        QVERIFY(stage.settle());
-        QCOMPARE(icon.paints, 1);
-        const QImage before = stage.window.grabWindow();
-        QVERIFY(stage.settle());
-        icon.paints = 0;
-        stage.frames = 0;
-
-        QVERIFY(icon.setProperty(property.constData(), value));
-        QVERIFY(stage.settle());
-        QCOMPARE(icon.paints, repaints);
-        QCOMPARE(stage.frames, frames);
-        QCOMPARE(differing(before, stage.window.grabWindow(), 0) > 0, frames > 0);
-    }
-
     // An icon that shows nothing, hidden by itself or by an ancestor or under a fully
     // transparent one, paints nothing, though it changes; once it shows it paints once and
     // shows what an icon shown all along shows.
@@ -671,48 +653,6 @@ private slots:
         QCOMPARE(differingKept(drawn, wanted, "sparkline"), 0);
     }
 
-    // A sparkline paints again, in one frame, for polygons that draw otherwise or a new
-    // size or pen, and not for a new value of the polygons it shows, in either form.
-    void aSparklineRepaintsOnlyForAChange_data()
-    {
-        QTest::addColumn<QByteArray>("property");
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<int>("repaints");
-        const QVariantList shown = segments({polyline({{0, 0.5}, {1, 0.2}})});
-        QTest::newRow("another line") << QByteArray("lines") << typed(segments({polyline({{0, 0.5}, {1, 0.3}})})) << 1;
-        QTest::newRow("a band comes") << QByteArray("bands")
-                                      << typed(segments({polyline({{0, 0.4}, {1, 0.1}, {1, 0.4}})})) << 1;
-        QTest::newRow("the same lines anew") << QByteArray("lines") << typed(shown) << 0;
-        QTest::newRow("the same lines from a script") << QByteArray("lines") << QVariant(shown) << 0;
-        QTest::newRow("no lines") << QByteArray("lines") << QVariant() << 1;
-        QTest::newRow("wider") << QByteArray("width") << QVariant(100.0) << 1;
-        QTest::newRow("line colour") << QByteArray("lineColor") << QVariant(QColor(Qt::red)) << 1;
-        QTest::newRow("line width") << QByteArray("lineWidth") << QVariant(3.0) << 1;
-        QTest::newRow("band colour") << QByteArray("bandColor") << QVariant(QColor(Qt::red)) << 1;
-    }
-    void aSparklineRepaintsOnlyForAChange()
-    {
-        QFETCH(QByteArray, property);
-        QFETCH(QVariant, value);
-        QFETCH(int, repaints);
-        Stage stage(QSize(132, 48));
-        CountingSparkline spark;
-        spark.setParentItem(stage.window.contentItem());
-        spark.setWidth(80);
-        spark.setHeight(40);
-        spark.setLineColor(ink);
-        spark.setLines(typed(segments({polyline({{0, 0.5}, {1, 0.2}})})));
-        QVERIFY(stage.show());
-        QVERIFY(stage.settle());
-        QCOMPARE(spark.paints, 1);
-        spark.paints = 0;
-        stage.frames = 0;
-
-        QVERIFY(spark.setProperty(property.constData(), value));
-        QVERIFY(stage.settle());
-        QCOMPARE(spark.paints, repaints);
-        QCOMPARE(stage.frames, repaints);
-    }
     // The mark paints the pixels its Shapes drew: at the sizes the app shows it, on whole
     // and fractional positions, with and without its halo, at several glows.
     void theLogoDrawsAsItsShapesDid_data()
@@ -823,66 +763,92 @@ private slots:
         QCOMPARE(differ, 0);
     }
 
-    // The logo's parts paint once as they are first shown and again only for what they
-    // draw: the glow and the halo's switch move the halo's opacity or visibility alone, a
-    // move by whole pixels moves their textures, and the shadow under the floating logo
-    // paints again as the lift changes its width, not for the glow.
-    void aLogoRepaintsOnlyForAChange_data()
+    // A painted item paints once as it is first shown and again, in one frame, only for a
+    // change of what it draws; a write that changes nothing paints nothing and asks for no
+    // frame, and a frame always shows a change. Icon: its texture lies on whole pixels, so
+    // a move by a fraction moves the figure in it and paints again, a whole pixel does not.
+    // Sparkline: not for a new value of the polygons it shows, in either form. Logo: the
+    // glow and the halo's switch move the halo's opacity or visibility alone, a move by
+    // whole pixels moves their textures, and the shadow under the floating logo paints
+    // again as the lift changes its width, not for the glow.
+    void aPaintedItemRepaintsOnlyForAChange_data()
     {
-        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QString>("item");
         QTest::addColumn<QByteArray>("property");
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QStringList>("repainted");
-        QTest::addColumn<bool>("frame");
-        const QString logo = QStringLiteral("import QtQuick\nimport Brimwall\nShieldLogo { x: 40; y: 40 }");
-        const QString floating
-            = QStringLiteral("import QtQuick\nimport Brimwall\nFloatingLogo { x: 40; y: 40; compact: false }");
-        QTest::newRow("the glow") << logo << QByteArray("glow") << QVariant(0.9) << QStringList{} << true;
-        QTest::newRow("the same glow") << logo << QByteArray("glow") << QVariant(0.35) << QStringList{} << false;
-        QTest::newRow("the halo off") << logo << QByteArray("showHalo") << QVariant(false) << QStringList{} << true;
-        QTest::newRow("a new size") << logo << QByteArray("size") << QVariant(80.0) << QStringList{"halo", "shield"}
-                                    << true;
-        QTest::newRow("moved half a pixel")
-            << logo << QByteArray("x") << QVariant(40.5) << QStringList{"halo", "shield"} << true;
-        QTest::newRow("moved a whole pixel") << logo << QByteArray("x") << QVariant(41.0) << QStringList{} << true;
-        QTest::newRow("floating: the lift by whole pixels")
-            << floating << QByteArray("lift") << QVariant(3.0) << QStringList{"glow"} << true;
-        QTest::newRow("floating: the lift by a fraction")
-            << floating << QByteArray("lift") << QVariant(2.5) << QStringList{"glow", "halo", "shield"} << true;
-        QTest::newRow("floating: the glow") << floating << QByteArray("glow") << QVariant(1.0) << QStringList{} << true;
-        QTest::newRow("floating: the same lift")
-            << floating << QByteArray("lift") << QVariant(0.0) << QStringList{} << false;
+        QTest::addColumn<QStringList>("repainted"); // what paints again
+        QTest::addColumn<int>("frames");
+        const QStringList icon{"icon"}, sparkline{"sparkline"}, nothing;
+        const auto row = [](const char* item, const char* tag) -> QTestData& {
+            const QString name = QStringLiteral("%1: %2").arg(QLatin1String(item), QLatin1String(tag));
+            return QTest::newRow(qPrintable(name)) << QString::fromLatin1(item);
+        };
+        row("icon", "colour") << QByteArray("color") << QVariant(QColor(Qt::red)) << icon << 1;
+        row("icon", "the same colour") << QByteArray("color") << QVariant(ink) << nothing << 0;
+        row("icon", "size") << QByteArray("size") << QVariant(36.0) << icon << 1;
+        row("icon", "weight") << QByteArray("weight") << QVariant(3.0) << icon << 1;
+        row("icon", "another path") << QByteArray("path") << QVariant("M4 4 L20 20") << icon << 1;
+        row("icon", "moved half a pixel") << QByteArray("x") << QVariant(2.5) << icon << 1;
+        row("icon", "moved a whole pixel") << QByteArray("x") << QVariant(3.0) << nothing << 1;
+        row("icon", "the same path") << QByteArray("path") << QVariant("M4 12 H20") << nothing << 0;
+
+        row("sparkline", "another line") << QByteArray("lines") << typed(segments({polyline({{0, 0.5}, {1, 0.3}})}))
+                                         << sparkline << 1;
+        row("sparkline", "another band") << QByteArray("bands")
+                                         << typed(segments({polyline({{0, 0.4}, {1, 0.1}, {1, 0.4}})})) << sparkline
+                                         << 1;
+        row("sparkline", "the same lines anew") << QByteArray("lines") << typed(sparkLine) << nothing << 0;
+        row("sparkline", "the same lines from a script") << QByteArray("lines") << QVariant(sparkLine) << nothing << 0;
+        row("sparkline", "no lines") << QByteArray("lines") << QVariant() << sparkline << 1;
+        row("sparkline", "wider") << QByteArray("width") << QVariant(100.0) << sparkline << 1;
+        row("sparkline", "line colour") << QByteArray("lineColor") << QVariant(QColor(Qt::red)) << sparkline << 1;
+        row("sparkline", "line width") << QByteArray("lineWidth") << QVariant(3.0) << sparkline << 1;
+        row("sparkline", "band colour") << QByteArray("bandColor") << QVariant(QColor(Qt::red)) << sparkline << 1;
+
+        row("logo", "the glow") << QByteArray("glow") << QVariant(0.9) << nothing << 1;
+        row("logo", "the same glow") << QByteArray("glow") << QVariant(0.35) << nothing << 0;
+        row("logo", "the halo off") << QByteArray("showHalo") << QVariant(false) << nothing << 1;
+        row("logo", "a new size") << QByteArray("size") << QVariant(80.0) << QStringList{"halo", "shield"} << 1;
+        row("logo", "moved half a pixel") << QByteArray("x") << QVariant(40.5) << QStringList{"halo", "shield"} << 1;
+        row("logo", "moved a whole pixel") << QByteArray("x") << QVariant(41.0) << nothing << 1;
+        row("floating logo", "the lift by whole pixels")
+            << QByteArray("lift") << QVariant(3.0) << QStringList{"glow"} << 1;
+        row("floating logo", "the lift by a fraction")
+            << QByteArray("lift") << QVariant(2.5) << QStringList{"glow", "halo", "shield"} << 1;
+        row("floating logo", "the glow") << QByteArray("glow") << QVariant(1.0) << nothing << 1;
+        row("floating logo", "the same lift") << QByteArray("lift") << QVariant(0.0) << nothing << 0;
     }
-    void aLogoRepaintsOnlyForAChange()
+    void aPaintedItemRepaintsOnlyForAChange()
     {
-        QFETCH(QString, qml);
+        QFETCH(QString, item);
         QFETCH(QByteArray, property);
         QFETCH(QVariant, value);
         QFETCH(QStringList, repainted);
-        QFETCH(bool, frame);
+        QFETCH(int, frames);
         QQmlEngine engine;
-        std::unique_ptr<QQuickItem> logo = made(engine, qml);
-        QVERIFY(logo);
+        std::unique_ptr<QQuickItem> painted = paintedItem(engine, item);
+        QVERIFY(painted);
         Stage stage(QSize(280, 280));
-        logo->setParentItem(stage.window.contentItem());
-        Repaints repaints(stage.window, *logo);
+        painted->setParentItem(stage.window.contentItem());
+        Repaints repaints(stage.window, *painted);
         QVERIFY(stage.show());
         QVERIFY(stage.settle());
         QStringList first = repaints.seen;
         first.sort();
         first.removeDuplicates();
+        QVERIFY(!first.isEmpty());
         QCOMPARE(repaints.seen.size(), first.size()); // each once
         const QImage before = stage.window.grabWindow();
         QVERIFY(stage.settle());
         repaints.seen.clear();
         stage.frames = 0;
 
-        QVERIFY(logo->setProperty(property.constData(), value));
+        QVERIFY(painted->setProperty(property.constData(), value));
         QVERIFY(stage.settle());
         repaints.seen.sort();
         QCOMPARE(repaints.seen, repainted);
-        QCOMPARE(stage.frames, frame ? 1 : 0);
-        QCOMPARE(differing(before, stage.window.grabWindow(), 0) > 0, frame);
+        QCOMPARE(stage.frames, frames);
+        QCOMPARE(differing(before, stage.window.grabWindow(), 0) > 0, frames > 0);
     }
 };
 

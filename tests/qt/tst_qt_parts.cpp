@@ -161,9 +161,9 @@ private slots:
         // What the home panel repeats of the panels not made yet.
         if (scene == "MainMenu") {
             QObject* root = phone.app->host->currentItem();
-            QCOMPARE(root->property("players").toString(), QStringLiteral("12 / 100"));
-            QCOMPARE(root->property("blacklisted").toString(), QStringLiteral("1234"));
-            QCOMPARE(root->property("whitelisted").toString(), QStringLiteral("56"));
+            QCOMPARE(root->property("players").toString(), QStringLiteral("12 / 500"));
+            QCOMPARE(root->property("blacklisted").toString(), QStringLiteral("17"));
+            QCOMPARE(root->property("whitelisted").toString(), QStringLiteral("4"));
         }
     }
 
@@ -178,27 +178,27 @@ private slots:
         QTest::newRow("server status") << "OnClickServerStatusButton"
                                        << "SERVERSTATUSPANEL"
                                        << Labels{{"ServerStatusText", {"Online", "Online"}},
-                                              {"OnlinePlayersText", {"12 / 100", "12 / 100"}},
-                                              {"BungeeVersionText", {"Brimwall Proxy 1.20", "Brimwall Proxy 1.20"}}}
+                                              {"OnlinePlayersText", {"12 / 500", "12 / 500"}},
+                                              {"BungeeVersionText", {"1.20.4", "1.20.4"}}}
                                        << "PlayersChart";
         QTest::newRow("antibot status") << "OnClickAntiBotStatusButton"
                                         << "ANTIBOTSTATUSPANEL"
-                                        << Labels{{"servblacklistedips", {"1234", "1300"}},
-                                               {"servwhitelistedips", {"56", "57"}},
-                                               {"servlicencecode", {"BW-7F3A-22", "BW-7F3A-23"}}}
+                                        << Labels{{"servblacklistedips", {"17", "1300"}},
+                                               {"servwhitelistedips", {"4", "57"}},
+                                               {"servlicencecode", {"LIC-0042", "BW-7F3A-23"}}}
                                         << "BlacklistChart";
         QTest::newRow("attack logs") << "OnClickAttackLogsButton"
                                      << "ATTACKLOGSPANEL" << Labels{} << "";
         QTest::newRow("global stats") << "OnClickGlobalStatsButton"
                                       << "GLOBALSTATSPANEL"
-                                      << Labels{{"globalblacklistedips", {"987654", "987700"}},
-                                             {"globalwhitelistedips", {"4321", "4322"}},
-                                             {"serversusingbrimwall", {"321", "322"}}}
+                                      << Labels{{"globalblacklistedips", {"90210", "987700"}},
+                                             {"globalwhitelistedips", {"311", "4322"}},
+                                             {"serversusingbrimwall", {"58", "322"}}}
                                       << "";
         QTest::newRow("ranking") << "OnClickRankingButton"
                                  << "RANKINGPANEL"
-                                 << Labels{{"topblacklistsize", {"50000", "50001"}},
-                                        {"topwhitelistsize", {"2000", "2001"}}}
+                                 << Labels{{"topblacklistsize", {"1200", "50001"}},
+                                        {"topwhitelistsize", {"77", "2001"}}}
                                  << "";
     }
     void aPanelShowsWhatWasWrittenBeforeAndAfter()

@@ -56,13 +56,10 @@ private slots:
         Phone phone;
         const QStringList recent{"203.0.113.7:25565", "198.51.100.20:19132", "192.0.2.1:25566"};
         QVERIFY(phone.open("Connect", false, recent));
-        for (int chip = 1; chip <= 5; ++chip) {
-            QQuickItem* panel = phone.item(qPrintable(QStringLiteral("recentserverchip%1").arg(chip)));
-            QVERIFY(panel);
-            QCOMPARE(panel->isVisible(), chip <= recent.size());
-            if (chip <= recent.size())
-                QCOMPARE(phone.app->text(qPrintable(QStringLiteral("recentserver%1").arg(chip))), recent[chip - 1]);
-        }
+        QStringList shown;
+        for (QQuickItem* chip : phone.rows("RecentServerList"))
+            shown << chip->property("text").toString();
+        QCOMPARE(shown, recent);
         shoot(phone.window(), QStringLiteral("connect-recent-servers"));
         // The address field stays as it was until a chip is tapped.
         QCOMPARE(phone.item("ipinput")->property("text").toString(), QString());
@@ -81,16 +78,17 @@ private slots:
 
         touchTapItem(window, address);
         typeText(window, QStringLiteral("10.0"));
-        QQuickItem* chip = phone.button({"OnClickRecentServer2"});
+        QQuickItem* chip = phone.rowButton("RecentServerList", 1, "OnClickRecentServer");
         QVERIFY(chip);
         touchTapItem(window, chip);
         QTRY_COMPARE(address->property("text").toString(), QStringLiteral("198.51.100.20:19132"));
         QTRY_VERIFY(password->hasActiveFocus());
         QCOMPARE(password->property("text").toString(), QString());
 
-        touchTapItem(window, phone.button({"OnClickRemoveRecentServer1"}));
-        QTRY_VERIFY(!phone.item("recentserverchip2")->isVisible());
-        QCOMPARE(phone.app->text("recentserver1"), QStringLiteral("198.51.100.20:19132"));
+        touchTapItem(window, phone.rowButton("RecentServerList", 0, "OnClickRemoveRecentServer"));
+        QTRY_COMPARE(phone.rows("RecentServerList").size(), 1);
+        QCOMPARE(
+            phone.rows("RecentServerList").first()->property("text").toString(), QStringLiteral("198.51.100.20:19132"));
         QCOMPARE(QString::fromStdU16String(phone.app->store.get(RecentServers::key)),
             QStringLiteral(R"(["198.51.100.20:19132"])"));
 

@@ -385,6 +385,72 @@ Item {
         QCOMPARE(ran.size(), 5);
     }
 
+    // A text list shows one delegate a row, in order, and is replaced whole; its delegates'
+    // clicks reach the row handler they name with their row, if the list lists it. A name it
+    // does not list, a row handler no component has and one no list names are reported.
+    void aListShowsItsRowsAndPassesTheRowOn()
+    {
+        Layout layout;
+        QVERIFY2(layout.load(R"(
+import QtQuick
+Column {
+    id: list
+    objectName: "list"
+    property var model: null
+    property var rowHandlers: ["OnClickRow", "OnClickTypo"]
+    signal rowClicked(string handler, int row)
+    Repeater {
+        model: list.model
+        delegate: Text {
+            required property int index
+            required property string text
+            objectName: "row" + index
+            function press(handler) { list.rowClicked(handler, index) }
+        }
+    }
+}
+)"),
+            qPrintable(layout.error));
+        QmlBinder binder(layout.root.get(), {});
+        Bound<TextListView> list("list");
+        QStringList ran;
+        binder.field(list);
+        binder.rowHandler("OnClickRow", [&](std::size_t row) { ran << QString::number(row); });
+        binder.rowHandler("OnClickNowhere", [](std::size_t) {});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("binds incompletely"));
+        binder.connectButtons();
+        QCOMPARE(binder.report().unknownHandlers, QStringList{"OnClickTypo"});
+        QCOMPARE(binder.report().unboundHandlers, QStringList{"OnClickNowhere"});
+
+        // The delegates are the column's items, not its QObject children.
+        const auto row = [&](int i) -> QQuickItem* {
+            for (QQuickItem* item : layout.root->childItems())
+                if (item->objectName() == QStringLiteral("row%1").arg(i))
+                    return item;
+            return nullptr;
+        };
+        const auto rows = [&] {
+            QStringList out;
+            for (int i = 0; row(i); ++i)
+                out << row(i)->property("text").toString();
+            return out;
+        };
+        list->setTexts({u"a:1", u"b:2", u"c:3"});
+        QCOMPARE(rows(), (QStringList{"a:1", "b:2", "c:3"}));
+        list->setTexts({u"c:3"});
+        QCOMPARE(rows(), QStringList{"c:3"});
+
+        list->setTexts({u"a:1", u"b:2"});
+        const auto press = [&](int at, const char* handler) {
+            QMetaObject::invokeMethod(row(at), "press", Q_ARG(QVariant, QString::fromLatin1(handler)));
+        };
+        press(1, "OnClickRow");
+        press(0, "OnClickRow");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not list it"));
+        press(0, "OnClickNowhere"); // a component's, but not the list's
+        QCOMPARE(ran, (QStringList{"1", "0"}));
+    }
+
     void theReportListsWhatCannotBeBound()
     {
         Layout layout;

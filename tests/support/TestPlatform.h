@@ -164,8 +164,24 @@ private:
     Journal& journal_;
 };
 
+class FakeTextList : public TextListView {
+public:
+    FakeTextList(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    void setTexts(const std::vector<Text>& texts) override
+    {
+        history.push_back(texts);
+        journal_.push_back(name_ + ".texts");
+    }
+    std::vector<std::vector<Text>> history;
+    const std::vector<Text>& last() const { return history.back(); }
+
+private:
+    std::string name_;
+    Journal& journal_;
+};
+
 // Binds every field of the components described to it to a fresh double, except the
-// names it is told to leave unbound, and keeps the click handlers by name.
+// names it is told to leave unbound, and keeps the click and row handlers by name.
 class FakeLayout : public Binder {
 public:
     std::set<std::string> leaveUnbound;
@@ -187,9 +203,14 @@ public:
     void field(Bound<StateView>& f) override { bindTo(f, stateViews); }
     void field(Bound<ChartView>& f) override { bindTo(f, charts); }
     void field(Bound<AttackListView>& f) override { bindTo(f, attackLists); }
+    void field(Bound<TextListView>& f) override { bindTo(f, textLists); }
     void handler(std::string_view name, std::function<void()> onClick) override
     {
         handlers[std::string(name)].push_back(std::move(onClick));
+    }
+    void rowHandler(std::string_view name, std::function<void(std::size_t)> onClick) override
+    {
+        rowHandlers[std::string(name)].push_back(std::move(onClick));
     }
 
     // Runs every handler bound to the button, in binding order.
@@ -202,6 +223,16 @@ public:
             for (auto& h : it->second)
                 h();
     }
+    // Runs every row handler of that name with the row, in binding order.
+    void clickRow(const std::string& handlerName, std::size_t row)
+    {
+        auto it = rowHandlers.find(handlerName);
+        if (it == rowHandlers.end())
+            QTest::qFail(("no row handler " + handlerName).c_str(), __FILE__, __LINE__);
+        else
+            for (auto& h : it->second)
+                h(row);
+    }
 
     FakePanel& panel(const std::string& n) { return *must(panels, n); }
     FakeLabel& label(const std::string& n) { return *must(labels, n); }
@@ -211,6 +242,7 @@ public:
     FakeStateView& stateView(const std::string& n) { return *must(stateViews, n); }
     FakeChart& chart(const std::string& n) { return *must(charts, n); }
     FakeAttackList& attackList(const std::string& n) { return *must(attackLists, n); }
+    FakeTextList& textList(const std::string& n) { return *must(textLists, n); }
 
     std::map<std::string, std::unique_ptr<FakePanel>> panels;
     std::map<std::string, std::unique_ptr<FakeLabel>> labels;
@@ -220,7 +252,9 @@ public:
     std::map<std::string, std::unique_ptr<FakeStateView>> stateViews;
     std::map<std::string, std::unique_ptr<FakeChart>> charts;
     std::map<std::string, std::unique_ptr<FakeAttackList>> attackLists;
+    std::map<std::string, std::unique_ptr<FakeTextList>> textLists;
     std::map<std::string, std::vector<std::function<void()>>> handlers;
+    std::map<std::string, std::vector<std::function<void(std::size_t)>>> rowHandlers;
 
 private:
     template <class W, class Fake> void bindTo(Bound<W>& f, std::map<std::string, std::unique_ptr<Fake>>& into)

@@ -1,9 +1,9 @@
 #include "Autopilot.h"
 
 #include "dashboard/Panels.h"
+#include "dashboard/Statistics.h"
 #include "input/OnScreenKeyboard.h"
 #include "input/QuickInput.h"
-#include "protocol/Records.h"
 #include "qt/scene/QmlDeferredPart.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ struct Figure {
     const char* caption;
 };
 
-// The eight protection statistics.
+// The protection statistics.
 const std::vector<Figure> statisticFigures = [] {
     std::vector<Figure> out;
     for (const brimwall::Statistic& s : brimwall::statistics)

@@ -2,6 +2,7 @@
 
 #include "qt/scene/QmlAnimationController.h"
 #include "qt/scene/QmlCharts.h"
+#include "qt/scene/QmlTextList.h"
 #include "qt/scene/QmlWidgets.h"
 
 #include <QJSValue>
@@ -16,6 +17,23 @@ namespace brimwall::qt {
 
 Q_LOGGING_CATEGORY(lcBinding, "brimwall.binding", QtInfoMsg)
 
+namespace {
+
+// The names an object lists in a property (clickHandlers, rowHandlers): a list or one name.
+QStringList namesIn(const QObject* object, const char* property)
+{
+    QVariant value = object->property(property);
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return {value.toString()};
+    return value.toStringList();
+}
+
+bool lists(const QObject* object, const char* property) { return object->metaObject()->indexOfProperty(property) >= 0; }
+
+} // namespace
+
 // Receives one button's clicked() and runs the handlers it lists at that moment.
 class ClickRelay : public QObject {
     Q_OBJECT
@@ -26,15 +44,7 @@ public:
     {
     }
 
-    static QStringList handlerNames(const QObject* button)
-    {
-        QVariant value = button->property("clickHandlers");
-        if (value.metaType() == QMetaType::fromType<QJSValue>())
-            value = value.value<QJSValue>().toVariant();
-        if (value.metaType() == QMetaType::fromType<QString>())
-            return {value.toString()};
-        return value.toStringList();
-    }
+    static QStringList handlerNames(const QObject* button) { return namesIn(button, "clickHandlers"); }
 
 public slots:
     void fire()
@@ -65,6 +75,50 @@ public slots:
 
 private:
     QPointer<QObject> button_;
+    std::shared_ptr<Table> table_;
+    ErrorReporter reporter_;
+};
+
+// Receives one list's rowClicked(handler, row) and runs that row handler, if the list
+// names it among its rowHandlers at that moment.
+class RowRelay : public QObject {
+    Q_OBJECT
+public:
+    using Table = std::map<std::string, std::vector<std::function<void(std::size_t)>>>;
+    RowRelay(QObject* list, std::shared_ptr<Table> table, ErrorReporter reporter)
+        : QObject(list), list_(list), table_(std::move(table)), reporter_(std::move(reporter))
+    {
+    }
+
+    static QStringList handlerNames(const QObject* list) { return namesIn(list, "rowHandlers"); }
+
+public slots:
+    void fire(const QString& name, int row)
+    {
+        if (!list_ || row < 0)
+            return;
+        auto it = table_->find(name.toStdString());
+        if (!handlerNames(list_).contains(name) || it == table_->end()) {
+            qCWarning(lcBinding).noquote()
+                << "a list asks for the row handler" << name << "but does not list it or no component has it";
+            return;
+        }
+        QPointer<RowRelay> self(this);
+        const std::vector<std::function<void(std::size_t)>> handlers = it->second;
+        for (const auto& run : handlers) {
+            if (!self)
+                return;
+            try {
+                run(std::size_t(row));
+            } catch (...) {
+                if (reporter_)
+                    reporter_(std::current_exception());
+            }
+        }
+    }
+
+private:
+    QPointer<QObject> list_;
     std::shared_ptr<Table> table_;
     ErrorReporter reporter_;
 };
@@ -104,7 +158,10 @@ QString BindingReport::summary() const
 }
 
 QmlBinder::QmlBinder(QObject* layoutRoot, ErrorReporter reporter)
-    : root_(layoutRoot), reporter_(std::move(reporter)), handlers_(std::make_shared<ClickRelay::Table>())
+    : root_(layoutRoot),
+      reporter_(std::move(reporter)),
+      handlers_(std::make_shared<ClickRelay::Table>()),
+      rowHandlers_(std::make_shared<RowRelay::Table>())
 {
     walk(layoutRoot, all_, &parts_);
     for (QObject* o : std::as_const(all_))
@@ -316,15 +373,54 @@ void QmlBinder::field(Bound<AttackListView>& field)
     bindField<AttackListView, QmlAttackListView>(field, "an item with a property var 'model'", withModel);
 }
 
+void QmlBinder::field(Bound<TextListView>& field)
+{
+    bindField<TextListView, QmlTextListView>(field, "an item with a property var 'model'", withModel);
+}
+
 void QmlBinder::handler(std::string_view name, std::function<void()> onClick)
 {
     (*handlers_)[std::string(name)].push_back(std::move(onClick));
 }
 
+void QmlBinder::rowHandler(std::string_view name, std::function<void(std::size_t row)> onClick)
+{
+    (*rowHandlers_)[std::string(name)].push_back(std::move(onClick));
+}
+
+bool QmlBinder::isHandler(const QString& name) const
+{
+    const std::string key = name.toStdString();
+    return handlers_->count(key) > 0 || rowHandlers_->count(key) > 0;
+}
+
+void QmlBinder::connectRowsOf(QObject* list, QSet<QString>* listed)
+{
+    for (const QString& name : RowRelay::handlerNames(list)) {
+        if (listed)
+            listed->insert(name);
+        if (!rowHandlers_->count(name.toStdString()) && !report_.unknownHandlers.contains(name))
+            report_.unknownHandlers << name;
+    }
+    const int signal = list->metaObject()->indexOfSignal("rowClicked(QString,int)");
+    if (signal < 0) {
+        report_.buttonsWithoutClicked << (list->objectName().isEmpty() ? RowRelay::handlerNames(list).join('+')
+                                                                       : list->objectName())
+                + QStringLiteral(" (no rowClicked(string, int))");
+        return;
+    }
+    auto* relay = new RowRelay(list, rowHandlers_, reporter_);
+    QObject::connect(list, list->metaObject()->method(signal), relay,
+        relay->metaObject()->method(relay->metaObject()->indexOfSlot("fire(QString,int)")));
+    relays_.emplace_back(relay);
+}
+
 void QmlBinder::connectButtonsOf(const QList<QObject*>& objects, QSet<QString>* listed)
 {
     for (QObject* o : objects) {
-        if (o->metaObject()->indexOfProperty("clickHandlers") < 0)
+        if (lists(o, "rowHandlers"))
+            connectRowsOf(o, listed);
+        if (!lists(o, "clickHandlers"))
             continue;
         const QStringList names = ClickRelay::handlerNames(o);
         for (const QString& name : names) {
@@ -358,8 +454,7 @@ void QmlBinder::connectButtons()
     connectButtonsOf(all_, &listed);
     // A part not made yet lists its handlers: their buttons are connected when it is.
     for (auto it = deferredNames_.cbegin(); it != deferredNames_.cend(); ++it) {
-        const bool isHandler = handlers_->count(it.key().toStdString()) > 0;
-        if (isHandler)
+        if (isHandler(it.key()))
             listed.insert(it.key());
         else if (!fieldNames_.contains(it.key()))
             for (const QmlDeferredPart* part : it.value())
@@ -367,6 +462,9 @@ void QmlBinder::connectButtons()
                     << QStringLiteral("%1 lists %2, which no component has").arg(part->objectName(), it.key());
     }
     for (const auto& [name, runs] : *handlers_)
+        if (!listed.contains(QString::fromStdString(name)))
+            report_.unboundHandlers << QString::fromStdString(name);
+    for (const auto& [name, runs] : *rowHandlers_)
         if (!listed.contains(QString::fromStdString(name)))
             report_.unboundHandlers << QString::fromStdString(name);
     warnIfIncomplete();
@@ -439,13 +537,16 @@ void QmlBinder::checkPart(QmlDeferredPart& part, const QList<QObject*>& objects)
     for (const QObject* o : objects) {
         if (fieldNames_.contains(o->objectName()))
             add(o->objectName());
-        if (o->metaObject()->indexOfProperty("clickHandlers") >= 0)
+        if (lists(o, "clickHandlers"))
             for (const QString& name : ClickRelay::handlerNames(o))
+                add(name);
+        if (lists(o, "rowHandlers"))
+            for (const QString& name : RowRelay::handlerNames(o))
                 add(name);
     }
     const QStringList listed = part.names();
     for (const QString& name : listed)
-        if (!present.contains(name) && (fieldNames_.contains(name) || handlers_->count(name.toStdString())))
+        if (!present.contains(name) && (fieldNames_.contains(name) || isHandler(name)))
             report_.partMismatches
                 << QStringLiteral("%1 lists %2, which its content lacks").arg(part.objectName(), name);
     for (const QString& name : std::as_const(present))

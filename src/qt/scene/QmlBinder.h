@@ -1,8 +1,10 @@
 #pragma once
 // Binds components to a screen layout by name: the object whose objectName equals a
 // field's name serves that field; an object with a clickHandlers list and a clicked()
-// signal runs the named handlers, in that order, on each click. Whatever cannot be bound
-// stays unbound and is listed in the report.
+// signal runs the named handlers, in that order, on each click; an object with a
+// rowHandlers list and a rowClicked(string handler, int row) signal runs the row handler
+// it names, if listed, with the row. Whatever cannot be bound stays unbound and is listed
+// in the report.
 // A name that a deferred part of the layout lists (QmlDeferredPart.names) is bound before
 // its item exists: its adapter holds what is written, and the binder hands the item over
 // when the part is made, walking the new objects for that part's fields and buttons.
@@ -30,12 +32,12 @@
 namespace brimwall::qt {
 
 struct BindingReport {
-    QStringList unboundFields;   // no object of that name
-    QStringList wrongKind;       // an object of that name, but not that kind of widget
-    QStringList duplicateNames;  // several objects share a bound field's name
-    QStringList unboundHandlers; // a component's handler that no button lists
-    QStringList unknownHandlers; // a button lists a handler that no component has
-    QStringList buttonsWithoutClicked;
+    QStringList unboundFields;         // no object of that name
+    QStringList wrongKind;             // an object of that name, but not that kind of widget
+    QStringList duplicateNames;        // several objects share a bound field's name
+    QStringList unboundHandlers;       // a component's handler that no button lists
+    QStringList unknownHandlers;       // a button lists a handler that no component has
+    QStringList buttonsWithoutClicked; // or lists of row handlers without rowClicked(string, int)
     // Deferred parts whose list of names and content disagree, found when the part is made
     // (or, for a name no component has, at binding).
     QStringList partMismatches;
@@ -45,6 +47,7 @@ struct BindingReport {
 };
 
 class ClickRelay;
+class RowRelay;
 class QmlAdapter;
 class QmlDeferredPart;
 
@@ -64,7 +67,9 @@ public:
     void field(Bound<StateView>& field) override;
     void field(Bound<ChartView>& field) override;
     void field(Bound<AttackListView>& field) override;
+    void field(Bound<TextListView>& field) override;
     void handler(std::string_view name, std::function<void()> onClick) override;
+    void rowHandler(std::string_view name, std::function<void(std::size_t row)> onClick) override;
 
     // Once every component has described itself: wires the layout's buttons.
     void connectButtons();
@@ -91,6 +96,8 @@ private:
     void walk(QObject* from, QList<QObject*>& objects, QList<QPointer<QmlDeferredPart>>* parts) const;
     void wrongKind(const QString& name, const QObject* object, const char* kind);
     void connectButtonsOf(const QList<QObject*>& objects, QSet<QString>* listed);
+    void connectRowsOf(QObject* list, QSet<QString>* listed);
+    bool isHandler(const QString& name) const;
     void checkPart(QmlDeferredPart& part, const QList<QObject*>& objects);
     // Hands the part's held fields to the items of its content found by name; the content's
     // objects.
@@ -110,7 +117,8 @@ private:
     QSet<QString> fieldNames_;
     std::vector<std::shared_ptr<void>> adapters_;
     std::shared_ptr<std::map<std::string, std::vector<std::function<void()>>>> handlers_;
-    std::vector<QPointer<ClickRelay>> relays_;
+    std::shared_ptr<std::map<std::string, std::vector<std::function<void(std::size_t)>>>> rowHandlers_;
+    std::vector<QPointer<QObject>> relays_;
     BindingReport report_;
 };
 

@@ -3,6 +3,8 @@
 // the test platform's HTTP double, which the test answers, and the step sequences run on
 // virtual time, so that no tick of the refresh loop comes unasked. Every trigger that the
 // side menu's controllers get is kept, in order.
+#include "MenuTriggers.h"
+#include "Replies.h"
 #include "TestPlatform.h"
 #include "connect/RecentServers.h"
 #include "qt/scene/QmlAnimationController.h"
@@ -10,27 +12,16 @@
 #include "support/AppStage.h"
 #include "support/QuickInput.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace brimwall::testing {
 
 inline const QString storedAddress = QStringLiteral("127.0.0.1:25565");
-inline const QString onlineReply = QStringLiteral(
-    R"({"online":true,"version":"Brimwall Proxy 1.20","onlinePlayers":12,"maxPlayers":100,"players":{"online":12}})");
-inline const QString statsReply
-    = QStringLiteral(R"({"servBlacklistedIps":1234,"servWhitelistedIps":56,"servLicenceCode":"BW-7F3A-22",)"
-                     R"("globalBlacklistedIps":987654,"globalWhitelistedIps":4321,"serversUsingBrimwall":321,)"
-                     R"("topBlacklistSize":50000,"topWhitelistSize":2000})");
 
 inline const QStringList burgerHandlers{"BurgerMenuClick", "OnClickBurgerHideOrShowPanel"};
-inline const QStringList controllers{"BurgerMenuAnim", "HomeButtonAnim", "ServerStatusButtonAnim",
-    "AntiBotStatusButtonAnim", "AttacksLogsButtonAnim", "GlobalStatsButtonAnim", "RankingButtonAnim"};
-inline const QStringList openingTriggers{"buttonburgermenu_startanim", "buttonhome_startanim",
-    "buttonserverstatus_startanim", "buttonantibotstatus_startanim", "buttonattackslogs_startanim",
-    "ButtonGlobalStats_startanim", "ButtonRanking_startanim"};
-inline const QStringList closingTriggers{"buttonburgermenu_exitanim", "buttonhome_exitanim",
-    "buttonserverstatus_exitanim", "buttonantibotstatus_exitanim", "buttonattackslogs_exitanim",
-    "ButtonGlobalStats_exitanim", "ButtonRanking_exitanim"};
+inline const QStringList openingTriggers = menuTriggers(true);
+inline const QStringList closingTriggers = menuTriggers(false);
 
 // The app on the HTTP double and virtual time, each trigger the menu's controllers get
 // kept in order.
@@ -60,13 +51,13 @@ struct Phone {
         // The button controllers come with the side menu's drawer, made as it first opens,
         // before the triggers of that opening reach them.
         for (qt::QmlDeferredPart* part : app->host->currentItem()->findChildren<qt::QmlDeferredPart*>())
-            if (!part->item() && part->names().contains(controllers.last()))
+            if (!part->item() && part->names().contains(menuControllers.last().first))
                 QObject::connect(part, &qt::QmlDeferredPart::itemChanged, part, [this] { watchControllers(); });
         return true;
     }
     void watchControllers()
     {
-        for (const QString& name : controllers) {
+        for (const auto& [name, prefix] : menuControllers) {
             auto* c = qobject_cast<qt::QmlAnimationController*>(app->find(name.toLatin1().constData()));
             if (c && !watched.contains(c)) {
                 watched << c;
@@ -80,6 +71,34 @@ struct Phone {
     QQuickWindow* window() const { return app->window; }
     QQuickItem* item(const char* name) const { return qobject_cast<QQuickItem*>(app->find(name)); }
     QQuickItem* button(const QStringList& handlers) const { return buttonFor(app->host->currentItem(), handlers); }
+    // The delegates of a list's rows (their `index`), under the item of the list's field.
+    QList<QQuickItem*> rows(const char* list) const
+    {
+        QList<QQuickItem*> out;
+        QList<QQuickItem*> queue{item(list)};
+        while (!queue.isEmpty()) {
+            QQuickItem* i = queue.takeFirst();
+            if (!i)
+                continue;
+            if (i->property("index").isValid() && i->isVisible())
+                out << i;
+            queue << i->childItems();
+        }
+        std::sort(out.begin(), out.end(),
+            [](QQuickItem* a, QQuickItem* b) { return a->property("index").toInt() < b->property("index").toInt(); });
+        return out;
+    }
+    // The button of a list's row that asks for `handler` (its `rowHandler`).
+    QQuickItem* rowButton(const char* list, int row, const QString& handler) const
+    {
+        const QList<QQuickItem*> delegates = rows(list);
+        if (row < 0 || row >= delegates.size())
+            return nullptr;
+        for (QQuickItem* i : delegates[row]->findChildren<QQuickItem*>())
+            if (i->property("rowHandler").toString() == handler)
+                return i;
+        return nullptr;
+    }
     QString menuState() const
     {
         QObject* c = app->find("BurgerMenuAnim");

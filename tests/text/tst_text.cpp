@@ -300,4 +300,4 @@ void TextTest::isDecimalDigit()
 }
 
 QTEST_APPLESS_MAIN(TextTest)
-#include "TextTest.moc"
+#include "tst_text.moc"

@@ -468,4 +468,4 @@ void JsonReaderTest::deepUnwantedMembers()
 }
 
 QTEST_APPLESS_MAIN(JsonReaderTest)
-#include "JsonReaderTest.moc"
+#include "tst_json_reader.moc"
