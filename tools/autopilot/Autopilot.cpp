@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <vector>
@@ -355,12 +356,21 @@ void Autopilot::shootLandscape()
     press({QStringLiteral("OnClickRange7d")}, QStringLiteral("the 7d range button"));
     waitFor([&] { return chart->property("chart").toMap().value(QStringLiteral("range")).toString() == "7d"; },
         QStringLiteral("the 7d chart"));
+    // Back up to the chart's title, with the whole plot under it.
+    const QString chartTitle = chart->property("title").toString();
+    QQuickItem* title = nullptr;
+    for (QQuickItem* i : chart->findChildren<QQuickItem*>())
+        if (i->inherits("QQuickText") && i->property("text").toString() == chartTitle)
+            title = i;
+    if (!title)
+        throw Failure(QStringLiteral("the players' chart shows no title"));
+    scrollIntoView(title, QStringLiteral("the chart's title"));
     shoot(QStringLiteral("side-chart-7d"));
     press({QStringLiteral("OnClickRange24h")}, QStringLiteral("the 24h range button"));
 }
 
 // As a person scrolls it into the window: drags with the mouse on the page it lies in, by
-// the page's left margin, where the screens have no button.
+// the page's right margin, where the screens have no button (the left edge opens the menu).
 void Autopilot::scrollIntoView(QQuickItem* item, const QString& what)
 {
     QQuickWindow* window = shell_.window();
@@ -369,19 +379,23 @@ void Autopilot::scrollIntoView(QQuickItem* item, const QString& what)
         view = view->parentItem();
     const auto rect = [](const QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     const QRectF shownOfWindow(QPointF(), QSizeF(window->size()));
-    const auto inView = [&] { return shownOfWindow.contains(rect(item)); };
+    // Whole within what the page shows, not under the bars beside it.
+    const auto inView = [&] { return view && (rect(view) & shownOfWindow).contains(rect(item)); };
     for (int i = 0; i < 20 && view && !inView(); ++i) {
         const QRectF shown = rect(view) & shownOfWindow;
         const bool up = rect(item).bottom() > shown.bottom();
-        const int x = int(shown.left()) + 8;
-        const QPoint from(x, int(shown.top() + shown.height() * (up ? 0.8 : 0.2)));
-        const QPoint to(x, int(shown.top() + shown.height() * (up ? 0.2 : 0.8)));
+        // As far as it lies out of the view, and held still before the release, so that the
+        // page does not fly on past it.
+        const qreal need = up ? rect(item).bottom() - shown.bottom() : shown.top() - rect(item).top();
+        const int distance = int(std::min(shown.height() * 0.6, need + 16));
+        const int x = int(shown.right()) - 8;
+        const QPoint from(x, int(up ? shown.bottom() - shown.height() * 0.2 : shown.top() + shown.height() * 0.2));
+        const QPoint to = from + QPoint(0, up ? -distance : distance);
+        // The events' delays are their time stamps too, from which the page takes its speed.
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
-        for (int step = 1; step <= 12; ++step) {
-            QTest::qWait(16);
-            QTest::mouseMove(window, from + (to - from) * step / 12);
-        }
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(window, from + (to - from) * step / 12, 16);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to, 150);
         waitFor([view] { return !view->property("moving").toBool(); }, what + QStringLiteral(" to stop scrolling"));
     }
     if (!inView())

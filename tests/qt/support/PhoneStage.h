@@ -148,13 +148,25 @@ inline bool dragIntoSight(QQuickWindow* window, const QQuickItem* item, qreal si
     while (view && !view->inherits("QQuickFlickable"))
         view = view->parentItem();
     const auto rect = [](const QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
-    const auto inSight = [&] { return rect(item).top() >= 0 && rect(item).bottom() <= bottom; };
+    // Within what its view shows, not under the bars beside it.
+    const auto inSight = [&] {
+        const QRectF shown = view ? rect(view) : QRectF(0, 0, window->width(), window->height());
+        return rect(item).top() >= std::max(0.0, shown.top())
+            && rect(item).bottom() <= std::min(bottom, shown.bottom());
+    };
     for (int i = 0; i < 20 && view && !inSight(); ++i) {
         const QRectF shown = rect(view) & QRectF(0, 0, window->width(), bottom);
-        const int x = int(shown.left()) + 8;
-        const int from = int(shown.top() + shown.height() * 0.8), to = int(shown.top() + shown.height() * 0.2);
-        const bool up = rect(item).bottom() > bottom;
-        drag(window, Pointer::touch, QPoint(x, up ? from : to), QPoint(x, up ? to : from));
+        const bool up = rect(item).bottom() > shown.bottom();
+        // As far as it lies out of sight, and held still before the finger lifts: a page
+        // let go while it moves flies on, past what was looked for.
+        const qreal need = up ? rect(item).bottom() - shown.bottom() : shown.top() - rect(item).top();
+        const int distance = int(std::min(shown.height() * 0.6, need + 16));
+        const QPoint from(int(shown.left()) + 8,
+            int(up ? shown.bottom() - shown.height() * 0.2 : shown.top() + shown.height() * 0.2));
+        Drag finger(window, Pointer::touch, from);
+        finger.moveTo(from + QPoint(0, up ? -distance : distance));
+        QTest::qWait(150);
+        finger.release();
         if (!QTest::qWaitFor([view] { return !view->property("moving").toBool(); }, 5000))
             return false;
     }
