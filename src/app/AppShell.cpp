@@ -2,7 +2,9 @@
 
 #include "app/FontWarmup.h"
 #include "app/Renderer.h"
+#include "app/WindowDecorations.h"
 #include "charts/LocalTimeAhead.h"
+#include "qt/services/AppLocations.h"
 
 #include <brimwall/BuildSettings.h>
 #ifdef BRIMWALL_BENCH_HOOKS
@@ -17,7 +19,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QStandardPaths>
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -35,15 +36,20 @@ void AppShell::prepareProcess()
     qSetMessagePattern(QStringLiteral("%{message}"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     chooseRenderer();
+    chooseWindowDecorations();
 }
 
 AppShell::AppShell(std::string_view firstScene)
 {
-    // The app's identity for Qt (per-app locations, the platform's app name).
-    QGuiApplication::setOrganizationName(QStringLiteral("Brimwall"));
-    QGuiApplication::setApplicationName(QStringLiteral("Brimwall"));
+    // The app's identity for Qt: the Wayland window's app id, which the shell matches with
+    // the desktop entry of that name, and the name shown for it.
+    QGuiApplication::setApplicationName(qt::AppLocations::appId());
+    QGuiApplication::setDesktopFileName(qt::AppLocations::appId());
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Brimwall"));
 
     log_ = std::make_unique<qt::QtDebugLog>();
+    // An earlier version's settings and history, before anything opens them.
+    qt::AppLocations::moveLegacyFiles(*log_);
     store_ = std::make_unique<qt::QtSettingsStore>();
     // The engine first, and the files of the window and of the first scenes asked for at
     // once: the engine's loader thread reads their imports (the toolkit's plugins and
@@ -100,10 +106,7 @@ AppShell::~AppShell()
     engine_.reset(); // the window and its items, before the platform objects
 }
 
-QString AppShell::historyFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/history.sqlite");
-}
+QString AppShell::historyFile() { return qt::AppLocations::historyFile(); }
 
 bool AppShell::start(std::string_view firstScene)
 {

@@ -28,10 +28,12 @@ namespace brimwall {
 class AppShell {
 public:
     // What must be set before the QGuiApplication exists: the message pattern (the debug
-    // log's lines are the messages alone) and the Basic style (the same look everywhere).
+    // log's lines are the messages alone), the Basic style (the same look everywhere), the
+    // renderer and the window decorations (app/Renderer, app/WindowDecorations).
     static void prepareProcess();
 
-    // Needs the QGuiApplication, which it names "Brimwall" (organisation and application).
+    // Needs the QGuiApplication, which it names by the app id (shown as "Brimwall"); moves
+    // an earlier version's files to the app id's folders first (qt::AppLocations).
     // The scene that start() will be given is read ahead meanwhile.
     explicit AppShell(std::string_view firstScene = "Connect");
     ~AppShell();
@@ -53,7 +55,7 @@ public:
     qt::QmlSceneHost& scenes() { return *scenes_; }
     qt::QtSettingsStore& store() { return *store_; }
     qt::QtDbusNotifier& notifier() { return *notifier_; }
-    // <app data dir>/history.sqlite ($XDG_DATA_HOME/Brimwall/Brimwall/history.sqlite on Linux).
+    // qt::AppLocations::historyFile() ($XDG_DATA_HOME/<app id>/history.sqlite on Linux).
     static QString historyFile();
 
 private:

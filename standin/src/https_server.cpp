@@ -104,6 +104,13 @@ std::optional<std::pair<unsigned, const char*>> readFailureReply(const boost::sy
 }
 } // namespace
 
+// GCC 12 for aarch64 (only) takes the sized operator delete of Boost.Asio's coroutine frame
+// for a mismatch with its operator new when it inlines both into this coroutine: a false
+// positive of that compiler with coroutines. Silenced for this function alone.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__aarch64__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 asio::awaitable<void> HttpsServer::session(tcp::socket socket)
 {
     boost::system::error_code ec;
@@ -171,5 +178,8 @@ asio::awaitable<void> HttpsServer::session(tcp::socket socket)
     beast::get_lowest_layer(stream).close();
     sessions_.erase(self);
 }
+#if defined(__GNUC__) && !defined(__clang__) && defined(__aarch64__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace brimwall::standin

@@ -15,6 +15,7 @@
 #include "Processes.h"
 #include "app/AppShell.h"
 #include "qt/scene/QmlDeferredPart.h"
+#include "qt/services/AppLocations.h"
 #include "support/FakeNotificationService.h"
 #include "support/PrivateBus.h"
 #include "support/QuickInput.h"
@@ -78,7 +79,7 @@ class TestEndToEnd : public QObject {
     QString path(const QString& name) const { return dir_->filePath(name); }
     QString config() const { return path(QStringLiteral("config")); }
     // Where the app keeps its settings under XDG_CONFIG_HOME.
-    QString settingsFile() const { return config() + QStringLiteral("/Brimwall/Brimwall.conf"); }
+    QString settingsFile() const { return qt::AppLocations::settingsFileUnder(config()); }
     QString storedAddress() const
     {
         return QFile::exists(settingsFile()) && qt::QtSettingsStore(settingsFile()).hasKey("serverip")

@@ -1,6 +1,7 @@
 // The demo seeding tool: a day or a month of history through the app's recorder, into a
 // new file only, the app's own by default.
 #include "HistoryFixture.h"
+#include "qt/services/AppLocations.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -77,7 +78,7 @@ private slots:
     {
         QTemporaryDir dir;
         const qint64 end = 1'798'675'200; // 2027-01-01T00:00:00Z
-        const QString db = dir.filePath(QStringLiteral("Brimwall/Brimwall/history.sqlite"));
+        const QString db = qt::AppLocations::historyFileUnder(dir.path());
         seed({"--address", "127.0.0.1:25565", "--days", "30", "--end", QString::number(end)}, db, dir.path());
         if (QTest::currentTestFailed())
             return;

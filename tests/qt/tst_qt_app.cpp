@@ -21,6 +21,7 @@ class TestQtApp : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
+    int homes_ = 0;
 
     QProcessEnvironment environment(const QString& config) const
     {
@@ -99,11 +100,19 @@ private slots:
         QVERIFY2(err.isEmpty(), qPrintable(err)); // no QML warning, no error, no log line
     }
 
+    void aStoredAddressLeadsToTheDashboardWhoseLogIsPlain_data()
+    {
+        QTest::addColumn<QString>("settingsFile"); // under XDG_CONFIG_HOME
+        QTest::newRow("in the app id's folder") << QStringLiteral("org.brimwall.Operator/settings.conf");
+        // A returning operator of a version before the app id: brought over at the start.
+        QTest::newRow("where an earlier version kept it") << QStringLiteral("Brimwall/Brimwall.conf");
+    }
     void aStoredAddressLeadsToTheDashboardWhoseLogIsPlain()
     {
-        const QString config = home_.filePath(QStringLiteral("stored"));
-        QVERIFY(QDir().mkpath(config + QStringLiteral("/Brimwall")));
-        QFile settings(config + QStringLiteral("/Brimwall/Brimwall.conf"));
+        QFETCH(QString, settingsFile);
+        const QString config = home_.filePath(QStringLiteral("stored-") + QString::number(++homes_));
+        QVERIFY(QDir().mkpath(QFileInfo(config + QLatin1Char('/') + settingsFile).absolutePath()));
+        QFile settings(config + QLatin1Char('/') + settingsFile);
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write("[General]\nserverip=127.0.0.1:1\n");
         settings.close();
@@ -117,6 +126,8 @@ private slots:
         const QString err = run(app, logged, 40000);
         QVERIFY2(logged(err), qPrintable(err));
         QVERIFY2(!err.contains(QLatin1String("qrc:/")), qPrintable(err)); // no QML warning
+        QVERIFY(QFile::exists(config + QStringLiteral("/org.brimwall.Operator/settings.conf")));
+        QVERIFY(!QFileInfo::exists(config + QStringLiteral("/Brimwall")));
     }
 };
 

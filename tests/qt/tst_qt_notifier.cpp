@@ -58,6 +58,8 @@ private slots:
         QTRY_COMPARE(service_->calls.size(), 1);
         const auto& call = service_->calls.first();
         QCOMPARE(call.appName, QStringLiteral("Brimwall"));
+        QCOMPARE(call.appIcon, QStringLiteral("org.brimwall.Operator"));
+        QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.brimwall.Operator"));
         QCOMPARE(call.replacesId, 0u);
         QCOMPARE(call.summary, QStringLiteral("Server offline"));
         QCOMPARE(call.body, QStringLiteral("1.2.3.4:25565 went offline at 03:04:07 UTC."));

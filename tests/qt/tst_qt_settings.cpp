@@ -31,10 +31,12 @@ private slots:
 
     void livesUnderTheUserConfigDirectory()
     {
-        QCOMPARE(QtSettingsStore::defaultFile(), config_.path() + QStringLiteral("/Brimwall/Brimwall.conf"));
+        // In the app id's folder, as a phone's sandbox has it.
+        QCOMPARE(
+            QtSettingsStore::defaultFile(), config_.path() + QStringLiteral("/org.brimwall.Operator/settings.conf"));
         QtSettingsStore store;
         store.set("serverip", u"127.0.0.1:25565");
-        QVERIFY(QFile::exists(config_.path() + QStringLiteral("/Brimwall/Brimwall.conf")));
+        QVERIFY(QFile::exists(config_.path() + QStringLiteral("/org.brimwall.Operator/settings.conf")));
         QFile file(store.fileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("serverip=127.0.0.1:25565"));

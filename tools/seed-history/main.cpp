@@ -12,15 +12,17 @@
 //
 // --days or --hours: how far back it goes, a day by default, at most the 30 days the app
 // keeps. --db: the file, by default the app's own (<app data dir>/history.sqlite, that is
-// $XDG_DATA_HOME/Brimwall/Brimwall/history.sqlite on a desktop), whose folder it makes.
+// $XDG_DATA_HOME/<app id>/history.sqlite on a desktop), whose folder it makes.
 // The file must not exist yet. Exit status: 0 written, 1 failed, 2 bad usage.
 #include "history/HistoryRecorder.h"
 #include "protocol/StoredKeys.h"
+#include "qt/services/AppLocations.h"
 #include "storage/SqliteHistoryStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -111,12 +113,11 @@ int usage(const char* message)
 // The app's own history file, as AppShell names it.
 std::string appHistoryFile()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Brimwall"));
-    QCoreApplication::setApplicationName(QStringLiteral("Brimwall"));
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (dir.isEmpty() || !QDir().mkpath(dir))
+    const QString file = qt::AppLocations::historyFile();
+    const QString dir = QFileInfo(file).absolutePath();
+    if (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).isEmpty() || !QDir().mkpath(dir))
         return {};
-    return QFile::encodeName(dir + QStringLiteral("/history.sqlite")).toStdString();
+    return QFile::encodeName(file).toStdString();
 }
 
 Text text(std::int64_t n) { return fromUtf8(std::to_string(n)); }

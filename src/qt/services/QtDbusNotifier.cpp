@@ -1,5 +1,7 @@
 #include "qt/services/QtDbusNotifier.h"
 
+#include "qt/services/AppLocations.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -62,9 +64,11 @@ void QtDbusNotifier::notify(const Text& title, const Text& body, std::string_vie
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(service), QString::fromLatin1(path),
         QString::fromLatin1(interface), QStringLiteral("Notify"));
     // app_name, replaces_id, app_icon, summary, body, actions (key, label), hints, expire_timeout
-    call << QStringLiteral("Brimwall") << uint(0) << QString() << QString::fromStdU16String(title)
+    // The icon and the "desktop-entry" hint name the app by its app id, as its desktop
+    // entry does, so that a phone's shell shows and groups the alert as the app's.
+    call << QStringLiteral("Brimwall") << uint(0) << AppLocations::appId() << QString::fromStdU16String(title)
          << QString::fromStdU16String(body) << QStringList{QStringLiteral("default"), QStringLiteral("Open")}
-         << QVariantMap() << int(-1);
+         << QVariantMap{{QStringLiteral("desktop-entry"), AppLocations::appId()}} << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(call), this);
     ++pending_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -1,8 +1,9 @@
 #include "qt/services/QtSettingsStore.h"
 
+#include "qt/services/AppLocations.h"
+
 #include <QByteArray>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -57,11 +58,7 @@ Text decode(const QVariant& stored)
 
 } // namespace
 
-QString QtSettingsStore::defaultFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Brimwall/Brimwall.conf");
-}
+QString QtSettingsStore::defaultFile() { return AppLocations::settingsFile(); }
 
 QtSettingsStore::QtSettingsStore() : QtSettingsStore(defaultFile()) {}
 

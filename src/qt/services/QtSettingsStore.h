@@ -1,6 +1,6 @@
 #pragma once
-// The settings store as an INI file: <user config dir>/Brimwall/Brimwall.conf
-// ($XDG_CONFIG_HOME/Brimwall/Brimwall.conf on Linux). Every set is written through at
+// The settings store as an INI file, by default the app's own (AppLocations::settingsFile,
+// $XDG_CONFIG_HOME/<app id>/settings.conf on Linux). Every set is written through at
 // once, so a value survives the app being killed right after it was stored.
 #include "device/Facilities.h"
 
