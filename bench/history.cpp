@@ -50,6 +50,7 @@ namespace {
 class FixedClock : public Clock {
 public:
     system_clock::time_point nowUtc() const override { return {}; }
+    steady_clock::time_point monotonicNow() const override { return {}; }
 };
 
 // What the charts component needs of the device: the stored address and range, a clock
@@ -76,6 +77,7 @@ class NoSequences : public SequenceRunnerFactory {
 
 public:
     std::unique_ptr<SequenceRunner> makeRunner() override { return std::make_unique<Runner>(); }
+    double seconds() const override { return 0; }
 };
 
 class Widgets : public Binder {

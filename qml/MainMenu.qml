@@ -12,14 +12,24 @@ Item {
     // "unknown" until the first status reply, then "online" or "offline", as the app sets
     // it beside the status text (ServerState).
     readonly property string serverState: serverStateView.state
-    readonly property color stateColor: serverState === "online" ? Theme.accent
-                                      : serverState === "offline" ? Theme.danger : Theme.textDim
     // How far the figures can be trusted, as the app sets it (FreshnessState): "unknown"
-    // until the first refresh ends, then "fresh", "offline" or "noAnswer".
+    // until the first status answer, then "fresh" or "offline" as the server is, "noAnswer"
+    // when the services did not answer, "noNetwork" or "signIn" while the phone itself is
+    // cut off, "checking" when it is back and the first refresh has not told yet. Every
+    // part that shows the server's state follows it, so that they all say the same.
     readonly property string freshness: freshnessView.state
+    // The figures on show are not current; the server's last known state is then `knownState`.
+    readonly property bool stale: freshness === "noAnswer" || freshness === "noNetwork" || freshness === "signIn"
+                                  || freshness === "checking"
+    // As the app writes it (FreshnessKnown): "Online at 18:34:32", or empty.
+    readonly property string knownState: homePanel.knownState
+    readonly property color stateColor: freshness === "fresh" ? Theme.accent
+                                      : freshness === "offline" ? Theme.danger : Theme.textDim
+    // The phone's own states are neutral: they say nothing of the server.
     readonly property color freshnessColor: freshness === "fresh" ? Theme.accent
                                           : freshness === "noAnswer" ? Theme.warning
-                                          : freshness === "offline" ? Theme.danger : Theme.textDim
+                                          : freshness === "offline" ? Theme.danger
+                                          : freshness === "unknown" ? Theme.textDim : Theme.textMuted
     readonly property bool menuShown: sideMenu.state === "open"
     readonly property int gridColumns: width >= 600 ? 3 : 2
     // Figures one panel shows and another repeats.
@@ -64,7 +74,10 @@ Item {
             State { name: "unknown" },
             State { name: "fresh" },
             State { name: "offline" },
-            State { name: "noAnswer" }
+            State { name: "noAnswer" },
+            State { name: "noNetwork" },
+            State { name: "signIn" },
+            State { name: "checking" }
         ]
     }
 
@@ -101,6 +114,8 @@ Item {
             id: homePanel
             anchors.fill: parent
             serverState: root.serverState
+            freshness: root.freshness
+            stale: root.stale
             stateColor: root.stateColor
             players: root.players
             blacklisted: root.blacklisted
@@ -110,12 +125,16 @@ Item {
             id: serverStatusPanel
             anchors.fill: parent
             serverState: root.serverState
+            freshness: root.freshness
+            stale: root.stale
+            knownState: root.knownState
             stateColor: root.stateColor
         }
         AntibotStatusPanel {
             id: antibotPanel
             anchors.fill: parent
             gridColumns: root.gridColumns
+            stale: root.stale
         }
         AttackLogsPanel {
             anchors.fill: parent

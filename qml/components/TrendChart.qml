@@ -15,6 +15,9 @@ Rectangle {
     property color lineColor: Theme.accent
     property color spanColor: Theme.danger
     property bool showRangeBar: true
+    // The figures on show are not current (no answer, the phone cut off or just back): the
+    // latest value is the last known one, not now's.
+    property bool stale: false
     property int plotHeight: 150
     readonly property bool empty: !chart || chart.empty
     // A new chart lays out the shape's paths in its own turn rather than in the frame's
@@ -49,7 +52,8 @@ Rectangle {
     border.color: Theme.stroke
     Accessible.role: Accessible.Chart
     Accessible.name: card.empty ? card.title + ": " + qsTr("no samples")
-                                : qsTr("%1, %2: now %3, lowest %4, highest %5")
+                                : (card.stale ? qsTr("%1, %2: last %3, lowest %4, highest %5")
+                                              : qsTr("%1, %2: now %3, lowest %4, highest %5"))
                                       .arg(card.title).arg(chart.rangeText).arg(chart.current).arg(chart.min).arg(chart.max)
 
     ColumnLayout {
@@ -88,10 +92,11 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 28
             Repeater {
+                // caption, value, muted
                 model: [
-                    [qsTr("NOW"), card.chart ? card.chart.current : ""],
-                    [qsTr("MIN"), card.chart ? card.chart.min : ""],
-                    [qsTr("MAX"), card.chart ? card.chart.max : ""]
+                    [card.stale ? qsTr("LAST") : qsTr("NOW"), card.chart ? card.chart.current : "", card.stale],
+                    [qsTr("MIN"), card.chart ? card.chart.min : "", false],
+                    [qsTr("MAX"), card.chart ? card.chart.max : "", false]
                 ]
                 delegate: Column {
                     id: caption
@@ -110,7 +115,7 @@ Rectangle {
                         font.family: Theme.fontFamily
                         font.pixelSize: 15
                         font.bold: true
-                        color: Theme.text
+                        color: caption.modelData[2] ? Theme.textMuted : Theme.text
                     }
                 }
             }

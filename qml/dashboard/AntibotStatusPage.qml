@@ -6,6 +6,7 @@ import Brimwall
 PanelPage {
     id: page
     required property int gridColumns
+    required property bool stale
     intro: qsTr("How Brimwall is protecting this server right now.")
 
     // The page stacks one part: its own parts go in a layout, made with the panel.
@@ -51,6 +52,7 @@ PanelPage {
             title: qsTr("Blacklisted IPs")
             lineColor: Theme.danger
             spanColor: Theme.warning
+            stale: page.stale
         }
     }
 }

@@ -8,6 +8,7 @@ DeferredPart {
     id: antibotPanel
     objectName: "ANTIBOTSTATUSPANEL"
     required property int gridColumns
+    required property bool stale
     // As written by the app; the home panel repeats them.
     readonly property string blacklisted: antibotPanel.values.servblacklistedips ?? "\u2014"
     readonly property string whitelisted: antibotPanel.values.servwhitelistedips ?? "\u2014"

@@ -75,6 +75,7 @@ Rectangle {
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.bold: bottomBar.freshness === "noAnswer" || bottomBar.freshness === "offline"
+                           || bottomBar.freshness === "noNetwork" || bottomBar.freshness === "signIn"
                 color: bottomBar.freshness === "fresh" || bottomBar.freshness === "unknown"
                        ? Theme.textMuted : bottomBar.freshnessColor
             }

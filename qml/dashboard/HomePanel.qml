@@ -10,6 +10,8 @@ PanelPage {
     id: homePanel
     objectName: "HOMEPANEL"
     required property string serverState
+    required property string freshness
+    required property bool stale
     required property color stateColor
     // Shown here, written to the other panels' labels.
     required property string players
@@ -17,6 +19,9 @@ PanelPage {
     required property string whitelisted
     // The address the app writes here (ServerIPText); the side menu repeats it.
     readonly property string serverAddress: serverIpText.text
+    // The server's last known state while the figures are not current (FreshnessKnown),
+    // written here and repeated by the Server Status panel.
+    readonly property string knownState: knownStateText.text
 
     component StatusDot: Rectangle {
         id: dot
@@ -39,6 +44,7 @@ PanelPage {
         id: figure
         property string caption: ""
         property string value: ""
+        property bool muted: false
         implicitHeight: captionText.y + captionText.height
         Text {
             id: valueText
@@ -52,7 +58,7 @@ PanelPage {
             font.family: Theme.fontFamily
             font.pixelSize: 19
             font.bold: true
-            color: Theme.text
+            color: figure.muted ? Theme.textMuted : Theme.text
         }
         Text {
             id: captionText
@@ -151,19 +157,40 @@ PanelPage {
                         y: Math.round((parent.height - height) / 2)
                         tone: homePanel.stateColor
                     }
+                    // The state as the header's pill has it; while the figures are not
+                    // current, the last known state with its time, in the muted style.
                     Text {
                         x: stateDot.width + 14
                         y: Math.round((parent.height - height) / 2)
                         width: stateIcon.x - 14 - x
                         height: Math.ceil(implicitHeight)
-                        text: homePanel.serverState === "online" ? qsTr("Server online")
-                            : homePanel.serverState === "offline" ? qsTr("Server offline")
+                        visible: !knownStateText.visible
+                        text: homePanel.freshness === "fresh" ? qsTr("Server online")
+                            : homePanel.freshness === "offline" ? qsTr("Server offline")
+                            : homePanel.stale ? qsTr("Server state not known yet")
                             : qsTr("Checking server status\u2026")
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily
                         font.pixelSize: 15
                         font.bold: true
-                        color: homePanel.serverState === "unknown" ? Theme.textMuted : Theme.text
+                        color: homePanel.freshness === "fresh" || homePanel.freshness === "offline" ? Theme.text
+                                                                                                      : Theme.textMuted
+                    }
+                    Text {
+                        id: knownStateText
+                        objectName: "FreshnessKnown"
+                        x: stateDot.width + 14
+                        y: Math.round((parent.height - height) / 2)
+                        width: stateIcon.x - 14 - x
+                        height: Math.ceil(implicitHeight)
+                        visible: homePanel.stale && text !== ""
+                        text: ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 15
+                        font.bold: true
+                        color: Theme.textMuted
                     }
                     Icon {
                         id: stateIcon
@@ -171,7 +198,7 @@ PanelPage {
                         y: Math.round((parent.height - height) / 2)
                         name: "shield"
                         size: 20
-                        color: Theme.accent
+                        color: homePanel.stale ? Theme.textDim : Theme.accent
                     }
                 }
             }
@@ -197,6 +224,7 @@ PanelPage {
                     width: Math.round(figures.third)
                     caption: qsTr("Players online")
                     value: homePanel.serverState === "online" ? homePanel.players : "\u2014"
+                    muted: homePanel.stale
                 }
                 MiniFigure {
                     id: blacklistedFigure
@@ -205,6 +233,7 @@ PanelPage {
                     width: Math.round(2 * figures.third + 12) - x
                     caption: qsTr("Blacklisted IPs")
                     value: homePanel.blacklisted
+                    muted: homePanel.stale
                 }
                 MiniFigure {
                     id: whitelistedFigure
@@ -213,6 +242,7 @@ PanelPage {
                     width: parent.width - x
                     caption: qsTr("Whitelisted IPs")
                     value: homePanel.whitelisted
+                    muted: homePanel.stale
                 }
             }
 

@@ -6,6 +6,9 @@ import Brimwall
 PanelPage {
     id: page
     required property string serverState
+    required property string freshness
+    required property bool stale
+    required property string knownState
     required property color stateColor
     intro: qsTr("Reachability of your server, as reported by the public status service.")
 
@@ -14,15 +17,22 @@ PanelPage {
         width: parent.width
         spacing: Theme.gap
 
+        // The app's label keeps its word; beside it, what the header says, and while the
+        // figures are not current the label is muted and the last known state is told.
         StatCard {
             valueName: "ServerStatusText"
             caption: qsTr("Server status")
-            detail: page.serverState === "online" ? qsTr("Your server answers the status service.")
-                  : page.serverState === "offline" ? qsTr("The status service cannot reach your server.")
+            readonly property string known: page.knownState !== "" ? " " + qsTr("Last known: %1.").arg(page.knownState) : ""
+            detail: page.freshness === "fresh" ? qsTr("Your server answers the status service.")
+                  : page.freshness === "offline" ? qsTr("The status service cannot reach your server.")
+                  : page.freshness === "noAnswer" ? qsTr("No answer from the services.") + known
+                  : page.freshness === "noNetwork" ? qsTr("The phone has no network.") + known
+                  : page.freshness === "signIn" ? qsTr("The phone's network needs a sign-in.") + known
+                  : page.freshness === "checking" ? qsTr("Checking again.") + known
                   : qsTr("Waiting for the first check.")
             iconName: "power"
-            accent: page.serverState === "offline" ? Theme.danger : Theme.accent
-            valueColor: page.serverState === "unknown" ? Theme.text : page.stateColor
+            accent: page.freshness === "offline" ? Theme.danger : page.stale ? Theme.textDim : Theme.accent
+            valueColor: page.stale ? Theme.textMuted : page.serverState === "unknown" ? Theme.text : page.stateColor
             valueSize: 28
         }
 
@@ -33,7 +43,7 @@ PanelPage {
             iconName: "users"
             // the offline sentence is quieter than a count
             valueSize: counts !== null ? 28 : 20
-            valueColor: page.serverState === "offline" ? Theme.textMuted : Theme.text
+            valueColor: page.serverState === "offline" || page.stale ? Theme.textMuted : Theme.text
 
             // "N / M" as a fill bar; hidden for any other text.
             readonly property var counts: {
@@ -69,6 +79,7 @@ PanelPage {
             objectName: "PlayersChart"
             Layout.fillWidth: true
             title: qsTr("Players online")
+            stale: page.stale
         }
 
         StatCard {
@@ -77,7 +88,7 @@ PanelPage {
             detail: qsTr("The software your server's proxy reports.")
             iconName: "tag"
             valueSize: 17
-            valueColor: page.serverState === "offline" ? Theme.textMuted : Theme.text
+            valueColor: page.serverState === "offline" || page.stale ? Theme.textMuted : Theme.text
             wrapValue: true
         }
     }

@@ -7,6 +7,9 @@ DeferredPart {
     id: serverStatusPanel
     objectName: "SERVERSTATUSPANEL"
     required property string serverState
+    required property string freshness
+    required property bool stale
+    required property string knownState
     required property color stateColor
     // The players label as written ("N / M" while online); the home panel repeats it.
     readonly property string players: serverStatusPanel.values.OnlinePlayersText ?? "\u2014"

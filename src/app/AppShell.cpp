@@ -80,6 +80,8 @@ AppShell::AppShell(std::string_view firstScene)
     }
     notifier_ = std::make_unique<qt::QtDbusNotifier>(*log_);
     notifier_->setActivationHandler([this](const std::string& target) { openFromNotification(target); });
+    connectivity_ = std::make_unique<qt::QtConnectivity>(*log_);
+    sleep_ = std::make_unique<qt::QtSleepWatch>(*log_);
 }
 
 QUrl AppShell::sceneUrl(std::string_view scene)
@@ -136,8 +138,8 @@ bool AppShell::start(std::string_view firstScene)
 #ifdef BRIMWALL_BENCH_HOOKS
     qt::installBenchHooks(window_, *scenes_);
 #endif
-    services_ = std::make_unique<Services>(
-        Services{*store_, *http_, *scenes_, *log_, *clock_, *sequences_, *history_, *notifier_});
+    services_ = std::make_unique<Services>(Services{
+        *store_, *http_, *scenes_, *log_, *clock_, *sequences_, *history_, *notifier_, *connectivity_, *sleep_});
     scenes_->setComponentFactory([this](std::string_view name) {
         auto components = createSceneComponents(name, *services_);
         trim_.sceneMade(components);

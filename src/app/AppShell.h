@@ -5,11 +5,13 @@
 #include "app/StartupTrim.h"
 #include "qt/scene/QmlSceneHost.h"
 #include "qt/services/QtClock.h"
+#include "qt/services/QtConnectivity.h"
 #include "qt/services/QtDbusNotifier.h"
 #include "qt/services/QtDebugLog.h"
 #include "qt/services/QtHttpClient.h"
 #include "qt/services/QtSequenceRunner.h"
 #include "qt/services/QtSettingsStore.h"
+#include "qt/services/QtSleepWatch.h"
 #include "qt/services/QtUiThread.h"
 #include "scenes/SceneCatalog.h"
 #include "storage/SqliteHistoryStore.h"
@@ -71,6 +73,9 @@ private:
     std::unique_ptr<qt::QtDbusNotifier> notifier_;
     // Outlives the history, whose reads come back through it.
     std::unique_ptr<qt::QtUiThread> ui_;
+    // On the system bus, from the dashboard's first frame on.
+    std::unique_ptr<qt::QtConnectivity> connectivity_;
+    std::unique_ptr<qt::QtSleepWatch> sleep_;
     std::unique_ptr<storage::SqliteHistoryStore> history_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     // Files read ahead on the engine's loader thread, until the first scene is on show.

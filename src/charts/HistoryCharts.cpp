@@ -48,7 +48,11 @@ void HistoryCharts::started()
     }
 }
 
-void HistoryCharts::refreshCompleted(const RefreshResult&) { draw(true); }
+void HistoryCharts::refreshCompleted(const RefreshResult& result)
+{
+    serverOffline_ = !result.online;
+    draw(true);
+}
 
 void HistoryCharts::OnClickRange1h() { select(ChartRange::hour); }
 void HistoryCharts::OnClickRange24h() { select(ChartRange::day); }
@@ -123,8 +127,10 @@ Task<void> HistoryCharts::drawing(std::uint64_t id)
         co_return;
 
     const ChartTexts text = texts();
-    const ChartData playersChart
-        = buildChart(answer->series[0], answer->attacks, from, to, range, Baseline::zero, text);
+    ChartData playersChart = buildChart(answer->series[0], answer->attacks, from, to, range, Baseline::zero, text);
+    // The players before the server went down are not its players now, as its cards say.
+    if (serverOffline_)
+        playersChart.current.reset();
     PlayersChart->setChart(playersChart);
     PlayersSparkline->setChart(playersChart);
 

@@ -78,6 +78,8 @@ private:
     std::uint64_t drawings_ = 0;
     bool reading_ = false;
     bool listOwed_ = false;
+    // The last completed refresh found the server offline: it has no players now.
+    bool serverOffline_ = false;
     Figures figures_;
     // Made again when the device changes zones.
     std::unique_ptr<LocalTime> time_;

@@ -98,6 +98,7 @@ void ServerStatus::describe(Binder& binder)
         binder.field(*label);
     binder.field(FreshnessPill);
     binder.field(FreshnessLine);
+    binder.field(FreshnessKnown);
     binder.field(FreshnessState);
 
     for (std::size_t i = 0; i < panels.size(); ++i)
@@ -194,6 +195,7 @@ void ServerStatus::showFreshness(const FreshnessView& view)
 {
     FreshnessPill.ifBound([&view](TextLabel& label) { label.setText(view.pill); });
     FreshnessLine.ifBound([&view](TextLabel& label) { label.setText(view.line); });
+    FreshnessKnown.ifBound([&view](TextLabel& label) { label.setText(view.known); });
     FreshnessState.ifBound([&view](StateView& state) { state.setState(stateName(view.state)); });
 }
 
@@ -205,10 +207,48 @@ void ServerStatus::RefreshDashboard(std::function<void()> ended) { detach(observ
 
 void ServerStatus::addRefreshObserver(RefreshObserver& observer) { observers_.push_back(&observer); }
 
+void ServerStatus::phoneChanged(PhoneChange change)
+{
+    const bool wasCutOff = cutOff_;
+    network_ = change.network;
+    cutOff_ = isCutOff(network_.state);
+    if (change.kind == PhoneChange::Kind::slept) {
+        ++phoneBreaks_;
+        backAt_ = change.at;
+    } else if (cutOff_ != wasCutOff) {
+        ++phoneBreaks_;
+        if (cutOff_)
+            backAt_.reset();
+        else
+            backAt_ = change.at;
+    }
+    change.cutOff = cutOff_;
+    tellPhone(change);
+}
+
+void ServerStatus::tellPhone(const PhoneChange& change)
+{
+    for (RefreshObserver* observer : observers_) {
+        try {
+            observer->phoneChanged(change);
+        } catch (...) {
+            reportError(services_.log, std::current_exception());
+        }
+    }
+}
+
 Task<void> ServerStatus::observedRefresh(std::function<void()> ended)
 {
     RefreshResult result;
     result.startedAt = services_.clock.nowUtc();
+    for (RefreshObserver* observer : observers_) {
+        try {
+            observer->refreshStarting(result.startedAt);
+        } catch (...) {
+            reportError(services_.log, std::current_exception());
+        }
+    }
+    const std::uint64_t breaksAtStart = phoneBreaks_;
     // Beside the frame while it waits (tasks/PendingMemory.h): hundreds of refreshes that
     // hang would leave their copies scattered over the main heap.
     const std::pmr::u16string address(storedAddress(), &pendingMemory());
@@ -222,10 +262,35 @@ Task<void> ServerStatus::observedRefresh(std::function<void()> ended)
     result.address = address;
     for (RefreshObserver* observer : observers_) {
         try {
-            if (failure)
-                observer->refreshFailed(result.startedAt, result.address, *failure);
-            else
+            observer->refreshEnding(result.startedAt);
+        } catch (...) {
+            reportError(services_.log, std::current_exception());
+        }
+    }
+    const bool startedSinceBack = backAt_ && result.startedAt >= *backAt_;
+    bool onPhone = false;
+    if (failure) {
+        onPhone = cutOff_ || phoneBreaks_ != breaksAtStart || startedSinceBack;
+        if (startedSinceBack)
+            backAt_.reset();
+    } else {
+        if (startedSinceBack)
+            backAt_.reset();
+        // It reached the services while the phone was said to be cut off all along: the
+        // phone's word is wrong (a network its system does not manage, say).
+        if (cutOff_ && phoneBreaks_ == breaksAtStart) {
+            cutOff_ = false;
+            tellPhone({PhoneChange::Kind::network, network_, false, result.completedAt, {}});
+        }
+    }
+    for (RefreshObserver* observer : observers_) {
+        try {
+            if (!failure)
                 observer->refreshCompleted(result);
+            else if (onPhone)
+                observer->refreshFailedOnPhone(result.startedAt, result.address, *failure);
+            else
+                observer->refreshFailed(result.startedAt, result.address, *failure);
         } catch (...) {
             reportError(services_.log, std::current_exception());
         }
@@ -261,9 +326,11 @@ Task<void> ServerStatus::refresh(RefreshResult& result, TextView address)
     const Text statusReply = co_await FetchServerInfo();
 
     // Records are read afresh at each write: overlapping refreshes share them.
-    if (statusReply.find(u"players") != Text::npos) {
+    const bool online = statusReply.find(u"players") != Text::npos;
+    if (online) {
         ServerStatusText->setText(Text(u"Online"));
         showServerState("online");
+        freshness_->statusAnswered(true, result.startedAt, services_.clock.nowUtc());
         if (!serverInfo)
             co_await fail(missingRecord("NullReference: no server status record to show"));
         BungeeVersionText->setText(serverInfo->Version);
@@ -274,6 +341,7 @@ Task<void> ServerStatus::refresh(RefreshResult& result, TextView address)
     } else {
         ServerStatusText->setText(Text(u"Offline"));
         showServerState("offline");
+        freshness_->statusAnswered(false, result.startedAt, services_.clock.nowUtc());
         BungeeVersionText->setText(Text(u"Server is Offline!"));
         OnlinePlayersText->setText(Text(u"Server is Offline!"));
     }

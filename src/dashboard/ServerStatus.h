@@ -4,6 +4,7 @@
 #include "dashboard/Panels.h"
 #include "dashboard/Statistics.h"
 #include "device/Component.h"
+#include "device/Connectivity.h"
 #include "protocol/Records.h"
 #include "protocol/StatusUrl.h"
 #include "tasks/Task.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -39,15 +41,42 @@ struct RefreshResult {
     ProtectionStats stats;
 };
 
+// What the phone itself went through, as the dashboard tells its observers (PhoneWatch
+// tells the dashboard).
+struct PhoneChange {
+    enum class Kind {
+        network, // the phone's network changed, or a refresh showed that it reaches the services
+        slept,   // the phone slept from `since` to `at`
+    };
+    Kind kind = Kind::network;
+    // The network from `at` on.
+    NetworkStatus network;
+    // Whether the dashboard takes the phone as cut off from everything from `at` on: its
+    // network says none or a sign-in, and no refresh has reached the services since.
+    bool cutOff = false;
+    std::chrono::system_clock::time_point at;
+    std::chrono::system_clock::time_point since;
+};
+
 class RefreshObserver {
 public:
     virtual ~RefreshObserver() = default;
+    // Before the refresh sends anything, and once it has ended, before it is weighed and
+    // told: what an observer tells the dashboard here (the phone found asleep, say) weighs
+    // this refresh already.
+    virtual void refreshStarting(std::chrono::system_clock::time_point) {}
+    virtual void refreshEnding(std::chrono::system_clock::time_point) {}
     // Both lookups completed and every label was written.
     virtual void refreshCompleted(const RefreshResult& result) = 0;
     // The refresh ended early with `failure`; the labels keep what they showed.
     virtual void refreshFailed(
         std::chrono::system_clock::time_point startedAt, const Text& address, const Failure& failure)
         = 0;
+    // It ended early because of the phone, not of the server or the services: the phone
+    // was cut off or slept while it ran, or it was the first to fail after the phone came
+    // back. The labels keep what they showed; it tells nothing of the server.
+    virtual void refreshFailedOnPhone(std::chrono::system_clock::time_point, const Text&, const Failure&) {}
+    virtual void phoneChanged(const PhoneChange&) {}
 };
 
 class Freshness;
@@ -90,11 +119,13 @@ public:
 #include "dashboard/Statistics.inc"
 #undef BRIMWALL_STATISTIC
     // How far the figures on show can be trusted (freshness()): the pill's word, the line
-    // beside the bottom bar and the state ("unknown", "fresh", "offline", "noAnswer"),
+    // beside the bottom bar, the server's last known state while the figures are not
+    // current ("Online at 18:34:32", else empty) and the state (stateName(FreshnessState)),
     // written in that order and only when the view changes, so an idle screen repaints
     // once a change. The layout lays out the unknown view itself.
     OptionalBound<TextLabel> FreshnessPill{"FreshnessPill"};
     OptionalBound<TextLabel> FreshnessLine{"FreshnessLine"};
+    OptionalBound<TextLabel> FreshnessKnown{"FreshnessKnown"};
     OptionalBound<StateView> FreshnessState{"FreshnessState"};
 
     static constexpr Rgba selectedTint{0x00, 0x4D, 0x00, 0xDA};
@@ -115,9 +146,15 @@ public:
     // A new, not yet started 5-second loop bound to this dashboard.
     std::unique_ptr<StepSequence> RefreshLoop();
 
-    // Told the end of every refresh from then on; it must outlive the dashboard's refreshes
-    // (a component of the same scene does). What it throws goes to the log.
+    // Told the start and end of every refresh from then on, and what the phone went
+    // through; it must outlive the dashboard's refreshes (a component of the same scene
+    // does). What it throws goes to the log.
     void addRefreshObserver(RefreshObserver& observer);
+
+    // What the phone went through (PhoneWatch): a refresh that fails from then on is
+    // weighed by it, and the observers are told. `change.cutOff` is the dashboard's own.
+    void phoneChanged(PhoneChange change);
+    bool phoneCutOff() const { return cutOff_; }
 
     // The state of the watch over the server, fed by every refresh of this dashboard.
     Freshness& freshness() { return *freshness_; }
@@ -137,6 +174,7 @@ private:
     Task<void> observedRefresh(std::function<void()> ended = {});
     Task<void> refresh(RefreshResult& result, TextView address);
     void showServerState(std::string_view state);
+    void tellPhone(const PhoneChange& change);
     void showFreshness(const FreshnessView& view);
     Task<Text> FetchServerInfo();
     Task<Text> FetchProtectionStats();
@@ -156,6 +194,14 @@ private:
     std::optional<ServerInfo> serverInfo;
     std::optional<ProtectionStats> protectionStats;
     std::vector<RefreshObserver*> observers_;
+    // The phone, as far as PhoneWatch told it: a refresh that spans a change of these
+    // (a cut-off, a return, a sleep) failed on the phone.
+    NetworkStatus network_;
+    bool cutOff_ = false;
+    std::uint64_t phoneBreaks_ = 0;
+    // Since the phone came back: the first refresh started from then on that fails does
+    // so on the phone (its network is often up before it carries anything).
+    std::optional<std::chrono::system_clock::time_point> backAt_;
 };
 
 } // namespace brimwall

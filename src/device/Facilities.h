@@ -1,9 +1,12 @@
 #pragma once
 // The narrow interfaces through which the logic reaches the device: settings store,
-// HTTP client, scene loader, debug log, UTC clock (with the device's time zone), timed
-// step sequences, the history store and notifications.
+// HTTP client, scene loader, debug log, UTC clock (with the device's time zone and its
+// monotonic clock), timed step sequences, the history store, notifications, and the
+// phone's own network and sleep.
+#include "device/Connectivity.h"
 #include "device/HistoryStore.h"
 #include "device/Notifier.h"
+#include "device/SleepWatch.h"
 #include "tasks/Failure.h"
 #include "tasks/Future.h"
 #include "text/Text.h"
@@ -90,6 +93,9 @@ public:
     // The device's time zone by its IANA name ("Europe/Paris"), for the times a person
     // reads; what the logic keeps and compares stays UTC.
     virtual std::string localZone() const { return "Etc/UTC"; }
+    // The device's monotonic clock, which stands still while the device sleeps: where the
+    // UTC clock moved on far more than this one, the device slept in between.
+    virtual std::chrono::steady_clock::time_point monotonicNow() const = 0;
 };
 
 // For command-line tools that run the app's logic: its log lines go to standard error,
@@ -112,6 +118,12 @@ private:
 class SteppedClock : public Clock {
 public:
     std::chrono::system_clock::time_point nowUtc() const override { return now; }
+    // Moves with the tool's clock: a tool's device never sleeps.
+    std::chrono::steady_clock::time_point monotonicNow() const override
+    {
+        return std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(now.time_since_epoch()));
+    }
     std::chrono::system_clock::time_point now;
 };
 
@@ -140,6 +152,9 @@ class SequenceRunnerFactory {
 public:
     virtual ~SequenceRunnerFactory() = default;
     virtual std::unique_ptr<SequenceRunner> makeRunner() = 0;
+    // The time the waits count, in seconds from any start: the device's monotonic clock
+    // (a test's virtual time): a step runs when this has passed its due time.
+    virtual double seconds() const = 0;
 };
 
 // Everything a component may use, handed to it at creation.
@@ -152,8 +167,10 @@ struct Services {
     SequenceRunnerFactory& sequences;
     // The on-device history of samples and attacks (HistoryStore.h).
     HistoryStore& history;
-    // Last and defaulted, so that a platform without notifications need not name one.
+    // Last and defaulted, so that a platform without them need not name them.
     Notifier& notifier = Notifier::none();
+    Connectivity& connectivity = Connectivity::none();
+    SleepWatch& sleep = SleepWatch::none();
 };
 
 } // namespace brimwall

@@ -120,6 +120,14 @@ struct AttackRecord {
     friend bool operator==(const AttackRecord&, const AttackRecord&) = default;
 };
 
+// A span in which the phone itself could not watch the server (no network, asleep): a
+// gap of the phone's, not of the server's.
+struct PhoneGap {
+    HistoryTime from;
+    HistoryTime to;
+    friend bool operator==(const PhoneGap&, const PhoneGap&) = default;
+};
+
 // One bucket of a series: the samples of [start, start + bucket width) that have a value.
 struct SeriesPoint {
     HistoryTime start;
@@ -130,8 +138,10 @@ struct SeriesPoint {
     std::int64_t last = 0;
     // The line must not be drawn into this point from the one before: in this bucket is a
     // value whose previous value (in the range or before it) came more than the gap rule
-    // earlier, or that has none. The rule is history::sampleGap between raw samples and
-    // history::minuteGap between one-minute aggregates. A value missing from a sample
+    // earlier, or that has none, or that is the first after a gap of the phone's (of any
+    // length between raw samples; between one-minute aggregates, one that spans a whole
+    // minute). The rule is history::sampleGap between raw samples and history::minuteGap
+    // between one-minute aggregates. A value missing from a sample
     // (the server offline, a figure that was not a whole number) counts as no sample for
     // that metric only.
     bool gapBefore = false;
@@ -204,6 +214,9 @@ public:
     virtual bool recordSample(TextView address, const HistorySample& sample) = 0;
     // Inserts the attack (an id of 0, which it then sets) or updates it.
     virtual bool saveAttack(TextView address, AttackRecord& attack) = 0;
+    // A gap of the phone's, from <= to, recorded once it has ended; the first sample after
+    // it comes after a gap. Kept as long as the aggregates.
+    virtual bool recordPhoneGap(TextView address, const PhoneGap& gap) = 0;
 
     // Reads throw HistoryError when the store cannot answer.
     //
@@ -211,6 +224,8 @@ public:
     virtual std::vector<HistorySample> samples(TextView address, HistoryTime from, HistoryTime to) = 0;
     // The attack still going on, if any.
     virtual std::optional<AttackRecord> openAttack(TextView address) = 0;
+    // The phone's gaps that overlap [from, to], oldest first.
+    virtual std::vector<PhoneGap> phoneGaps(TextView address, HistoryTime from, HistoryTime to) = 0;
 
     // Reads what a query asks for without holding up the UI thread: its work is done
     // elsewhere, and the future completes later on the UI thread (never within this call)

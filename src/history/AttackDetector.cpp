@@ -22,8 +22,8 @@ Count lower(Count a, Count b)
 
 AttackDetector::AttackDetector(std::size_t windowSamples) : window_(std::max<std::size_t>(windowSamples, 1)) {}
 
-AttackDetector::Event AttackDetector::resume(
-    std::optional<AttackRecord> open, const std::vector<DetectorSample>& recent, HistoryTime now)
+AttackDetector::Event AttackDetector::resume(std::optional<AttackRecord> open,
+    const std::vector<DetectorSample>& recent, HistoryTime now, std::optional<HistoryTime> phoneGapEnd)
 {
     window_.clear();
     open_ = false;
@@ -34,7 +34,7 @@ AttackDetector::Event AttackDetector::resume(
     if (!open)
         return Event::none;
     attack_ = *open;
-    if (now - attack_.lastSample > sampleGap)
+    if (now - attack_.lastSample > sampleGap || (phoneGapEnd && attack_.lastSample < *phoneGapEnd))
         return end(attack_.lastSample);
     open_ = true;
     return Event::none;
@@ -77,6 +77,12 @@ AttackDetector::Event AttackDetector::add(const DetectorSample& sample)
     attack_.lastSample = point.time;
     attack_.playersLowest = lower(attack_.playersLowest, point.players);
     return Event::updated;
+}
+
+AttackDetector::Event AttackDetector::gap()
+{
+    window_.clear();
+    return open_ ? end(attack_.lastSample) : Event::none;
 }
 
 void AttackDetector::remember(const Point& point)

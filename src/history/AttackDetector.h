@@ -27,10 +27,15 @@ public:
     explicit AttackDetector(std::size_t windowSamples = 8);
 
     // Picks up where a previous run left: `open` is the attack it left open, `recent` its
-    // last samples, oldest first. An open attack whose last sample is more than a gap
-    // before `now` is ended at that sample (Event::ended).
-    Event resume(std::optional<AttackRecord> open, const std::vector<DetectorSample>& recent, HistoryTime now);
+    // last samples, oldest first (none from before `phoneGapEnd`, the end of the phone's
+    // latest gap). An open attack whose last sample is more than a gap before `now`, or
+    // before that gap's end, is ended at that sample (Event::ended).
+    Event resume(std::optional<AttackRecord> open, const std::vector<DetectorSample>& recent, HistoryTime now,
+        std::optional<HistoryTime> phoneGapEnd = std::nullopt);
     Event add(const DetectorSample& sample);
+    // A gap of the phone's, as after any gap: whatever was going on ended at its last
+    // sample, and the count after it is a new baseline.
+    Event gap();
 
     // The attack the last event was about: still open after started/updated, closed after ended.
     AttackRecord& attack() { return attack_; }

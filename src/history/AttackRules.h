@@ -23,10 +23,10 @@ inline constexpr std::chrono::seconds startWindow{30};
 inline constexpr std::chrono::seconds quietEnd{60};
 
 // No sample for longer than history::sampleGap (three refresh periods, 15 s: the app was
-// closed, refreshes failed; device/HistoryStore.h) ends an open attack at its last sample,
-// and the count after the gap is a new baseline: what grew while nobody looked is not an
-// attack. So is a count that fell (the list was purged): growth is counted from there,
-// and an open attack goes on adding what grows after the purge.
+// closed, refreshes failed; device/HistoryStore.h), and a gap of the phone's of any length
+// (no network, asleep), end an open attack at its last sample, and the count after the gap
+// is a new baseline: what grew while nobody looked is not an attack. So is a count that fell (the list was purged):
+// growth is counted from there, and an open attack goes on adding what grows after the purge.
 
 // Rates are taken between samples at least this far apart, so that two refreshes that
 // overlapped and completed a few milliseconds apart do not make a spike.

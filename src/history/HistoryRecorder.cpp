@@ -6,6 +6,7 @@
 
 #include <brimwall/BuildSettings.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace brimwall::history {
@@ -38,6 +39,39 @@ void HistoryRecorder::refreshCompleted(const RefreshResult& result)
 // Nothing to record: the gap it leaves is what the history shows.
 void HistoryRecorder::refreshFailed(HistoryTime, const Text&, const Failure&) {}
 
+void HistoryRecorder::phoneChanged(const PhoneChange& change)
+{
+    if (change.kind == PhoneChange::Kind::slept) {
+        // Asleep while cut off: one gap, from whichever came first.
+        const HistoryTime from = cutOffSince_ ? std::min(*cutOffSince_, change.since) : change.since;
+        if (change.cutOff) {
+            cutOffSince_ = from;
+            return;
+        }
+        cutOffSince_.reset();
+        return phoneGap(from, change.at);
+    }
+    if (change.cutOff && !cutOffSince_) {
+        cutOffSince_ = change.at;
+    } else if (!change.cutOff && cutOffSince_) {
+        const HistoryTime from = *cutOffSince_;
+        cutOffSince_.reset();
+        // A refresh reached the services all along: the phone was never cut off.
+        if (!isCutOff(change.network.state))
+            phoneGap(from, change.at);
+    }
+}
+
+// Of the stored address: the one the dashboard watches.
+void HistoryRecorder::phoneGap(HistoryTime from, HistoryTime to)
+{
+    const Text address = services_.store.get(keys::serverIp);
+    // A failed write is logged by the store; detection goes on from memory.
+    services_.history.recordPhoneGap(address, {from, to});
+    AttackDetector& detector = detectorFor(address, to);
+    apply(address, detector, detector.gap());
+}
+
 AttackDetector& HistoryRecorder::detectorFor(const Text& address, HistoryTime now)
 {
     if (auto it = detectors_.find(address); it != detectors_.end())
@@ -45,14 +79,20 @@ AttackDetector& HistoryRecorder::detectorFor(const Text& address, HistoryTime no
     AttackDetector& detector = detectors_.try_emplace(address, windowSamples).first->second;
     std::optional<AttackRecord> open;
     std::vector<DetectorSample> recent;
+    // A gap of the phone's within the window starts the baseline afresh.
+    std::optional<HistoryTime> gapEnd;
     try {
         open = services_.history.openAttack(address);
-        for (const HistorySample& s : services_.history.samples(address, now - startWindow - sampleGap, now))
-            recent.push_back({s.time, s.blacklisted, s.playersOnline});
+        const HistoryTime from = now - startWindow - sampleGap;
+        for (const PhoneGap& gap : services_.history.phoneGaps(address, from, now))
+            gapEnd = std::max(gapEnd.value_or(gap.to), gap.to);
+        for (const HistorySample& s : services_.history.samples(address, from, now))
+            if (!gapEnd || s.time >= *gapEnd)
+                recent.push_back({s.time, s.blacklisted, s.playersOnline});
     } catch (const std::exception& e) {
         services_.log.write(fromUtf8(std::string("History: cannot resume attack detection: ") + e.what()));
     }
-    apply(address, detector, detector.resume(std::move(open), recent, now));
+    apply(address, detector, detector.resume(std::move(open), recent, now, gapEnd));
     return detector;
 }
 

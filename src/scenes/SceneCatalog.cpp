@@ -5,6 +5,7 @@
 #include "connect/RecentServerChips.h"
 #include "connect/RedeemCode.h"
 #include "dashboard/DisconnectServer.h"
+#include "dashboard/PhoneWatch.h"
 #include "dashboard/PullRefresh.h"
 #include "dashboard/ServerStatus.h"
 #include "history/HistoryRecorder.h"
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
         auto alerts = std::make_unique<ServerAlerts>(services, *dashboard);
         alerts->watchAttacks(*recorder);
         auto pull = std::make_unique<PullRefresh>(services, *dashboard);
+        auto phone = std::make_unique<PhoneWatch>(services, *dashboard);
         components.push_back(std::move(dashboard));
         components.push_back(std::make_unique<AnimationsManager>(services));
         components.push_back(std::move(recorder));
@@ -35,6 +37,7 @@ std::vector<std::unique_ptr<Component>> createSceneComponents(std::string_view s
         components.push_back(std::move(alerts));
         components.push_back(std::make_unique<DisconnectServer>(services));
         components.push_back(std::move(pull));
+        components.push_back(std::move(phone));
     }
     return components;
 }

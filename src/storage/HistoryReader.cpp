@@ -129,6 +129,20 @@ std::optional<AttackRecord> HistoryReader::openAttack(std::optional<std::int64_t
     return readAttack(s);
 }
 
+std::vector<PhoneGap> HistoryReader::phoneGaps(std::optional<std::int64_t> server, HistoryTime from, HistoryTime to)
+{
+    std::vector<PhoneGap> out;
+    if (!server)
+        return out;
+    auto& s = prepared(db_, phoneGaps_,
+        "SELECT started, ended FROM phone_gaps WHERE server = ?1 AND ended >= ?2 AND started <= ?3 ORDER BY started");
+    sqlite::Statement::Guard guard{s};
+    s.bind(1, *server).bind(2, toMs(from)).bind(3, toMs(to));
+    while (s.step())
+        out.push_back({fromMs(s.integer(0)), fromMs(s.integer(1))});
+    return out;
+}
+
 Series HistoryReader::series(
     std::optional<std::int64_t> server, Metric metric, HistoryTime from, HistoryTime to, int maxBuckets)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The reads of the history on one connection: raw samples, attacks, and the series that
+// The reads of the history on one connection: raw samples, attacks, the phone's gaps, and the series that
 // charts draw, in buckets, from the rows of the finest resolution that covers the range
 // and from the kept buckets where a whole one is wanted. Whole buckets read once are
 // remembered (SeriesCache) until a write or a pruning changes them.
@@ -25,6 +25,7 @@ public:
     std::vector<HistorySample> samples(std::optional<std::int64_t> server, HistoryTime from, HistoryTime to);
     std::vector<AttackRecord> attacks(std::optional<std::int64_t> server, std::size_t limit);
     std::optional<AttackRecord> openAttack(std::optional<std::int64_t> server);
+    std::vector<PhoneGap> phoneGaps(std::optional<std::int64_t> server, HistoryTime from, HistoryTime to);
     Series series(std::optional<std::int64_t> server, Metric metric, HistoryTime from, HistoryTime to, int maxBuckets);
 
     // What writes and pruning tell what they changed.
@@ -51,7 +52,7 @@ private:
     sqlite::Database& db_;
     RowEnds ends_;
     SeriesCache cache_;
-    std::unique_ptr<sqlite::Statement> samples_, attacks_, openAttack_;
+    std::unique_ptr<sqlite::Statement> samples_, attacks_, openAttack_, phoneGaps_;
     // Per metric, from the raw samples and from the minutes.
     std::array<std::unique_ptr<sqlite::Statement>, 20> series_;
     std::array<std::unique_ptr<sqlite::Statement>, 10> keptSeries_;

@@ -1,5 +1,5 @@
 // The tables, made in one go for a new file; the kept buckets added to a file of the first
-// version, made from the minutes it holds.
+// version, made from the minutes it holds, and the phone's gaps to a file of the first two.
 #include "storage/HistorySchema.h"
 
 #include "sqlite/Database.h"
@@ -25,6 +25,14 @@ std::string bucketsSql()
     return "CREATE TABLE buckets (server INTEGER NOT NULL REFERENCES servers (id), width INTEGER NOT NULL,"
            " b INTEGER NOT NULL, gaps INTEGER NOT NULL"
         + figures + ", PRIMARY KEY (server, width, b)) STRICT, WITHOUT ROWID;";
+}
+
+// Spans of time, [started, ended] in ms, in which the phone could not watch: no network,
+// asleep. Those before a file knew of them are not known.
+std::string phoneGapsSql()
+{
+    return "CREATE TABLE phone_gaps (server INTEGER NOT NULL REFERENCES servers (id), started INTEGER NOT NULL,"
+           " ended INTEGER NOT NULL, PRIMARY KEY (server, started)) STRICT, WITHOUT ROWID;";
 }
 
 // `gaps`, bit i: metric i has a value in this row and the previous row with one is more
@@ -53,13 +61,13 @@ std::string schemaSql()
           " blocked INTEGER NOT NULL, peak_rate INTEGER NOT NULL, players_before INTEGER, players_lowest INTEGER)"
           " STRICT;"
           "CREATE INDEX attacks_by_server ON attacks (server, started);"
-        + bucketsSql() + "PRAGMA user_version = " + std::to_string(version) + ";";
+        + bucketsSql() + phoneGapsSql() + "PRAGMA user_version = " + std::to_string(version) + ";";
 }
 
 // From the first version: the kept buckets, made from the minutes there are.
 void migrateFromFirst(sqlite::Database& db)
 {
-    db.exec(bucketsSql() + "PRAGMA user_version = " + std::to_string(version) + ";");
+    db.exec(bucketsSql());
     std::vector<std::int64_t> servers;
     {
         sqlite::Statement list(db, "SELECT id FROM servers", false);
@@ -103,10 +111,17 @@ void prepare(sqlite::Database& db)
     userVersion.reset();
     if (found > version)
         throw HistoryError("the file was written by a newer version of the app (schema " + std::to_string(found) + ")");
-    if (found == 0)
+    if (found == 0) {
         db.exec(schemaSql());
-    else if (found == 1)
+        return;
+    }
+    if (found == version)
+        return;
+    if (found < 2)
         migrateFromFirst(db);
+    if (found < 3)
+        db.exec(phoneGapsSql());
+    db.exec("PRAGMA user_version = " + std::to_string(version) + ";");
 }
 
 } // namespace brimwall::storage::schema

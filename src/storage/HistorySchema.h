@@ -1,7 +1,7 @@
 #pragma once
 // The tables of the history file: raw samples, their one-minute aggregates, the kept
-// buckets of the long charts and the attacks, per server; made in a new file, and an
-// older file brought up to date with its data kept.
+// buckets of the long charts, the attacks and the phone's own gaps, per server; made in a
+// new file, and an older file brought up to date with its data kept.
 #include "device/HistoryStore.h"
 
 #include <algorithm>
@@ -16,8 +16,8 @@ class Database;
 
 namespace brimwall::storage::schema {
 
-// 2: the kept buckets (the table `buckets`).
-inline constexpr std::int64_t version = 2;
+// 2: the kept buckets (the table `buckets`). 3: the phone's gaps (`phone_gaps`).
+inline constexpr std::int64_t version = 3;
 
 // One column per metric in the raw table, and <name>_min, _max, _last in the aggregates.
 // In the order of Metric, which is also the order of the bits of the `gaps` columns.

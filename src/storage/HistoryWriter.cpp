@@ -1,6 +1,6 @@
 // Gaps are decided as a sample is written, from what each metric had last (kept in memory,
-// read back once per server as far as the gap rules look), and stored as bits with the
-// rows, so that reads never compare neighbouring rows.
+// read back once per server as far as the gap rules look) and from the phone's latest gap,
+// and stored as bits with the rows, so that reads never compare neighbouring rows.
 #include "storage/HistoryWriter.h"
 
 #include "storage/BucketMath.h"
@@ -127,6 +127,17 @@ void HistoryWriter::prime(ServerState& state, std::int64_t now)
             if (!minutes.isNull(static_cast<int>(1 + i)))
                 state.lastValueMinute[i] = minutes.integer(0);
     state.newestMinute = ends_.newestMinute(state.id);
+    auto& gap = prepared(
+        db_, latestPhoneGap_, "SELECT started, ended FROM phone_gaps WHERE server = ?1 ORDER BY ended DESC LIMIT 1");
+    sqlite::Statement::Guard gapGuard{gap};
+    gap.bind(1, state.id);
+    if (gap.step())
+        state.phoneGap = std::make_pair(gap.integer(0), gap.integer(1));
+    auto& latest = prepared(db_, latestSample_, "SELECT max(t) FROM samples WHERE server = ?1 AND t <= ?2");
+    sqlite::Statement::Guard latestGuard{latest};
+    latest.bind(1, state.id).bind(2, now);
+    if (latest.step())
+        state.lastSample = latest.optInteger(0);
     state.primed = true;
 }
 
@@ -141,11 +152,21 @@ void HistoryWriter::record(TextView address, const HistorySample& sample)
     // Before anything changes: a failure half-way leaves nothing remembered wrong.
     changes_.changedFrom(state.id, now);
 
+    // The first sample after a gap of the phone's: nothing before it joins it, in the
+    // minutes only where the gap spans a whole minute without samples.
+    const bool afterPhoneGap = state.phoneGap && state.phoneGap->second <= now
+        && (!state.lastSample || *state.lastSample < state.phoneGap->second);
+    const bool minuteAfterPhoneGap
+        = afterPhoneGap && ceilTo(state.phoneGap->first, minuteMs) + minuteMs <= state.phoneGap->second;
     std::int64_t rawGaps = 0;
     std::int64_t minuteGaps = 0;
     for (std::size_t i = 0; i < metrics.size(); ++i) {
         if (!sample.value(metrics[i]))
             continue;
+        if (afterPhoneGap)
+            rawGaps |= std::int64_t(1) << i;
+        if (minuteAfterPhoneGap)
+            minuteGaps |= std::int64_t(1) << i;
         const auto& at = state.lastValueAt[i];
         if (!at || now - *at > rawGapMs)
             rawGaps |= std::int64_t(1) << i;
@@ -192,6 +213,7 @@ void HistoryWriter::record(TextView address, const HistorySample& sample)
         state.lastValueMinute[i] = std::max(minute, state.lastValueMinute[i].value_or(minute));
     }
     state.newestMinute = std::max(minute, state.newestMinute.value_or(minute));
+    state.lastSample = std::max(now, state.lastSample.value_or(now));
 }
 
 bool HistoryWriter::upkeepDue(std::int64_t now)
@@ -247,8 +269,13 @@ void HistoryWriter::prune(std::int64_t now)
         }
         auto& attacks = prepared(
             db_, pruneAttacks_, "DELETE FROM attacks WHERE server = ?1 AND ended IS NOT NULL AND ended < ?2");
-        sqlite::Statement::Guard guard{attacks};
-        attacks.bind(1, id).bind(2, oldLimit).run();
+        {
+            sqlite::Statement::Guard guard{attacks};
+            attacks.bind(1, id).bind(2, oldLimit).run();
+        }
+        auto& gaps = prepared(db_, prunePhoneGaps_, "DELETE FROM phone_gaps WHERE server = ?1 AND ended < ?2");
+        sqlite::Statement::Guard guard{gaps};
+        gaps.bind(1, id).bind(2, oldLimit).run();
     }
     // Before the commit, as for a sample: a reader of another connection may see it at once.
     for (const auto& [id, left] : rawLeft)
@@ -287,6 +314,25 @@ void HistoryWriter::save(TextView address, AttackRecord& attack)
     bindFields(insert);
     insert.run();
     attack.id = db_.lastInsertRowId();
+}
+
+void HistoryWriter::recordPhoneGap(TextView address, std::int64_t from, std::int64_t to)
+{
+    sqlite::Transaction transaction(db_, sqlite::Transaction::Kind::immediate);
+    ServerState& state = *server(address, true);
+    if (!state.primed)
+        prime(state, to);
+    // A gap that starts where one already did is the same one, seen to its end.
+    auto& insert = prepared(db_, insertPhoneGap_,
+        "INSERT INTO phone_gaps (server, started, ended) VALUES (?1, ?2, ?3)"
+        " ON CONFLICT (server, started) DO UPDATE SET ended = max(ended, excluded.ended)");
+    {
+        sqlite::Statement::Guard guard{insert};
+        insert.bind(1, state.id).bind(2, from).bind(3, to).run();
+    }
+    transaction.commit();
+    if (!state.phoneGap || to >= state.phoneGap->second)
+        state.phoneGap = std::make_pair(from, to);
 }
 
 } // namespace brimwall::storage

@@ -2,8 +2,8 @@
 // The writes of the history on the connection that writes: each sample into the raw table
 // and into its minute's aggregate (min, max, last of every figure) in one transaction, so
 // that the aggregates are always current, with the kept buckets it leaves behind; the
-// attacks; and the pruning of what is past its retention, at most once a minute of sample
-// time, a bounded slice a round.
+// attacks; the phone's gaps; and the pruning of what is past its retention, at most once a
+// minute of sample time, a bounded slice a round.
 #include "device/HistoryStore.h"
 #include "sqlite/Database.h"
 #include "storage/KeptBuckets.h"
@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace brimwall::storage {
 
@@ -42,6 +43,8 @@ public:
     void record(TextView address, const HistorySample& sample);
     // Inserts the attack (an id of 0, which it then sets) or updates it. Throws on failure.
     void save(TextView address, AttackRecord& attack);
+    // Keeps the gap; the next sample of the server is the first after it. Throws on failure.
+    void recordPhoneGap(TextView address, std::int64_t fromMs, std::int64_t toMs);
 
     // Whether a sample of this time is due the pruning (the first one, then one a minute of
     // sample time later, or any earlier one); true marks it done.
@@ -58,6 +61,9 @@ private:
         std::array<std::optional<std::int64_t>, 10> lastValueMinute;
         // The latest minute of all: the kept buckets are those before its bucket.
         std::optional<std::int64_t> newestMinute;
+        // The phone's latest gap, [from, to] in ms, and the latest raw sample before now.
+        std::optional<std::pair<std::int64_t, std::int64_t>> phoneGap;
+        std::optional<std::int64_t> lastSample;
     };
     ServerState* server(TextView address, bool create);
     void prime(ServerState& state, std::int64_t nowMs);
@@ -69,7 +75,8 @@ private:
     std::map<Text, ServerState> servers_;
     std::optional<std::int64_t> lastUpkeepMs_;
     std::unique_ptr<sqlite::Statement> insertSample_, upsertMinute_, findServer_, addServer_, listServers_, recentRaw_,
-        recentMinutes_, pruneRaw_, pruneMinutes_, pruneAttacks_, pruneBuckets_, insertAttack_, updateAttack_;
+        recentMinutes_, pruneRaw_, pruneMinutes_, pruneAttacks_, pruneBuckets_, insertAttack_, updateAttack_,
+        latestPhoneGap_, latestSample_, insertPhoneGap_, prunePhoneGaps_;
 };
 
 } // namespace brimwall::storage

@@ -334,6 +334,20 @@ bool SqliteHistoryStore::saveAttack(TextView address, AttackRecord& attack)
     }
 }
 
+bool SqliteHistoryStore::recordPhoneGap(TextView address, const PhoneGap& gap)
+{
+    if (gap.to < gap.from)
+        return false;
+    try {
+        connection().writer.recordPhoneGap(address, toMs(gap.from), toMs(gap.to));
+    } catch (const std::exception& e) {
+        failed("record a gap of the phone's", e);
+        return false;
+    }
+    endOfWrite();
+    return true;
+}
+
 // What the log's thread met is told on this one, where the log is written.
 void SqliteHistoryStore::endOfWrite()
 {
@@ -413,6 +427,14 @@ std::optional<AttackRecord> SqliteHistoryStore::openAttack(TextView address)
     return answer([&] {
         Connection& c = connection();
         return c.reader.openAttack(c.writer.serverId(address, false));
+    });
+}
+
+std::vector<PhoneGap> SqliteHistoryStore::phoneGaps(TextView address, HistoryTime from, HistoryTime to)
+{
+    return answer([&] {
+        Connection& c = connection();
+        return c.reader.phoneGaps(c.writer.serverId(address, false), from, to);
     });
 }
 

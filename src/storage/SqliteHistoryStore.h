@@ -3,8 +3,8 @@
 // at most the last writes, a killed process nothing), written by HistoryWriter (samples
 // with their aggregates, attacks, pruning) and read by HistoryReader (samples, attacks,
 // series, whole buckets remembered between reads) on one connection; the tables are
-// HistorySchema's. Raw samples are pruned after history::rawRetention, the aggregates and
-// the ended attacks after history::aggregateRetention.
+// HistorySchema's. Raw samples are pruned after history::rawRetention, the aggregates, the
+// ended attacks and the phone's gaps after history::aggregateRetention.
 //
 // The log is copied into the file by a thread of the store's own (sqlite::Checkpointer),
 // not by the thread that writes, but for writes back to back (a seeding tool's, a
@@ -25,8 +25,8 @@
 // Damage is found where SQLite meets it, without reading the whole file at start-up: at
 // the opening for a file that is not a database or is shorter than its header says, else
 // at the first statement that reads a damaged page (that statement fails, the next one
-// goes to the new file). A file held by another program is left alone. A file of the
-// first version of the schema is brought up to date when opened, its data kept.
+// goes to the new file). A file held by another program is left alone. A file of an older
+// version of the schema is brought up to date when opened, its data kept.
 #include "device/Facilities.h"
 #include "device/HistoryStore.h"
 #include "device/UiThread.h"
@@ -61,8 +61,10 @@ public:
 
     bool recordSample(TextView address, const HistorySample& sample) override;
     bool saveAttack(TextView address, AttackRecord& attack) override;
+    bool recordPhoneGap(TextView address, const PhoneGap& gap) override;
     std::vector<HistorySample> samples(TextView address, HistoryTime from, HistoryTime to) override;
     std::optional<AttackRecord> openAttack(TextView address) override;
+    std::vector<PhoneGap> phoneGaps(TextView address, HistoryTime from, HistoryTime to) override;
     // Sees what was committed when its read began: the samples of a Batch once it commits.
     Future<HistoryAnswer> read(TextView address, HistoryQuery query) override;
 

@@ -1,6 +1,7 @@
 // Alerts from a scripted run of the real dashboard: one notification per event (offline,
 // back online, attack started), none for failed refreshes or the first refresh, none of
 // a kind switched off; a click opens the alert's panel.
+#include "../dashboard/PhoneScript.h"
 #include "../dashboard/Scripted.h"
 
 #include "alerts/ServerAlerts.h"
@@ -148,6 +149,72 @@ private slots:
             w.dashboard.platform.store.values[key.toStdString()] = u"off";
         w.play(steps);
         QCOMPARE(w.shown(), notifications);
+    }
+
+    // The phone's own network and sleep against the server's answers and the switches: no
+    // outage alert while the phone is cut off, nor for the failure of a refresh after it
+    // came back; an outage that began before keeps its one alert and its end is told as
+    // ever; after a return or a wake, only what the first refresh finds is told.
+    void phoneLife_data()
+    {
+        QTest::addColumn<QStringList>("off");   // kinds switched off
+        QTest::addColumn<QStringList>("steps"); // after the start-up (PhoneScript.h)
+        QTest::addColumn<QStringList>("notifications");
+
+        const QString wentOffline = "Server offline|1.2.3.4:25565 went offline at %1 UTC.|SERVERSTATUSPANEL";
+        const QString backOnline = "Server back online|1.2.3.4:25565 came back online at %1 UTC.|SERVERSTATUSPANEL";
+        const QStringList none;
+        const QStringList allOff{"alerts.offline", "alerts.online", "alerts.attack"};
+
+        QTest::newRow("no network: nothing, nor after the return")
+            << none << QStringList{"!online", "net=none", "noReply", "noReply", "net=online", "!noReply", "online"}
+            << none;
+        QTest::newRow("behind a sign-in page: nothing")
+            << none << QStringList{"!online", "net=signIn", "noReply", "errorPage", "net=online", "!online"} << none;
+        QTest::newRow("down while the phone was away: the first refresh back tells it")
+            << none << QStringList{"!online", "net=none", "noReply", "net=online", "!offline"}
+            << QStringList{wentOffline.arg("03:04:08")};
+        QTest::newRow("down while the phone was away, switched off")
+            << QStringList{"alerts.offline"} << QStringList{"!online", "net=none", "noReply", "net=online", "!offline"}
+            << none;
+        QTest::newRow("an outage from before keeps its one alert, and its end is told")
+            << none << QStringList{"!online", "offline", "net=none", "noReply", "net=online", "!offline", "online"}
+            << QStringList{wentOffline.arg("03:04:07"), backOnline.arg("03:04:17")};
+        QTest::newRow("back online after the return")
+            << none << QStringList{"!offline", "net=none", "net=online", "!online"}
+            << QStringList{backOnline.arg("03:04:06")};
+        QTest::newRow("back online after the return, switched off")
+            << QStringList{"alerts.online"} << QStringList{"!offline", "net=none", "net=online", "!online"} << none;
+        QTest::newRow("asleep: what the first refresh after waking finds")
+            << none << QStringList{"!online", "sleep=3600", "offline"} << QStringList{wentOffline.arg("04:04:07")};
+        QTest::newRow("asleep through an outage and its end: nothing to tell")
+            << none << QStringList{"!online", "sys-sleep", "sleep=600", "sys-wake", "!online"} << none;
+        QTest::newRow("asleep, a refresh waiting through it fails: nothing")
+            << none << QStringList{"!online", "tick", "sleep=600", "!noReply", "!online"} << none;
+        QTest::newRow("a refresh that completes while the phone says no network tells as ever")
+            << none << QStringList{"!online", "net=none", "offline"} << QStringList{wentOffline.arg("03:04:07")};
+        QTest::newRow("every switch off")
+            << allOff << QStringList{"!online", "offline", "net=none", "net=online", "!online"} << none;
+    }
+    void phoneLife()
+    {
+        QFETCH(QStringList, off);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, notifications);
+
+        PhoneDashboard p(address);
+        for (const QString& key : off)
+            p.d.platform.store.values[key.toStdString()] = u"off";
+        ServerAlerts alerts(p.d.services, p.d.status());
+        alerts.describe(p.d.layout);
+        alerts.created();
+        p.start();
+        for (const QString& step : steps)
+            p.play(step);
+        QStringList shown;
+        for (const auto& n : p.d.platform.notifier.shown)
+            shown << q(n.title) + "|" + q(n.body) + "|" + QString::fromStdString(n.target);
+        QCOMPARE(shown, notifications);
     }
 
     // Switched off while the server is down: switching it on later raises nothing stale.

@@ -70,6 +70,11 @@ public:
 
     bool recordSample(TextView a, const HistorySample& s) override { return real_.recordSample(a, s); }
     bool saveAttack(TextView a, AttackRecord& r) override { return real_.saveAttack(a, r); }
+    bool recordPhoneGap(TextView a, const PhoneGap& g) override { return real_.recordPhoneGap(a, g); }
+    std::vector<PhoneGap> phoneGaps(TextView a, HistoryTime f, HistoryTime t) override
+    {
+        return real_.phoneGaps(a, f, t);
+    }
     std::vector<HistorySample> samples(TextView a, HistoryTime f, HistoryTime t) override
     {
         ++reads["samples"];

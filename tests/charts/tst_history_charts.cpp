@@ -88,6 +88,11 @@ public:
 
     bool recordSample(TextView a, const HistorySample& s) override { return real_.recordSample(a, s); }
     bool saveAttack(TextView a, AttackRecord& r) override { return real_.saveAttack(a, r); }
+    bool recordPhoneGap(TextView a, const PhoneGap& g) override { return real_.recordPhoneGap(a, g); }
+    std::vector<PhoneGap> phoneGaps(TextView a, HistoryTime f, HistoryTime t) override
+    {
+        return real_.phoneGaps(a, f, t);
+    }
     std::vector<HistorySample> samples(TextView a, HistoryTime f, HistoryTime t) override
     {
         fail();
@@ -442,6 +447,27 @@ private slots:
         QCOMPARE(s.platform.store.sets, 0);
     }
 
+    // While the server is offline it has no players now, as its cards say; the line keeps
+    // what was sampled before, and the statistics stay current.
+    void noPlayersNowWhileOffline()
+    {
+        ChartsScreen s(newFile(), true);
+        s.platform.clock.setUtc(2026, 3, 10, 14, 7, 0);
+        s.start();
+        s.completeRefresh(12, 100);
+        QCOMPARE(q(s.players().last().current), QStringLiteral("12"));
+        s.nextRefresh();
+        s.pending("GET").respond(u"{\"online\":false}");
+        s.pending("POST").respond(statisticsReply(104));
+        s.settle();
+        QVERIFY(!s.players().last().current);
+        QCOMPARE(q(s.players().last().max), QStringLiteral("12"));
+        QCOMPARE(q(s.blacklist().last().current), QStringLiteral("104"));
+        s.nextRefresh();
+        s.completeRefresh(9, 104);
+        QCOMPARE(q(s.players().last().current), QStringLiteral("9"));
+    }
+
     // The detector's attack, refresh by refresh: listed live as soon as it starts, its row
     // growing with it, closed when it ends; shaded on the charts meanwhile.
     void theListFollowsAnAttackAsItGoes()
@@ -794,10 +820,13 @@ private slots:
 
         const std::size_t mark = s.layout.journal.size();
         for (const QString& step : steps) {
-            if (step == "refresh")
-                s.charts->refreshCompleted(RefreshResult{});
-            else
+            if (step == "refresh") {
+                RefreshResult online; // its players show, as in a drawing anew
+                online.online = true;
+                s.charts->refreshCompleted(online);
+            } else {
                 s.layout.click(step.toStdString());
+            }
         }
         QCOMPARE(s.layout.journal.size(), mark);
         QCOMPARE(s.history.pendingReads(), std::size_t(steps.size()));

@@ -65,7 +65,7 @@ struct Dashboard {
     FakeLayout layout;
     JournalingHttp http{platform.http, layout.journal};
     Services services{platform.store, http, platform.scenes, platform.log, platform.clock, platform.time,
-        platform.history, platform.notifier};
+        platform.history, platform.notifier, platform.connectivity, platform.sleep};
     std::unique_ptr<ServerStatus> component;
 };
 

@@ -17,7 +17,7 @@ namespace {
 QString describe(const FreshnessView& v)
 {
     return QString::fromLatin1(stateName(v.state).data(), qsizetype(stateName(v.state).size())) + "|" + q(v.pill) + "|"
-        + q(v.line);
+        + q(v.line) + "|" + q(v.known);
 }
 
 struct Recorder : FreshnessListener {
@@ -25,30 +25,32 @@ struct Recorder : FreshnessListener {
     QStringList told;
 };
 
-const std::set<std::string> freshnessFields{"FreshnessPill", "FreshnessLine", "FreshnessState"};
+const std::set<std::string> freshnessFields{"FreshnessPill", "FreshnessLine", "FreshnessKnown", "FreshnessState"};
 
 bool isFreshnessWrite(const std::string& entry) { return entry.rfind("Freshness", 0) == 0; }
 
-// What the layout's three fields were told, as "state|pill|line" a change, from the journal
-// (so that the three writes of one change are seen together and in their order).
+// What the layout's four fields were told, as "state|pill|line|known" a change, from the
+// journal (so that the four writes of one change are seen together and in their order).
 QStringList shownOnScreen(Dashboard& d)
 {
     QStringList out;
     const Journal& journal = d.layout.journal;
-    std::size_t pill = 0, line = 0;
+    std::size_t texts = 0;
     for (std::size_t i = 0; i < journal.size(); ++i) {
         if (!isFreshnessWrite(journal[i]))
             continue;
-        // The pill, the line, then the state, one after the other.
-        if (journal[i] != "FreshnessPill.text" || i + 2 >= journal.size() || journal[i + 1] != "FreshnessLine.text"
-            || journal[i + 2].rfind("FreshnessState.state=", 0) != 0) {
+        // The pill, the line, the known state, then the state, one after the other.
+        if (journal[i] != "FreshnessPill.text" || i + 3 >= journal.size() || journal[i + 1] != "FreshnessLine.text"
+            || journal[i + 2] != "FreshnessKnown.text" || journal[i + 3].rfind("FreshnessState.state=", 0) != 0) {
             out << QString::fromStdString("out of order at " + journal[i]);
             return out;
         }
-        out << QString::fromStdString(journal[i + 2].substr(std::string("FreshnessState.state=").size())) + "|"
-                + q(d.layout.label("FreshnessPill").history.at(pill++)) + "|"
-                + q(d.layout.label("FreshnessLine").history.at(line++));
-        i += 2;
+        out << QString::fromStdString(journal[i + 3].substr(std::string("FreshnessState.state=").size())) + "|"
+                + q(d.layout.label("FreshnessPill").history.at(texts)) + "|"
+                + q(d.layout.label("FreshnessLine").history.at(texts)) + "|"
+                + q(d.layout.label("FreshnessKnown").history.at(texts));
+        ++texts;
+        i += 3;
     }
     return out;
 }
@@ -74,79 +76,84 @@ private slots:
         d.status().freshness().addListener(listener);
         d.storeAddress("1.2.3.4:25565");
         d.start();
-        QCOMPARE(describe(d.status().freshness().view()), QString("unknown|Waiting|Waiting for the first figures"));
+        QCOMPARE(describe(d.status().freshness().view()), QString("unknown|Waiting|Waiting for the first figures|"));
         QVERIFY(listener.told.isEmpty());
         // The layout shows its own unknown view: nothing is written before a change.
         QCOMPARE(shownOnScreen(d), QStringList());
     }
 
+    // Every change told, in order: the status lookup's answer shows at once, as the status
+    // label does, and the end of the refresh keeps or spoils it.
     void throughRefreshes_data()
     {
         QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QStringList>("after"); // the view after each step
+        QTest::addColumn<QStringList>("told");
 
         const QString dot = QString::fromUtf8(" \u00B7 ");
-        const auto fresh = [](const char* at) { return QString("fresh|Online|Figures from %1 UTC").arg(at); };
+        const QString waiting = "fresh|Online|Waiting for the first figures|";
+        const auto fresh = [](const char* at) { return QString("fresh|Online|Figures from %1 UTC|").arg(at); };
         const auto offline = [&](const char* since, const char* figures) {
-            return QString("offline|Offline|Offline since %1%2figures from %3 UTC").arg(since, dot, figures);
+            return figures ? QString("offline|Offline|Offline since %1%2figures from %3 UTC|").arg(since, dot, figures)
+                           : QString("offline|Offline|Offline since %1 UTC%2no figures yet|").arg(since, dot);
         };
-        const auto noAnswer = [&](const char* since, const char* figures) {
+        const auto noAnswer = [&](const char* since, const char* figures, const QString& known) {
             return figures
-                ? QString("noAnswer|No answer|No answer since %1%2figures from %3 UTC").arg(since, dot, figures)
-                : QString("noAnswer|No answer|No answer since %1 UTC%2no figures yet").arg(since, dot);
+                ? QString("noAnswer|No answer|No answer since %1%2figures from %3 UTC|%4")
+                      .arg(since, dot, figures, known)
+                : QString("noAnswer|No answer|No answer since %1 UTC%2no figures yet|%3").arg(since, dot, known);
         };
 
-        QTest::newRow("success") << QStringList{"online"} << QStringList{fresh("03:04:02")};
+        QTest::newRow("success") << QStringList{"online"} << QStringList{waiting, fresh("03:04:02")};
         QTest::newRow("each success moves the time on")
-            << QStringList{"online", "online"} << QStringList{fresh("03:04:02"), fresh("03:04:07")};
-        QTest::newRow("transfer failure before any figures")
-            << QStringList{"noReply", "online"} << QStringList{noAnswer("03:04:00", nullptr), fresh("03:04:07")};
+            << QStringList{"online", "online"} << QStringList{waiting, fresh("03:04:02"), fresh("03:04:07")};
+        QTest::newRow("transfer failure before any figures") << QStringList{
+            "noReply", "online"} << QStringList{noAnswer("03:04:00", nullptr, ""), waiting, fresh("03:04:07")};
         QTest::newRow("transfer failures, then recovery")
             << QStringList{"online", "noReply", "noReply", "online"}
-            << QStringList{fresh("03:04:02"), noAnswer("03:04:05", "03:04:02"), noAnswer("03:04:05", "03:04:02"),
-                   fresh("03:04:17")};
+            << QStringList{waiting, fresh("03:04:02"), noAnswer("03:04:05", "03:04:02", "Online at 03:04:00"),
+                   fresh("03:04:02"), fresh("03:04:17")};
         QTest::newRow("unreadable reply")
-            << QStringList{"online", "unreadable"} << QStringList{fresh("03:04:02"), noAnswer("03:04:05", "03:04:02")};
+            << QStringList{"online", "unreadable"}
+            << QStringList{waiting, fresh("03:04:02"), noAnswer("03:04:05", "03:04:02", "Online at 03:04:00")};
         QTest::newRow("HTTP error page") << QStringList{"online", "errorPage"}
-                                         << QStringList{fresh("03:04:02"), noAnswer("03:04:05", "03:04:02")};
-        QTest::newRow("statistics without a reply") << QStringList{"online", "statsNoReply"}
-                                                    << QStringList{fresh("03:04:02"), noAnswer("03:04:05", "03:04:02")};
-        QTest::newRow("statistics error page") << QStringList{"online", "statsErrorPage",
-            "online"} << QStringList{fresh("03:04:02"), noAnswer("03:04:05", "03:04:02"), fresh("03:04:12")};
-        QTest::newRow("server offline, then back") << QStringList{"online", "offline", "offline", "online"}
-                                                   << QStringList{fresh("03:04:02"), offline("03:04:07", "03:04:07"),
-                                                          offline("03:04:07", "03:04:12"), fresh("03:04:17")};
+                                         << QStringList{waiting, fresh("03:04:02"),
+                                                noAnswer("03:04:05", "03:04:02", "Online at 03:04:00")};
+        QTest::newRow("statistics without a reply")
+            << QStringList{"online", "statsNoReply"}
+            << QStringList{waiting, fresh("03:04:02"), noAnswer("03:04:05", "03:04:02", "Online at 03:04:05")};
+        QTest::newRow("statistics error page")
+            << QStringList{"online", "statsErrorPage", "online"}
+            << QStringList{waiting, fresh("03:04:02"), noAnswer("03:04:05", "03:04:02", "Online at 03:04:05"),
+                   fresh("03:04:02"), fresh("03:04:12")};
+        QTest::newRow("server offline, then back")
+            << QStringList{"online", "offline", "offline", "online"}
+            << QStringList{waiting, fresh("03:04:02"), offline("03:04:05", "03:04:02"), offline("03:04:05", "03:04:07"),
+                   offline("03:04:05", "03:04:12"), fresh("03:04:12"), fresh("03:04:17")};
         QTest::newRow("offline is not no answer, and back")
             << QStringList{"offline", "noReply", "offline"}
-            << QStringList{
-                   offline("03:04:02", "03:04:02"), noAnswer("03:04:05", "03:04:02"), offline("03:04:12", "03:04:12")};
+            << QStringList{offline("03:04:00", nullptr), offline("03:04:00", "03:04:02"),
+                   noAnswer("03:04:05", "03:04:02", "Offline at 03:04:00"), offline("03:04:10", "03:04:02"),
+                   offline("03:04:10", "03:04:12")};
     }
     void throughRefreshes()
     {
         QFETCH(QStringList, steps);
-        QFETCH(QStringList, after);
+        QFETCH(QStringList, told);
 
         Dashboard d;
         d.storeAddress("1.2.3.4:25565");
         Recorder listener;
         d.status().freshness().addListener(listener);
-        QStringList seen;
-        for (int i = 0; i < steps.size(); ++i) {
+        for (int i = 0; i < steps.size(); ++i)
             playRefresh(d, i, steps[i]);
-            seen << describe(d.status().freshness().view());
-        }
-        QCOMPARE(seen, after);
         // Told once for each change, never for a refresh that changed nothing.
-        QStringList changes;
-        for (const QString& view : after)
-            if (changes.isEmpty() || changes.last() != view)
-                changes << view;
-        QCOMPARE(listener.told, changes);
+        QCOMPARE(listener.told, told);
+        QCOMPARE(describe(d.status().freshness().view()), told.last());
         // The screen is written once a change, never for a refresh that changed nothing.
-        QCOMPARE(shownOnScreen(d), changes);
+        QCOMPARE(shownOnScreen(d), told);
     }
 
-    // A layout without the three fields gets every other write, in the same order, and
+    // A layout without the four fields gets every other write, in the same order, and
     // no error: the fields are additions beside what the dashboard did before.
     void aLayoutWithoutTheFieldsIsUntouched_data()
     {
@@ -181,7 +188,7 @@ private slots:
         d.status().freshness().addListener(removed);
         d.status().freshness().removeListener(removed);
         playRefresh(d, 0, "online");
-        QCOMPARE(kept.told.size(), 1);
+        QCOMPARE(kept.told.size(), 2); // the status, then the figures
         QVERIFY(removed.told.isEmpty());
     }
 };

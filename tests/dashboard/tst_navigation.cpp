@@ -81,8 +81,9 @@ private slots:
             shownPanels << QString::fromStdString(name);
         for (auto& [name, h] : d.layout.handlers)
             handlers << QString::fromStdString(name);
-        QStringList expectedLabels = QStringList{"ServerStatusText", "BungeeVersionText", "OnlinePlayersText",
-                                         "ServerIPText", "Header", "ServerIPDownBar", "FreshnessPill", "FreshnessLine"}
+        QStringList expectedLabels
+            = QStringList{"ServerStatusText", "BungeeVersionText", "OnlinePlayersText", "ServerIPText", "Header",
+                  "ServerIPDownBar", "FreshnessPill", "FreshnessLine", "FreshnessKnown"}
             + statisticsLabels;
         expectedLabels.sort();
         QCOMPARE(labels, expectedLabels);

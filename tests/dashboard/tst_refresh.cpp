@@ -66,8 +66,10 @@ private slots:
         auto mark = d.layout.journal.size();
         d.requests().at(0).respond(t(onlineReply));
         QCOMPARE(statusTexts(d), (QStringList{"Online", "1.20.4", "12 / 500"}));
+        // The header's view follows the status as the status label does, in the same turn.
         QCOMPARE(journalSince(d.layout.journal, mark),
-            (QStringList{"ServerStatusText.text", "ServerState.state=online", "BungeeVersionText.text",
+            (QStringList{"ServerStatusText.text", "ServerState.state=online", "FreshnessPill.text",
+                "FreshnessLine.text", "FreshnessKnown.text", "FreshnessState.state=fresh", "BungeeVersionText.text",
                 "OnlinePlayersText.text",
                 QString::fromStdString("POST " + std::string(backendBaseUrl) + "getalldata.php")}));
 

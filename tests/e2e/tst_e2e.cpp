@@ -17,6 +17,7 @@
 #include "qt/scene/QmlDeferredPart.h"
 #include "qt/services/AppLocations.h"
 #include "support/FakeNotificationService.h"
+#include "support/PhoneServicesProcess.h"
 #include "support/PrivateBus.h"
 #include "support/QuickInput.h"
 
@@ -259,10 +260,13 @@ private slots:
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         previousHandler = qInstallMessageHandler(keepAppLog);
 
-        // Alerts go to a bus of the test's own, never to the desktop of whoever runs it.
+        // Alerts go to a bus of the test's own, never to the desktop of whoever runs it, and
+        // the phone's network and sleep are asked of the same bus, never of the machine's
+        // NetworkManager: without the stand-ins on it, nothing can tell them.
         bus_ = std::make_unique<PrivateBus>();
         QVERIFY2(bus_->isRunning(), qPrintable(bus_->error()));
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().toUtf8());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus_->address().toUtf8());
     }
 
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
@@ -617,6 +621,58 @@ private slots:
         QCOMPARE(pngs.mid(8), states);
         QCOMPARE(storedAddress(), address_); // the disconnect question was only asked
         checkNotLogged(password_, {out, pilot->err()});
+    }
+
+    // The phone's own network and sleep from the stand-ins of NetworkManager and logind,
+    // with the real services' stand-in: while the phone has no network (and reaches
+    // nothing) the screen says so and no alert comes, though the game server went down
+    // meanwhile; once it is back, one refresh at once finds the server down and that is
+    // the one alert; a sleep and a wake bring a refresh at once and no alert.
+    void thePhonesOwnNetworkAndSleep()
+    {
+        notifications_ = std::make_unique<FakeNotificationService>(bus_->address());
+        QVERIFY(notifications_->start());
+        PhoneServicesProcess phone(bus_->address());
+        QVERIFY2(phone.isRunning(), qPrintable(phone.error()));
+        QVERIFY(startApp(true));
+        waitForFigures();
+        QTRY_COMPARE_WITH_TIMEOUT(freshness(), QStringLiteral("fresh"), 15000);
+        QTRY_VERIFY(appLog.contains(QStringLiteral("Phone network: online (wifi)")));
+
+        // Out of reach first: a refresh that still got through would show the phone's word wrong.
+        standin_->stop();
+        game_->stop();
+        QVERIFY2(phone.send(QStringLiteral("network none")), qPrintable(phone.error()));
+        QTRY_COMPARE(freshness(), QStringLiteral("noNetwork"));
+        QCOMPARE(text("FreshnessPill"), QStringLiteral("No network"));
+        appLog.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(appLog.contains(QStringLiteral("Text is ")), 12000); // a refresh failed
+        QCOMPARE(freshness(), QStringLiteral("noNetwork"));
+        QCOMPARE(text("ServerStatusText"), QStringLiteral("Online")); // the label keeps what it showed
+        QCOMPARE(notifications_->calls.size(), 0);
+
+        bool taken = false;
+        if (!startStandinHere(60000, &taken)) {
+            if (taken)
+                QSKIP(qPrintable(QStringLiteral("another program took %1 while the stand-in was away").arg(listen)));
+            QFAIL("the stand-in did not start again");
+        }
+        QVERIFY2(phone.send(QStringLiteral("network online")), qPrintable(phone.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(freshness(), QStringLiteral("offline"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(notifications_->calls.size(), 1, 15000);
+        QCOMPARE(notifications_->calls[0].summary, QStringLiteral("Server offline"));
+
+        restartGameServer();
+        QTRY_COMPARE_WITH_TIMEOUT(notifications_->calls.size(), 2, 25000);
+        QCOMPARE(notifications_->calls[1].summary, QStringLiteral("Server back online"));
+        QTRY_COMPARE_WITH_TIMEOUT(freshness(), QStringLiteral("fresh"), 15000);
+        QVERIFY2(phone.send(QStringLiteral("sleep")), qPrintable(phone.error()));
+        QVERIFY2(phone.send(QStringLiteral("wake")), qPrintable(phone.error()));
+        QTRY_VERIFY(!appLog.filter(QStringLiteral("Phone: asleep from ")).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(freshness(), QStringLiteral("fresh"), 15000);
+        waitForNextFigures();
+        QCOMPARE(notifications_->calls.size(), 2);
+        app_.reset(); // before the stand-ins it asks
     }
 };
 

@@ -90,6 +90,23 @@ struct RecorderRig {
         recorder->refreshCompleted(r);
     }
 
+    // The phone had no network from `from` to `to` seconds after the origin, as the
+    // dashboard tells it.
+    void phoneGap(qint64 from, qint64 to)
+    {
+        PhoneChange change;
+        change.network.state = NetworkState::none;
+        change.cutOff = true;
+        change.at = origin + std::chrono::seconds(from);
+        platform.clock.now = change.at;
+        recorder->phoneChanged(change);
+        change.network.state = NetworkState::online;
+        change.cutOff = false;
+        change.at = origin + std::chrono::seconds(to);
+        platform.clock.now = change.at;
+        recorder->phoneChanged(change);
+    }
+
     // "start-end +blocked peak/min before>lowest", oldest first; "open" for an open end.
     QStringList attacks()
     {

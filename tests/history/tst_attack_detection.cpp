@@ -11,9 +11,10 @@ namespace {
 
 struct Step {
     qint64 at;
-    qint64 count; // -1: not a whole number
+    qint64 count; // -1: not a whole number; phoneGapMark: the phone had no network from `at` to `players`
     qint64 players;
 };
+constexpr qint64 phoneGapMark = -2;
 using Steps = QList<Step>;
 
 // One sample every 5 s over [from, to], the count starting at `count` and growing by
@@ -26,10 +27,17 @@ Steps run(qint64 from, qint64 to, qint64 count, qint64 perSample = 0, qint64 pla
     return out;
 }
 
+// A gap of the phone's from `from` to `to` seconds, between the samples around it.
+Steps phoneGap(qint64 from, qint64 to) { return {{from, phoneGapMark, to}}; }
+
 void feed(RecorderRig& rig, const Steps& steps)
 {
-    for (const Step& s : steps)
-        rig.refresh(s.at, s.count, s.players);
+    for (const Step& s : steps) {
+        if (s.count == phoneGapMark)
+            rig.phoneGap(s.at, s.players);
+        else
+            rig.refresh(s.at, s.count, s.players);
+    }
 }
 
 // Samples 100 ms apart, as when the refreshes that waited through an outage complete
@@ -109,6 +117,15 @@ private slots:
         QTest::newRow("a gap ends it at its last sample; the jump over the gap is no attack")
             << quiet + burst + run(135, 140, 1350) + run(160, 300, 2000) << QStringList{"100-140 +350 600/min 40>20"}
             << QStringList{started(100), ended(100, 140)};
+        QTest::newRow("a gap of the phone's ends it at its last sample, however short")
+            << quiet + burst + phoneGap(131, 133) + run(135, 150, 1400, 50) + run(155, 300, 1550)
+            << QStringList{"100-130 +350 600/min 40>20", "140-150 +150 600/min 40>40"}
+            << QStringList{started(100), ended(100, 130), started(140), ended(140, 150)};
+        QTest::newRow("the growth over a gap of the phone's is no attack")
+            << quiet + phoneGap(96, 99) + run(100, 300, 1100) << QStringList{} << QStringList{};
+        QTest::newRow("the same growth without the phone's gap is one")
+            << quiet + run(100, 300, 1100) << QStringList{"100-100 +100 1200/min 40>40"}
+            << QStringList{started(100), ended(100, 100)};
         QTest::newRow("15 s without a sample is no gap yet")
             << quiet + burst + run(145, 145, 1400) + run(150, 300, 1400) << QStringList{"100-145 +400 600/min 40>20"}
             << QStringList{started(100), ended(100, 145)};
@@ -187,6 +204,12 @@ private slots:
             << quiet + run(100, 115, 1050, 50, 20) << 715 << run(720, 900, 1200) + run(905, 915, 1250, 50)
             << QStringList{"100-115 +200 600/min 40>20", "905-open +150 600/min 40>40"}
             << QStringList{started(100), ended(100, 115), started(905)};
+        QTest::newRow("a gap of the phone's before the restart: the baseline starts after it")
+            << quiet + run(100, 100, 1000) + phoneGap(101, 104) << 106 << run(110, 300, 1025) << QStringList{}
+            << QStringList{};
+        QTest::newRow("the same without the phone's gap: growth across the restart starts one")
+            << quiet + run(100, 100, 1000) << 106 << run(110, 300, 1025) << QStringList{"110-110 +25 150/min 40>40"}
+            << QStringList{started(110), ended(110, 110)};
         QTest::newRow("growth before the restart and after it make one start")
             << quiet + run(100, 100, 1010) << 103 << run(105, 105, 1030) + run(110, 300, 1030)
             << QStringList{"100-105 +30 240/min 40>40"} << QStringList{started(100), ended(100, 105)};

@@ -3,6 +3,7 @@
 // log line and the refreshes go on; the MainMenu scene records its refreshes.
 #include "DashboardFixture.h"
 #include "HistoryFixture.h"
+#include "PhoneScript.h"
 
 #include "scenes/SceneCatalog.h"
 #include "sqlite/Database.h"
@@ -112,6 +113,63 @@ private slots:
         QCOMPARE(samples.size(), std::size_t(1));
         QCOMPARE(describe(samples[0]), sample);
         QCOMPARE(samples[0].time, utcTime(2026, 10, 2, 8, 0, 3));
+    }
+
+    // What the phone went through, as the dashboard tells it: the time it was cut off or
+    // asleep is stored as a gap of the phone's (one, where a sleep falls within a cut-off),
+    // and the first sample after it is drawn after a gap; a cut-off that a completed
+    // refresh showed to be wrong is none.
+    void phonesGaps_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // PhoneScript.h
+        QTest::addColumn<QStringList>("gaps");
+        QTest::addColumn<QStringList>("breaks"); // of the players over the first minutes, 5 s buckets
+        QTest::newRow("a blip of the network")
+            << QStringList{"!online", "net=none", "net=online", "!online"} << QStringList{"03:04:03-03:04:04"}
+            << QStringList{"03:04:00", "03:04:05"};
+        QTest::newRow("asleep while cut off: one gap") << QStringList{"!online", "net=none", "noReply", "sys-sleep",
+            "sleep=600", "sys-wake", "!noReply", "net=online", "!online"}
+                                                       << QStringList{"03:04:03-03:14:07"} << QStringList{"03:04:00"};
+        QTest::newRow("asleep, found by the clocks") << QStringList{"!online", "sleep=3600", "tick", "!online"}
+                                                     << QStringList{"03:04:02-04:04:05"} << QStringList{"03:04:00"};
+        QTest::newRow("a cut-off shown wrong by a completed refresh is no gap")
+            << QStringList{"!online", "net=none", "online", "online"} << QStringList{} << QStringList{"03:04:00"};
+        QTest::newRow("no network that is not over yet is no gap yet")
+            << QStringList{"!online", "net=none", "noReply"} << QStringList{} << QStringList{"03:04:00"};
+    }
+    void phonesGaps()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, gaps);
+        QFETCH(QStringList, breaks);
+
+        PhoneDashboard p;
+        history::HistoryRecorder recorder(p.d.services);
+        p.d.status().addRefreshObserver(recorder);
+        recorder.created();
+        p.start();
+        recorder.started();
+        for (const QString& step : steps)
+            p.play(step);
+        const HistoryTime day = utcTime(2024, 5, 1);
+        const auto hms = [&](HistoryTime t) {
+            const long long s = std::chrono::duration_cast<std::chrono::seconds>(t - day).count();
+            return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+        };
+        QStringList stored;
+        const Text address = p.d.platform.store.values["serverip"];
+        for (const PhoneGap& gap : p.d.platform.history.phoneGaps(address, day, day + std::chrono::days(1)))
+            stored << hms(gap.from) + "-" + hms(gap.to);
+        QCOMPARE(stored, gaps);
+        const HistoryTime from = utcTime(2024, 5, 1, 3, 4);
+        const Series players
+            = p.d.platform.history.series(address, Metric::playersOnline, from, from + std::chrono::minutes(5), 61);
+        QStringList seen;
+        for (const SeriesPoint& point : players.points)
+            if (point.gapBefore)
+                seen << hms(point.start);
+        QCOMPARE(seen, breaks);
+        p.d.component.reset(); // before the recorder it tells
     }
 
     // Another program holds the file: the refresh's labels are all written, one line goes

@@ -30,6 +30,9 @@ class TestQtApp : public QObject {
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
+        // A system bus where none listens: the machine's NetworkManager has no say here.
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+            QStringLiteral("unix:path=") + home_.filePath(QStringLiteral("no-system-bus")));
         return env;
     }
 

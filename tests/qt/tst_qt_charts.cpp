@@ -37,6 +37,14 @@ using namespace std::chrono;
 
 namespace {
 
+// A refresh that found the server online, as the charts are told of it.
+RefreshResult onlineRefresh()
+{
+    RefreshResult result;
+    result.online = true;
+    return result;
+}
+
 const Text address = u"1.2.3.4:25565";
 
 // 10 March 2026 14:07:00 UTC, 15:07 in Paris.
@@ -505,7 +513,7 @@ private slots:
         open.lastSample += seconds(5);
         QVERIFY(stage.history.saveAttack(address, open));
         stage.platform.clock.now += seconds(5);
-        stage.charts->refreshCompleted(RefreshResult{});
+        stage.charts->refreshCompleted(onlineRefresh());
         stage.settle();
         QCOMPARE(reset.count(), 0);
         QCOMPARE(changed.count(), 1);
@@ -546,7 +554,7 @@ private slots:
         QCOMPARE(frames, 0);
 
         stage.platform.clock.now += seconds(5);
-        stage.charts->refreshCompleted(RefreshResult{});
+        stage.charts->refreshCompleted(onlineRefresh());
         stage.settle();
         QTRY_VERIFY(frames > 0);
     }
@@ -666,9 +674,10 @@ private slots:
             Stage stage(seeded);
             stage.platform.store.values[keys::chartRange] = t(range);
             QVERIFY2(stage.start(), qPrintable(stage.loadError));
+            // Refreshes that found the server online: the players' latest value shows, as anew.
             for (int i = 0; i < refreshes; ++i) {
                 stage.platform.clock.now += seconds(step);
-                stage.charts->refreshCompleted(RefreshResult{});
+                stage.charts->refreshCompleted(onlineRefresh());
                 stage.settle();
             }
             refreshed = stage.window.grabWindow();

@@ -197,6 +197,8 @@ private slots:
         QCOMPARE(app->text("FreshnessPill"), QStringLiteral("Waiting"));
         waitForFreshness(*app, "fresh");
         QCOMPARE(app->text("FreshnessPill"), QStringLiteral("Online"));
+        // The pill follows the status as it answers; the figures come with the statistics.
+        QTRY_VERIFY(app->text("FreshnessLine").startsWith(QStringLiteral("Figures from ")));
         const QString goodBar = app->text("ServerIPDownBar");
         QVERIFY2(goodBar.startsWith(storedAddress + QStringLiteral(" \u00B7 updated ")), qPrintable(goodBar));
 
@@ -224,7 +226,8 @@ private slots:
             status_ = QStringLiteral("online");
             waitForFreshness(*app, "fresh");
             QCOMPARE(app->text("FreshnessPill"), QStringLiteral("Online"));
-            QVERIFY(app->text("ServerIPDownBar") != goodBar);
+            // The pill turns with the status; the bar once the statistics are in.
+            QTRY_VERIFY(app->text("ServerIPDownBar") != goodBar);
         } else {
             QVERIFY2(app->logLines.filter(QStringLiteral("Unhandled error")).isEmpty(),
                 qPrintable(app->logLines.join('\n')));

@@ -411,7 +411,7 @@ private slots:
         QVERIFY(kept.size() > 1000);
         {
             sqlite::Database db(path, sqlite::readWrite);
-            db.exec("DROP TABLE buckets; PRAGMA user_version = 1");
+            db.exec("DROP TABLE buckets; DROP TABLE phone_gaps; PRAGMA user_version = 1");
             sqlite::Statement schema(db, "SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name", false);
             QStringList tables;
             while (schema.step())
@@ -423,9 +423,10 @@ private slots:
 
         SqliteHistoryStore store(path, log, clock);
         store.open();
-        QCOMPARE(userVersion(path), 2);
+        QCOMPARE(userVersion(path), 3);
         QCOMPARE(contents(path, firstTables), before);
         QCOMPARE(contents(path, {"buckets"}), kept);
+        QCOMPARE(contents(path, {"phone_gaps"}), QStringList());
         sameAsAFullRead(path, store, now, "after the upgrade");
         QCOMPARE(store.openAttack(otherAddress)->blocked, 35);
 
@@ -436,6 +437,34 @@ private slots:
             QVERIFY(store.recordSample(address, sampleAt(later, k)));
         }
         sameAsAFullRead(path, store, later, "three hours later");
+        QVERIFY(store.recordPhoneGap(address, {later, later + seconds(3)}));
+        QCOMPARE(store.phoneGaps(address, later, later + seconds(3)).size(), std::size_t(1));
+        QCOMPARE(log.qlines(), QStringList());
+    }
+
+    // A file of the second schema (the kept buckets, no phone's gaps): opened, it keeps the
+    // phone's gaps from then on, its data as it was.
+    void aSecondVersionFileGetsThePhonesGaps()
+    {
+        QTemporaryDir dir;
+        const std::string path = file(dir);
+        const HistoryTime now = utc(2026, 3, 10, 14, 7, 3);
+        {
+            SqliteHistoryStore store(path, log, clock);
+            for (std::int64_t k = 0; k < 100; ++k)
+                QVERIFY(store.recordSample(address, sampleAt(now + seconds(5 * k), k)));
+        }
+        {
+            sqlite::Database db(path, sqlite::readWrite);
+            db.exec("DROP TABLE phone_gaps; PRAGMA user_version = 2");
+        }
+        const QStringList before = contents(path, firstTables + QStringList{"buckets"});
+        SqliteHistoryStore store(path, log, clock);
+        const PhoneGap gap{now + seconds(500), now + seconds(501)};
+        QVERIFY(store.recordPhoneGap(address, gap));
+        QCOMPARE(userVersion(path), 3);
+        QCOMPARE(contents(path, firstTables + QStringList{"buckets"}), before);
+        QCOMPARE(store.phoneGaps(address, now, now + hours(1)), std::vector<PhoneGap>{gap});
         QCOMPARE(log.qlines(), QStringList());
     }
 
@@ -449,7 +478,7 @@ private slots:
         }
         {
             sqlite::Database db(path, sqlite::readWrite);
-            db.exec("PRAGMA user_version = 3");
+            db.exec("PRAGMA user_version = 4");
         }
         const QStringList before = contents(path, firstTables);
         SqliteHistoryStore store(path, log, clock);
@@ -457,8 +486,8 @@ private slots:
         QCOMPARE(store.currentPath(), std::string());
         QCOMPARE(log.lines.size(), std::size_t(1));
         QVERIFY2(
-            log.qlines()[0].contains("written by a newer version of the app (schema 3)"), qPrintable(log.qlines()[0]));
-        QCOMPARE(userVersion(path), 3);
+            log.qlines()[0].contains("written by a newer version of the app (schema 4)"), qPrintable(log.qlines()[0]));
+        QCOMPARE(userVersion(path), 4);
         QCOMPARE(contents(path, firstTables), before);
     }
 

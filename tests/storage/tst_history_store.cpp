@@ -365,6 +365,85 @@ private slots:
             QStringList({describe(series.current), describe(series.min), describe(series.max)}).join(' '), summary);
     }
 
+    // A gap of the phone's: the first sample after it is drawn as after any gap, between
+    // raw samples however short it was, between minutes where it spans a whole minute; it
+    // reads back, and holds across a restart.
+    void phonesGaps_data()
+    {
+        QTest::addColumn<QString>("gap");        // "from-to", seconds after 00:00:00
+        QTest::addColumn<QString>("missing");    // samples not taken, "from-to" in seconds; "" none
+        QTest::addColumn<bool>("restart");       // the store opened again between the gap and the next sample
+        QTest::addColumn<QStringList>("raw");    // breaks of the players over 00:00-00:10 in 5 s buckets
+        QTest::addColumn<QStringList>("minute"); // breaks over 00:00-05:00 in minutes
+        QTest::newRow("a blip between two samples")
+            << "301-304"
+            << "" << false << QStringList{"00:00:00", "00:05:05"} << QStringList{"00:00:00"};
+        QTest::newRow("a minute and more without samples")
+            << "210-310"
+            << "215-305" << false << QStringList{"00:00:00", "00:05:10"} << QStringList{"00:00:00", "00:05:00"};
+        QTest::newRow("the same without the phone's word: no break between minutes")
+            << ""
+            << "215-305" << false << QStringList{"00:00:00", "00:05:10"} << QStringList{"00:00:00"};
+        QTest::newRow("across a restart")
+            << "301-304"
+            << "" << true << QStringList{"00:00:00", "00:05:05"} << QStringList{"00:00:00"};
+        QTest::newRow("a gap that ends as a sample is taken")
+            << "101-105"
+            << "" << false << QStringList{"00:00:00", "00:01:45"} << QStringList{"00:00:00"};
+    }
+    void phonesGaps()
+    {
+        QFETCH(QString, gap);
+        QFETCH(QString, missing);
+        QFETCH(bool, restart);
+        QFETCH(QStringList, raw);
+        QFETCH(QStringList, minute);
+
+        QTemporaryDir dir;
+        auto store = std::make_unique<SqliteHistoryStore>(file(dir), log, clock);
+        const HistoryTime day = utc(2026, 7, 1);
+        const auto span = [](const QString& text) {
+            return std::make_pair(text.section('-', 0, 0).toInt(), text.section('-', 1, 1).toInt());
+        };
+        const bool hasGap = !gap.isEmpty();
+        const auto [gapFrom, gapTo] = hasGap ? span(gap) : std::make_pair(-1, -1);
+        const auto [missFrom, missTo] = missing.isEmpty() ? std::make_pair(-1, -2) : span(missing);
+        bool told = false;
+        for (int sec = 0; sec <= 3 * 3600; sec += 5) {
+            if (sec >= missFrom && sec <= missTo)
+                continue;
+            if (hasGap && !told && sec >= gapTo) {
+                QVERIFY(store->recordPhoneGap(address, {day + seconds(gapFrom), day + seconds(gapTo)}));
+                told = true;
+                if (restart)
+                    store = std::make_unique<SqliteHistoryStore>(file(dir), log, clock);
+            }
+            HistorySample sample;
+            sample.time = day + seconds(sec);
+            sample.online = true;
+            sample.playersOnline = 50;
+            QVERIFY(store->recordSample(address, sample));
+        }
+        const auto breaks = [](const Series& series) {
+            QStringList out;
+            for (const SeriesPoint& p : series.points)
+                if (p.gapBefore)
+                    out << hms(p.start);
+            return out;
+        };
+        const Series rawSeries = store->series(address, Metric::playersOnline, day, day + minutes(10), 10 * 12 + 1);
+        QCOMPARE(rawSeries.bucketWidth, milliseconds(seconds(5)));
+        QCOMPARE(breaks(rawSeries), raw);
+        const Series minuteSeries = store->series(address, Metric::playersOnline, day, day + hours(3), 181);
+        QCOMPARE(minuteSeries.resolution, Series::Resolution::minutes);
+        QCOMPARE(breaks(minuteSeries), minute);
+        if (hasGap)
+            QCOMPARE(store->phoneGaps(address, day, day + hours(1)),
+                (std::vector<PhoneGap>{{day + seconds(gapFrom), day + seconds(gapTo)}}));
+        QCOMPARE(store->phoneGaps(address, day + hours(2), day + hours(3)), std::vector<PhoneGap>{});
+        QCOMPARE(log.qlines(), QStringList());
+    }
+
     void attacksSurviveRestarts()
     {
         QTemporaryDir dir;

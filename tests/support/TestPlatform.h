@@ -372,11 +372,54 @@ class FakeClock : public Clock {
 public:
     std::chrono::system_clock::time_point nowUtc() const override { return now; }
     std::string localZone() const override { return zone; }
+    // Moves with the UTC clock, but for the time the device slept.
+    std::chrono::steady_clock::time_point monotonicNow() const override
+    {
+        using namespace std::chrono;
+        return steady_clock::time_point(duration_cast<steady_clock::duration>(now.time_since_epoch() - asleep));
+    }
     // Sets the clock to a UTC date and time.
     void setUtc(int year, unsigned month, unsigned day, int hour, int minute, int second);
+    // The device sleeps for `span`: the UTC clock moves on, the monotonic one does not.
+    void sleep(std::chrono::system_clock::duration span)
+    {
+        now += span;
+        asleep += span;
+    }
     std::chrono::system_clock::time_point now{};
+    std::chrono::system_clock::duration asleep{};
     // UTC unless a test moves the device.
     std::string zone = "Etc/UTC";
+};
+
+// The phone's network as the test sets it; each set() that changes it tells the listeners.
+class FakeConnectivity : public Connectivity {
+public:
+    NetworkStatus status() const override { return current; }
+    void set(NetworkState state, NetworkMedium medium = NetworkMedium::wifi, bool metered = false)
+    {
+        const NetworkStatus next{state, medium, metered};
+        if (next == current)
+            return;
+        current = next;
+        changed(current);
+    }
+    bool watched = false; // someone listened
+    NetworkStatus current;
+
+protected:
+    void startWatching() override { watched = true; }
+};
+
+// The system's word on sleep, as the test gives it.
+class FakeSleepWatch : public SleepWatch {
+public:
+    void sleep() { goingToSleep(); }
+    void wake() { wokeUp(); }
+    bool watched = false;
+
+protected:
+    void startWatching() override { watched = true; }
 };
 
 // Keeps every notification; a test clicks one with click().
@@ -404,8 +447,12 @@ public:
     std::unique_ptr<SequenceRunner> makeRunner() override;
 
     double now() const { return now_; }
+    double seconds() const override { return now_; }
     // Moves time forward, running every step that falls due on the way.
     void advance(double seconds);
+    // Moves time forward and runs nothing: the app was frozen. The steps that fell due
+    // run, late, at the next advance().
+    void stall(double seconds) { now_ += seconds; }
     // How many sequences are still scheduled (alive runners only).
     std::size_t scheduled() const;
 
@@ -429,10 +476,12 @@ struct TestPlatform {
     FakeClock clock;
     VirtualTime time{log};
     FakeNotifier notifier;
+    FakeConnectivity connectivity;
+    FakeSleepWatch sleep;
     // The real history store, in memory; the history's own tests give it a file. Its
     // reads wait for history.runReads().
     storage::SqliteHistoryStore history{":memory:", log, clock};
-    Services services{store, http, scenes, log, clock, time, history, notifier};
+    Services services{store, http, scenes, log, clock, time, history, notifier, connectivity, sleep};
 };
 
 // A read of the history awaited as a component awaits it, keeping what it got.

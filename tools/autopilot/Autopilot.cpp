@@ -127,6 +127,8 @@ void Autopilot::run(const QString& password)
     if (options_.shootStates) {
         shootCharts();
         shootStates();
+        if (options_.shootPhone)
+            shootPhoneStates();
     }
     if (options_.landscape)
         shootLandscape();
@@ -311,6 +313,34 @@ void Autopilot::shootStates()
     shoot(QStringLiteral("13-no-answer"));
     ask("start standin");
     waitForFreshness(QStringLiteral("fresh"), QStringLiteral("fresh figures after the services came back"));
+}
+
+void Autopilot::shootPhoneStates()
+{
+    // The phone itself away: no network, the services out of its reach with it, then a
+    // network that wants a sign-in, then back.
+    ask("stop standin");
+    ask("network none");
+    waitForFreshness(QStringLiteral("noNetwork"), QStringLiteral("the dashboard to show no network"));
+    shoot(QStringLiteral("18-no-network"));
+    ask("network portal");
+    waitForFreshness(QStringLiteral("signIn"), QStringLiteral("the dashboard to show a sign-in is needed"));
+    shoot(QStringLiteral("19-sign-in"));
+    ask("start standin");
+    ask("network online");
+    waitForFreshness(QStringLiteral("fresh"), QStringLiteral("fresh figures once the network was back"));
+
+    // Asleep for a while. The services hold their answers meanwhile, so that the first
+    // refresh after the wake is still under way when the screen is saved.
+    ask("freeze standin");
+    ask("phone sleep");
+    QTest::qWait(20000); // the time the phone sleeps
+    ask("phone wake");
+    waitForFreshness(
+        QStringLiteral("checking"), QStringLiteral("the dashboard to show the figures' age after the wake"));
+    shoot(QStringLiteral("20-after-wake"));
+    ask("thaw standin");
+    waitForFreshness(QStringLiteral("fresh"), QStringLiteral("fresh figures after the wake"));
 }
 
 void Autopilot::shootLandscape()

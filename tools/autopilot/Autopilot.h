@@ -34,6 +34,11 @@ struct Options {
     // the game server and the stand-in: "stop game-server", "start game-server",
     // "stop standin", "start standin", one line each.
     bool shootStates = false;
+    // After those (with shootStates): the phone's own states, asking likewise for its
+    // network and sleep ("network none", "network portal", "network online", "phone
+    // sleep", "phone wake", to the stand-ins of NetworkManager and logind) and for the
+    // stand-in of the services to hold its answers ("freeze standin", "thaw standin").
+    bool shootPhone = false;
     // The connection screen typed on Qt's on-screen keyboard, laid over the window's bottom
     // as a phone's (useOnScreenKeyboard() must have run before the application object),
     // and saved with the keyboard up.
@@ -63,6 +68,7 @@ private:
     void openMenu();
     void visitPanels();
     void shootStates();
+    void shootPhoneStates();
     void shootCharts();
     void shootLandscape();
     void scrollIntoView(QQuickItem* item, const QString& what);

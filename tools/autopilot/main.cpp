@@ -1,7 +1,8 @@
 // brimwall-autopilot: runs the real app offscreen and drives it with real input.
 //
 //   brimwall-autopilot --address IP:PORT --screenshots DIR [--timeout S] [--app-log FILE]
-//                      [--connect-only | --expect-dashboard | --shoot-states] [--keyboard] [--landscape]
+//                      [--connect-only | --expect-dashboard | --shoot-states [--shoot-phone]] [--keyboard]
+//                      [--landscape]
 //
 // The password is read from stdin (one line), never from the command line.
 // Exit status: 0 the dashboard showed the figures (or, with --expect-dashboard, came up
@@ -106,11 +107,15 @@ int main(int argc, char* argv[])
     const QCommandLineOption onScreenKeyboard(QStringLiteral("keyboard"),
         QStringLiteral("Type the address on Qt's on-screen keyboard over the window's bottom, as on a phone, "
                        "and save the connection screen with it up (01-connect-keyboard)."));
+    const QCommandLineOption shootPhone(QStringLiteral("shoot-phone"),
+        QStringLiteral("With --shoot-states: then the phone's own states, printing 'stop standin', 'network none', "
+                       "'network portal', 'start standin', 'network online', 'freeze standin', 'phone sleep', "
+                       "'phone wake' and 'thaw standin' lines for whoever runs it to act on."));
     const QCommandLineOption landscape(QStringLiteral("landscape"),
         QStringLiteral("At the end, turn the phone on its side (844 x 390) and save the dashboard, the menu "
                        "scrolled to its last entry and the players' chart (side-*.png)."));
-    parser.addOptions(
-        {address, screenshots, timeout, log, connectOnly, expectDashboard, shootStates, onScreenKeyboard, landscape});
+    parser.addOptions({address, screenshots, timeout, log, connectOnly, expectDashboard, shootStates, shootPhone,
+        onScreenKeyboard, landscape});
     if (!parser.parse(QGuiApplication::arguments()))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -129,6 +134,9 @@ int main(int argc, char* argv[])
     if (parser.isSet(shootStates) && options.mode != Mode::full)
         return usage(QStringLiteral("--shoot-states goes with the full run only"));
     options.shootStates = parser.isSet(shootStates);
+    if (parser.isSet(shootPhone) && !options.shootStates)
+        return usage(QStringLiteral("--shoot-phone goes with --shoot-states"));
+    options.shootPhone = parser.isSet(shootPhone);
     options.onScreenKeyboard = parser.isSet(onScreenKeyboard);
     options.landscape = parser.isSet(landscape);
     if (options.landscape && options.mode != Mode::full)

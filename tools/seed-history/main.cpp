@@ -71,6 +71,7 @@ class NoSequences : public SequenceRunnerFactory {
 
 public:
     std::unique_ptr<SequenceRunner> makeRunner() override { return std::make_unique<Runner>(); }
+    double seconds() const override { return 0; }
 };
 
 struct Attack {

@@ -4,6 +4,8 @@
 // one component: destroying it stops and drops its sequences.
 #include "device/Facilities.h"
 
+#include <QElapsedTimer>
+
 #include <list>
 #include <memory>
 
@@ -31,11 +33,14 @@ private:
 
 class QtSequenceRunnerFactory : public SequenceRunnerFactory {
 public:
-    explicit QtSequenceRunnerFactory(DebugLog& log) : log_(log) {}
+    explicit QtSequenceRunnerFactory(DebugLog& log) : log_(log) { clock_.start(); }
     std::unique_ptr<SequenceRunner> makeRunner() override;
+    // The clock of Qt's timers (CLOCK_MONOTONIC on Linux), since this was made.
+    double seconds() const override { return double(clock_.nsecsElapsed()) / 1e9; }
 
 private:
     DebugLog& log_;
+    QElapsedTimer clock_;
 };
 
 } // namespace brimwall::qt

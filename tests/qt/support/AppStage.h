@@ -52,6 +52,9 @@ struct AppStage {
     // What runs the components' step sequences; a test may set another before start(),
     // e.g. one on virtual time, so that no tick of the refresh loop comes unasked.
     SequenceRunnerFactory* runners = &sequences;
+    // The phone's network and sleep; none unless a test gives them before start().
+    Connectivity* connectivity = &Connectivity::none();
+    SleepWatch* sleep = &SleepWatch::none();
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     std::unique_ptr<qt::QmlSceneHost> host;
@@ -74,7 +77,8 @@ struct AppStage {
             return false;
         host = std::make_unique<qt::QmlSceneHost>(engine, *container, log);
         host->showWindowWithFirstScene(*window);
-        services = std::make_unique<Services>(Services{store, *http, *host, log, clock, *runners, history});
+        services = std::make_unique<Services>(
+            Services{store, *http, *host, log, clock, *runners, history, Notifier::none(), *connectivity, *sleep});
         host->setComponentFactory([this](std::string_view name) {
             auto made = createSceneComponents(name, *services);
             components.clear();
