@@ -1,12 +1,23 @@
 #include "alerts/Alerts.h"
 
 #include "dashboard/TimeOfDay.h"
+#include "text/Printable.h"
 
 namespace brimwall {
 
 namespace {
 
-Text serverName(const Text& address) { return address.empty() ? Text(u"The server") : address; }
+// The address is whatever the backend's verdict carried: it starts the body as a text from
+// outside, shortened so that the rest of the alert still shows (the dashboard shows it whole).
+NotificationBody aboutServer(const Text& address)
+{
+    NotificationBody body;
+    if (address.empty())
+        body.own(u"The server");
+    else
+        body.outside(text::shortenedMiddle(address, maxAlertAddressUnits));
+    return body;
+}
 
 Text at(std::chrono::system_clock::time_point moment) { return utcTimeOfDay(moment) + u" UTC"; }
 
@@ -24,22 +35,27 @@ void Alerts::refreshCompleted(const RefreshResult& result)
     const Seen now = result.online ? Seen::online : Seen::offline;
     if (seen_ == Seen::online && now == Seen::offline)
         raise(AlertKind::offline, u"Server offline",
-            serverName(result.address) + u" went offline at " + at(result.completedAt) + u".", serverStatusTarget);
+            aboutServer(result.address).own(u" went offline at " + at(result.completedAt) + u"."), serverStatusTarget);
     else if (seen_ == Seen::offline && now == Seen::online)
         raise(AlertKind::online, u"Server back online",
-            serverName(result.address) + u" came back online at " + at(result.completedAt) + u".", serverStatusTarget);
+            aboutServer(result.address).own(u" came back online at " + at(result.completedAt) + u"."),
+            serverStatusTarget);
     // Tracked with the alert switched off too, so that switching it on later raises no stale alert.
     seen_ = now;
 }
 
 void Alerts::attackStarted(const AttackEvent& event)
 {
-    Text body = serverName(event.address) + u" is under attack since " + at(event.at);
-    body += event.summary.empty() ? Text(u".") : u": " + event.summary;
+    NotificationBody body = aboutServer(event.address);
+    body.own(u" is under attack since " + at(event.at));
+    if (event.summary.empty())
+        body.own(u".");
+    else
+        body.own(u": ").outside(text::shortenedMiddle(event.summary, maxAlertSummaryUnits));
     raise(AlertKind::attack, u"Attack started", body, attackLogsTarget);
 }
 
-void Alerts::raise(AlertKind kind, const Text& title, const Text& body, std::string_view target)
+void Alerts::raise(AlertKind kind, const Text& title, const NotificationBody& body, std::string_view target)
 {
     if (settings_.isOn(kind))
         notifier_.notify(title, body, target);

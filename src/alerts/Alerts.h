@@ -9,6 +9,7 @@
 #include "dashboard/ServerStatus.h"
 #include "device/Notifier.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace brimwall {
@@ -16,6 +17,11 @@ namespace brimwall {
 // The panels that a click on each kind of alert opens.
 inline constexpr std::string_view serverStatusTarget = "SERVERSTATUSPANEL";
 inline constexpr std::string_view attackLogsTarget = "ATTACKLOGSPANEL";
+
+// Longer outside texts are shortened in the middle for an alert: an IPv6 address with its
+// port fits whole, and the end of one (the port) stays.
+inline constexpr std::size_t maxAlertAddressUnits = 64;
+inline constexpr std::size_t maxAlertSummaryUnits = 80;
 
 class Alerts : public RefreshObserver, public AttackObserver {
 public:
@@ -33,7 +39,7 @@ public:
 
 private:
     enum class Seen { nothing, online, offline };
-    void raise(AlertKind kind, const Text& title, const Text& body, std::string_view target);
+    void raise(AlertKind kind, const Text& title, const NotificationBody& body, std::string_view target);
 
     Notifier& notifier_;
     AlertSettings settings_;

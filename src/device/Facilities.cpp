@@ -6,19 +6,4 @@ void reportError(DebugLog& log, std::exception_ptr error) { reportError(log, Fai
 
 void reportError(DebugLog& log, const Failure& failure) { log.write(fromUtf8("Unhandled error: " + failure.message)); }
 
-namespace {
-
-class NoNotifier : public Notifier {
-public:
-    void notify(const Text&, const Text&, std::string_view) override {}
-};
-
-} // namespace
-
-Notifier& Notifier::none()
-{
-    static NoNotifier instance;
-    return instance;
-}
-
 } // namespace brimwall

@@ -151,6 +151,72 @@ private slots:
         QCOMPARE(w.shown(), notifications);
     }
 
+    // The alert tells the texts that came from outside (the stored address, a detector's
+    // summary) from its own wording, keeps them to one printable line and shortens a long
+    // one in the middle; the dashboard still shows the address whole.
+    void outsideTextsInAnAlert_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QStringList>("offline"); // the offline alert's parts, "own:" or "out:" and the text
+        QTest::addColumn<QStringList>("attack");
+
+        const QString wentOffline = "own: went offline at 03:04:07 UTC.";
+        const QString since = "own: is under attack since 03:04:07 UTC";
+        const QString fffd(QChar(0xFFFD));
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("an IP:PORT") << "1.2.3.4:25565"
+                                    << "+420 blacklisted IPs" << QStringList{"out:1.2.3.4:25565", wentOffline}
+                                    << QStringList{"out:1.2.3.4:25565", since, "own:: ", "out:+420 blacklisted IPs"};
+        QTest::newRow("no address, no summary: the app's own words")
+            << ""
+            << "" << QStringList{"own:The server", wentOffline} << QStringList{"own:The server", since, "own:."};
+        const QString markup = "<a href=\"https://x.test/\">y</a><img src=\"file:///etc/x\"/>&amp;";
+        QTest::newRow("markup is outside text")
+            << markup << "<b>+420</b> & more" << QStringList{"out:" + markup, wentOffline}
+            << QStringList{"out:" + markup, since, "own:: ", "out:<b>+420</b> & more"};
+        QTest::newRow("the verdict's quotes are outside text")
+            << "3.3.3.3:3','sp1':'a"
+            << "+1" << QStringList{"out:3.3.3.3:3','sp1':'a", wentOffline}
+            << QStringList{"out:3.3.3.3:3','sp1':'a", since, "own:: ", "out:+1"};
+        QTest::newRow("line breaks and escapes never reach an alert")
+            << "1.2.3.4:1\nServer back online\x1b[2J"
+            << "+420\r\nAttack ended\u202e"
+            << QStringList{"out:1.2.3.4:1" + fffd + "Server back online" + fffd + "[2J", wentOffline}
+            << QStringList{"out:1.2.3.4:1" + fffd + "Server back online" + fffd + "[2J", since,
+                   "own:: ", "out:+420" + fffd + fffd + "Attack ended" + fffd};
+        const QString longAddress = QString(300, u'a') + ":25565";
+        const QString longSummary = "+420 " + QString(200, u'x') + " end";
+        QTest::newRow("long texts are shortened in the middle")
+            << longAddress << longSummary
+            << QStringList{"out:" + QString(47, u'a') + ellipsis + QString(10, u'a') + ":25565", wentOffline}
+            << QStringList{"out:" + QString(47, u'a') + ellipsis + QString(10, u'a') + ":25565", since,
+                   "own:: ", "out:+420 " + QString(54, u'x') + ellipsis + QString(16, u'x') + " end"};
+    }
+    void outsideTextsInAnAlert()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, summary);
+        QFETCH(QStringList, offline);
+        QFETCH(QStringList, attack);
+
+        Watched w;
+        w.play({"address=" + stored, "online", "offline"});
+        w.attacks.start({t(stored), w.dashboard.platform.clock.now, t(summary), {}});
+        const auto& shown = w.dashboard.platform.notifier.shown;
+        QCOMPARE(shown.size(), std::size_t(2));
+        const auto parts = [](const FakeNotifier::Shown& n) {
+            QStringList out;
+            for (const NotificationBody::Part& part : n.parts)
+                out << (part.outside ? "out:" : "own:") + q(part.text);
+            return out;
+        };
+        QCOMPARE(parts(shown[0]), offline);
+        QCOMPARE(parts(shown[1]), attack);
+        QCOMPARE(q(shown[0].body), offline.replaceInStrings(QRegularExpression("^o..:"), QString()).join(QString()));
+        QVERIFY(q(w.dashboard.layout.label("ServerIPDownBar").text).startsWith(stored));
+    }
+
     // The phone's own network and sleep against the server's answers and the switches: no
     // outage alert while the phone is cut off, nor for the failure of a refresh after it
     // came back; an outage that began before keeps its one alert and its end is told as
@@ -368,7 +434,7 @@ private slots:
         dashboard.describe(layout);
         alerts.describe(layout);
         QVERIFY_THROWS_EXCEPTION(UnboundFieldError, alerts.created());
-        platform.notifier.notify(u"Attack started", u"b", "ATTACKLOGSPANEL");
+        platform.notifier.notify(u"Attack started", NotificationBody().own(u"b"), "ATTACKLOGSPANEL");
         QVERIFY(platform.notifier.click(0));
         QCOMPARE(layout.panel("ATTACKLOGSPANEL").shown, std::optional<bool>(true));
     }
@@ -416,7 +482,7 @@ private slots:
         newAlerts->describe(newLayout);
         newAlerts->created();
 
-        platform.notifier.notify(u"Attack started", u"b", "ATTACKLOGSPANEL");
+        platform.notifier.notify(u"Attack started", NotificationBody().own(u"b"), "ATTACKLOGSPANEL");
         QVERIFY(platform.notifier.click(0));
         QCOMPARE(newLayout.panel("ATTACKLOGSPANEL").shown, std::optional<bool>(true));
     }

@@ -376,7 +376,7 @@ private slots:
 
     // ---- the password stays out of the log ---------------------------------------------
 
-    void passwordNeverLogged_data()
+    void passwordNeverLoggedNorStored_data()
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<bool>("failAfterReply");
@@ -388,7 +388,7 @@ private slots:
         QTest::newRow("correct without address") << "{\"status\":\"correct\"}" << false;
         QTest::newRow("error after the reply") << "{\"status\":\"correct\",\"ip\":\"1.2.3.4:80\",\"sp\":0}" << true;
     }
-    void passwordNeverLogged()
+    void passwordNeverLoggedNorStored()
     {
         QFETCH(QString, reply);
         QFETCH(bool, failAfterReply);
@@ -411,6 +411,9 @@ private slots:
             QVERIFY2(!line.contains(encoded, Qt::CaseInsensitive), qPrintable(line));
             QVERIFY2(!line.contains("Wombat"), qPrintable(line));
         }
+        // Only the address is kept (and the typed one among the recent servers).
+        for (const auto& [key, value] : screen.platform.store.values)
+            QVERIFY2(!q(value).contains("Wombat"), key.c_str());
     }
 };
 

@@ -367,6 +367,8 @@ private slots:
     void anAlertForEachChangeOfTheServer()
     {
         notifications_ = std::make_unique<FakeNotificationService>(bus_->address());
+        // As the big desktops' services answer: the body is read as markup.
+        notifications_->capabilities << QStringLiteral("body-markup") << QStringLiteral("body-hyperlinks");
         QVERIFY(notifications_->start());
         QVERIFY(startApp(true));
         waitForFigures();

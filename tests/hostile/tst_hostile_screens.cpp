@@ -535,6 +535,21 @@ private slots:
         const QString shownAddress = app->text("ServerIPText");
         QVERIFY2(!shownAddress.isEmpty() && ip.startsWith(shownAddress.left(1000).toUtf8()),
             qPrintable(shownAddress.left(200)));
+        // So does every text that repeats it (the bar, the side menu, the disconnect
+        // question), with the parts that hold them made: none reads it as markup.
+        QQuickItem* scene = app->host->currentItem();
+        for (qt::QmlDeferredPart* part : scene->findChildren<qt::QmlDeferredPart*>())
+            if (!part->item())
+                part->make();
+        const QString start = QString::fromUtf8(ip.left(40));
+        QStringList repeats;
+        for (QQuickItem* item : scene->findChildren<QQuickItem*>()) {
+            if (!item->inherits("QQuickText") || !item->property("text").toString().contains(start))
+                continue;
+            repeats << item->objectName();
+            QVERIFY2(item->property("textFormat").toInt() == int(Qt::PlainText), qPrintable(repeats.join(',')));
+        }
+        QVERIFY2(repeats.size() >= 4, qPrintable(repeats.join(',')));
         qInfo("peak RSS +%lld KiB over %lld KiB; longest UI pause %lld ms", memory.growthKib(), memory.baselineKib(),
             loop.longestGapMs());
 

@@ -92,6 +92,33 @@ private slots:
         QCOMPARE(captured[3].second, QStringLiteral("Text is "));
     }
 
+    // A reply holding a line break or a terminal's escape is still one line, which says
+    // what it held.
+    void aLogLineStaysOneLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a forged line") << QStringLiteral("Text is {}\nPassword is incorrect")
+                                       << QStringLiteral("Text is {}\\nPassword is incorrect");
+        QTest::newRow("a carriage return over the line")
+            << QStringLiteral("Text is x\rChecking password ") << QStringLiteral("Text is x\\rChecking password ");
+        QTest::newRow("terminal escapes") << QStringLiteral("Text is \x1b]0;owned\x07\x1b[2J")
+                                          << QStringLiteral("Text is \\x1B]0;owned\\x07\\x1B[2J");
+        QTest::newRow("a reversal and a line separator")
+            << QStringLiteral("Text is \u202egnp.exe\u2028x") << QStringLiteral("Text is \\u202Egnp.exe\\u2028x");
+        QTest::newRow("a tab and other text stay")
+            << QStringLiteral("Text is {\"a\":\t\"\\n é\"}") << QStringLiteral("Text is {\"a\":\t\"\\n é\"}");
+    }
+    void aLogLineStaysOneLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, written);
+        QStringList lines;
+        brimwall::qt::QtDebugLog log([&](const QString& l) { lines << l; });
+        log.write(line.toStdU16String());
+        QCOMPARE(lines, QStringList{written});
+    }
+
     void opensQuietlyOnTheConnectionScreen()
     {
         QProcess app;

@@ -68,21 +68,29 @@ private slots:
     {
         TestHttpsServer server(ca_->serverConfiguration());
         QVERIFY(server.listenOn());
-        server.setHandler([](const HttpRequest&) { return HttpReply::text("{\"ok\":1}", "application/json"); });
+        server.setHandler([](const HttpRequest&) {
+            HttpReply reply = HttpReply::text("{\"ok\":1}", "application/json");
+            reply.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("session=1; Path=/; Secure"));
+            return reply;
+        });
         QtHttpClient client(ca_->caPem());
 
-        const auto text = fetch(client.get(server.url("/server/1.2.3.4:25565/full/json").toStdString()));
-        QVERIFY(text);
-        QCOMPARE(q(*text), QStringLiteral("{\"ok\":1}"));
-        QCOMPARE(server.requests.size(), 1);
-        const HttpRequest& r = server.requests[0];
-        QCOMPARE(r.method, QByteArray("GET"));
-        QCOMPARE(r.target, QByteArray("/server/1.2.3.4:25565/full/json"));
-        QVERIFY(r.body.isEmpty());
-        // Only what the HTTP library itself sends: no cookies, no headers of the app's own.
-        const QSet<QByteArray> library{"host", "connection", "accept-encoding", "accept-language", "user-agent"};
-        for (const QByteArray& name : r.headerNames())
-            QVERIFY2(library.contains(name), name.constData());
+        // Twice: a cookie the first reply sets is not sent back with the second request.
+        for (int i = 0; i < 2; ++i) {
+            const auto text = fetch(client.get(server.url("/server/1.2.3.4:25565/full/json").toStdString()));
+            QVERIFY(text);
+            QCOMPARE(q(*text), QStringLiteral("{\"ok\":1}"));
+        }
+        QCOMPARE(server.requests.size(), 2);
+        for (const HttpRequest& r : server.requests) {
+            QCOMPARE(r.method, QByteArray("GET"));
+            QCOMPARE(r.target, QByteArray("/server/1.2.3.4:25565/full/json"));
+            QVERIFY(r.body.isEmpty());
+            // Only what the HTTP library itself sends: no cookies, no headers of the app's own.
+            const QSet<QByteArray> library{"host", "connection", "accept-encoding", "accept-language", "user-agent"};
+            for (const QByteArray& name : r.headerNames())
+                QVERIFY2(library.contains(name), name.constData());
+        }
     }
 
     void postSendsTheFormExactly()
@@ -354,28 +362,60 @@ private slots:
         QCOMPARE(plain.tcpConnections, 0);
     }
 
-    void redirectsStayOnHttps()
+    // A redirect is followed only to the same origin (https, host and port): the backend's
+    // reply cannot send the next request, nor a POST's form with its password, to a host
+    // the build does not name, nor anything over plain http.
+    void redirectsStayOnTheirOrigin_data()
     {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("to"); // "same", "http" or "other" (https on another port)
+        QTest::addColumn<QString>("text");
+        QTest::newRow("to the same server") << QByteArray("GET") << 302 << "same"
+                                            << "arrived GET ";
+        QTest::newRow("a POST to the same server, form and all") << QByteArray("POST") << 307 << "same"
+                                                                 << "arrived POST password=x";
+        QTest::newRow("to plain http") << QByteArray("GET") << 302 << "http"
+                                       << "";
+        QTest::newRow("to another https server") << QByteArray("GET") << 302 << "other"
+                                                 << "";
+        QTest::newRow("a POST's form to another https server") << QByteArray("POST") << 307 << "other"
+                                                               << "";
+        QTest::newRow("a POST's form, moved for good, to another https server") << QByteArray("POST") << 308 << "other"
+                                                                                << "";
+    }
+    void redirectsStayOnTheirOrigin()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        QFETCH(QString, to);
+        QFETCH(QString, text);
+        const auto arrived = [](const HttpRequest& r) { return HttpReply::text("arrived " + r.method + " " + r.body); };
         TestHttpsServer plain(std::nullopt);
         QVERIFY(plain.listenOn());
-        plain.setHandler([](const HttpRequest&) { return HttpReply::text("over plain http"); });
+        plain.setHandler(arrived);
+        TestHttpsServer other(ca_->serverConfiguration());
+        QVERIFY(other.listenOn());
+        other.setHandler(arrived);
         TestHttpsServer server(ca_->serverConfiguration());
         QVERIFY(server.listenOn());
         server.setHandler([&](const HttpRequest& r) {
-            HttpReply moved = HttpReply::text("moved", "text/plain", 302);
-            moved.reason = "Found";
-            if (r.target == "/to-https")
-                moved.headers << qMakePair(QByteArray("Location"), server.url("/target"));
-            else if (r.target == "/to-http")
-                moved.headers << qMakePair(QByteArray("Location"), plain.url("/target"));
-            else
-                return HttpReply::text("arrived");
+            if (r.target == "/target")
+                return arrived(r);
+            HttpReply moved = HttpReply::text("moved", "text/plain", status);
+            moved.reason = "Moved";
+            TestHttpsServer& target = to == "same" ? server : to == "http" ? plain : other;
+            moved.headers << qMakePair(QByteArray("Location"), target.url("/target"));
             return moved;
         });
         QtHttpClient client(ca_->caPem());
-        QCOMPARE(q(*fetch(client.get(server.url("/to-https").toStdString()))), QStringLiteral("arrived"));
-        QCOMPARE(q(*fetch(client.get(server.url("/to-http").toStdString()))), QString());
+        const std::string url = server.url("/from").toStdString();
+        const auto reply
+            = fetch(method == "GET" ? client.get(url) : client.post(url, RequestBody{"a/b", "password=x"}));
+        QVERIFY(reply);
+        QCOMPARE(q(*reply), text);
         QCOMPARE(plain.tcpConnections, 0);
+        QCOMPARE(other.tcpConnections, 0);
     }
 
     void emptyTextForABodyOverTheCap_data()

@@ -225,6 +225,25 @@ private slots:
             shoot(*app, QStringLiteral("connect-validation"));
     }
 
+    // The password as typed shows as bullets, and the keyboard is told it is sensitive and
+    // not to learn or predict it.
+    void thePasswordFieldHidesWhatIsTyped()
+    {
+        auto app = startApp("Connect", false);
+        QVERIFY(app && app->waitForScene("Connect"));
+        type(*app, "input", QStringLiteral("Zq7-secret"));
+        QQuickItem* field = item(*app, "input");
+        QVERIFY(field);
+        QCOMPARE(field->property("echoMode").toInt(), 2); // TextInput.Password
+        QCOMPARE(field->property("displayText").toString(), QString(10, QChar(0x2022)));
+        const int hints = field->property("inputMethodHints").toInt();
+        QVERIFY(hints & Qt::ImhSensitiveData);
+        QVERIFY(hints & Qt::ImhNoPredictiveText);
+        const int asked = field->inputMethodQuery(Qt::ImHints).toInt();
+        QVERIFY(asked & Qt::ImhHiddenText);
+        QVERIFY(asked & Qt::ImhSensitiveData);
+    }
+
     void helpPanelsOpenAndClose()
     {
         auto app = startApp("Connect", false);

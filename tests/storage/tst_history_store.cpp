@@ -164,9 +164,11 @@ private slots:
     {
         QTemporaryDir dir;
         SqliteHistoryStore store(file(dir), log, clock);
-        // Case, a lone surrogate against U+FFFD, the empty text and a trailing space all differ.
-        const std::vector<Text> keys{
-            u"a.example:1", u"A.EXAMPLE:1", Text(u"x\xD800"), Text(u"x\xFFFD"), u"", u"a.example:1 "};
+        // Case, a lone surrogate against U+FFFD, the empty text and a trailing space all
+        // differ; quotes, SQL and wildcards are plain keys too (the address is bound, never
+        // written into a statement).
+        const std::vector<Text> keys{u"a.example:1", u"A.EXAMPLE:1", Text(u"x\xD800"), Text(u"x\xFFFD"), u"",
+            u"a.example:1 ", u"3.3.3.3:3','sp1':'a", u"x'); DROP TABLE samples; --", u"a.example:%", u"_.example:1"};
         for (std::size_t i = 0; i < keys.size(); ++i) {
             HistorySample s;
             s.time = utc(2026, 5, 1);

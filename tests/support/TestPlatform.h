@@ -427,12 +427,13 @@ class FakeNotifier : public Notifier {
 public:
     struct Shown {
         Text title;
-        Text body;
+        Text body; // as a device without markup shows it
+        std::vector<NotificationBody::Part> parts;
         std::string target;
     };
-    void notify(const Text& title, const Text& body, std::string_view target) override
+    void notify(const Text& title, const NotificationBody& body, std::string_view target) override
     {
-        shown.push_back({title, body, std::string(target)});
+        shown.push_back({title, body.plain(), body.parts(), std::string(target)});
     }
     // What a click on the notification does: its target goes to the opener.
     bool click(std::size_t i) { return openTarget(shown.at(i).target); }

@@ -1,5 +1,7 @@
 #include "qt/services/QtDebugLog.h"
 
+#include "text/Printable.h"
+
 #include <QLoggingCategory>
 
 namespace brimwall::qt {
@@ -15,6 +17,11 @@ QtDebugLog::QtDebugLog()
 
 QtDebugLog::QtDebugLog(Sink sink) : sink_(std::move(sink)) {}
 
-void QtDebugLog::write(const OptText& line) { sink_(line ? QString::fromStdU16String(*line) : QStringLiteral("Null")); }
+// The lines carry the services' replies as they came: a line break or a terminal's escape
+// in one must not make a line of its own or reach the terminal.
+void QtDebugLog::write(const OptText& line)
+{
+    sink_(line ? QString::fromStdU16String(text::escapedForLog(*line)) : QStringLiteral("Null"));
+}
 
 } // namespace brimwall::qt

@@ -1,7 +1,8 @@
 #pragma once
 // The app's debug log as Qt log messages, so that each platform routes them where its
 // logs go (stderr on a desktop, the system log on a phone). main() sets a message
-// pattern of the message alone, which makes them plain lines.
+// pattern of the message alone, which makes them plain lines; control characters in a
+// line are written as backslash escapes (text/Printable.h), so each stays one line.
 #include "device/Facilities.h"
 
 #include <QString>

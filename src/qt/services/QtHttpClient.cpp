@@ -194,8 +194,9 @@ QtHttpClient::QtHttpClient(QFuture<QSslConfiguration> tls, HttpLimits limits)
       context_(std::make_unique<QObject>()),
       tlsWatcher_(std::make_unique<QFutureWatcher<QSslConfiguration>>())
 {
-    // Redirects are followed only from https to https (NoLessSafeRedirectPolicy).
-    manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed only to the same origin: a reply must not send the next
+    // request (a POST's form, password and all, on a 307) to a host the build does not name.
+    manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     QObject::connect(manager_.get(), &QNetworkAccessManager::finished, context_.get(),
         [this](QNetworkReply* reply) { onFinished(reply); });
     for (QTimer* timer : {&deadline_, &quietLimit_}) {
@@ -286,7 +287,7 @@ void QtHttpClient::start(std::uint64_t id, Exchange& ex)
     QNetworkRequest request(ex.url);
     request.setSslConfiguration(*ssl_);
     request.setAttribute(exchangeId, qulonglong(id));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setMaximumRedirectsAllowed(limits_.maxRedirects);
     request.setTransferTimeout(int(limits_.transferTimeout.count()));
     // The app keeps no cookies: nothing of one reply is sent back with the next request.

@@ -40,7 +40,7 @@ struct HttpLimits {
     std::chrono::milliseconds deadline{60'000};
     // A longer body (as received, after decompression) counts as no reply.
     qint64 maxBodyBytes = 4 * 1024 * 1024;
-    // https to https only; one to a less safe scheme counts as no reply.
+    // To the same origin (https, host, port) only; one elsewhere counts as no reply.
     int maxRedirects = 5;
 };
 

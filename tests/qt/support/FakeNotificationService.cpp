@@ -2,6 +2,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusMessage>
 
 #include <atomic>
 
@@ -11,6 +12,7 @@ namespace {
 
 const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
 const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString interfaceName = QStringLiteral("org.freedesktop.Notifications");
 
 QString nextConnectionName()
 {
@@ -46,9 +48,32 @@ void FakeNotificationService::stop()
     bus_.unregisterObject(objectPath);
 }
 
-void FakeNotificationService::invokeAction(uint id, const QString& key) { emit ActionInvoked(id, key); }
+// Signals are sent by hand rather than emitted, so that a service that was never started
+// sends them too.
+void FakeNotificationService::invokeAction(uint id, const QString& key, const QString& destination)
+{
+    QDBusMessage signal = destination.isEmpty()
+        ? QDBusMessage::createSignal(objectPath, interfaceName, QStringLiteral("ActionInvoked"))
+        : QDBusMessage::createTargetedSignal(destination, objectPath, interfaceName, QStringLiteral("ActionInvoked"));
+    signal << id << key;
+    bus_.send(signal);
+}
 
-void FakeNotificationService::close(uint id, uint reason) { emit NotificationClosed(id, reason); }
+void FakeNotificationService::close(uint id, uint reason)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(objectPath, interfaceName, QStringLiteral("NotificationClosed"));
+    signal << id << reason;
+    bus_.send(signal);
+}
+
+// The bus keeps the order of what one connection sends to another: once the peer has
+// answered a ping, everything sent to it before has reached it.
+bool FakeNotificationService::flushTo(const QString& peer)
+{
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        peer, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    return bus_.call(ping, QDBus::Block, 15000).type() == QDBusMessage::ReplyMessage;
+}
 
 uint FakeNotificationService::Notify(const QString& app_name, uint replaces_id, const QString& app_icon,
     const QString& summary, const QString& body, const QStringList& actions, const QVariantMap& hints,
@@ -59,11 +84,16 @@ uint FakeNotificationService::Notify(const QString& app_name, uint replaces_id, 
         return 0;
     }
     const uint id = replaces_id ? replaces_id : nextId_++;
-    calls.append({app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout, id});
+    calls.append(
+        {app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout, id, message().service()});
     return id;
 }
 
-QStringList FakeNotificationService::GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+QStringList FakeNotificationService::GetCapabilities()
+{
+    ++capabilityCalls;
+    return capabilities;
+}
 
 void FakeNotificationService::CloseNotification(uint id) { emit NotificationClosed(id, 3); }
 
