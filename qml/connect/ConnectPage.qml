@@ -25,18 +25,24 @@ Item {
     }
 
     // The field being typed in and the Connect button under it go above the keyboard, by
-    // the least scroll that shows both, with the field's heading where it fits too, or the
-    // field alone at the top where both do not fit: as the keyboard comes or changes, and
-    // as the focus moves to a field while it is up.
+    // the least scroll that shows both, with the field's heading where it fits too, with
+    // narrower margins where only the two fit, or the field alone at the top where both do
+    // not fit: as the keyboard comes or changes, and as the focus moves to a field while
+    // it is up.
     function reveal() {
         const field = form.typingField
         if (!field)
             return
         const topOf = item => item.mapToItem(flick.contentItem, 0, 0).y
-        const bottom = topOf(form.submit) + form.submit.height + 12
+        const fieldTop = topOf(field)
+        const submitBottom = topOf(form.submit) + form.submit.height
+        const margin = Math.max(0, Math.min(12, Math.floor((flick.height - (submitBottom - fieldTop)) / 2)))
+        const bottom = submitBottom + margin
         let top = topOf(form.typingHeading) - 8
         if (bottom - top > flick.height)
-            top = topOf(field) - 12
+            top = fieldTop - margin
+        if (bottom - top > flick.height)
+            top = fieldTop - 12
         let y = flick.contentY
         if (bottom - top > flick.height || top < y)
             y = top
@@ -177,6 +183,9 @@ Item {
                 width: parent.width
                 height: Math.ceil(implicitHeight)
                 hint: root.hint
+                // On its side, the strip over a keyboard is about as tall as the password
+                // and Connect: closer together, they both fit.
+                tight: root.sideways && root.keyboardCover > 0
                 // qmllint disable type
                 onTypingFieldChanged: if (root.keyboardCover > 0) Qt.callLater(root.reveal)
                 // qmllint enable type

@@ -158,12 +158,13 @@ private slots:
     }
 
     // With the keyboard up over the bottom of the screen, the field tapped and the Connect
-    // button lie above it, or, where both do not fit (a phone on its side), the field. The
-    // address is typed on the keyboard's own keys, the password too, and Connect sends them.
+    // button lie above it, or, where both do not fit (the address on a phone on its side,
+    // with the recent servers and the password between), the field. The address is typed
+    // on the keyboard's own keys, the password too, and Connect sends them.
     void theKeyboardLeavesTheFieldAndConnectInSight_data()
     {
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<bool>("connectInSight");
+        QTest::addColumn<bool>("connectInSightOfAddress");
         QTest::newRow("small phone") << QSize(320, 560) << true;
         QTest::newRow("phone") << QSize(390, 844) << true;
         QTest::newRow("on its side") << QSize(844, 390) << false;
@@ -171,7 +172,7 @@ private slots:
     void theKeyboardLeavesTheFieldAndConnectInSight()
     {
         QFETCH(QSize, window);
-        QFETCH(bool, connectInSight);
+        QFETCH(bool, connectInSightOfAddress);
         Phone phone;
         QVERIFY(phone.open("Connect", false, {"203.0.113.7:25565", "198.51.100.20:19132", "192.0.2.1:25566"}));
         QQuickWindow* w = phone.window();
@@ -198,7 +199,7 @@ private slots:
         };
         const auto scrollToSight
             = [&](const QQuickItem* item) { QVERIFY2(dragIntoSight(w, item, keyboardTop), qPrintable(where(item))); };
-        const auto typeInto = [&](const char* name, const QString& text) {
+        const auto typeInto = [&](const char* name, const QString& text, bool connectInSight) {
             QQuickItem* input = phone.item(name);
             QVERIFY(input);
             scrollToSight(input);
@@ -224,8 +225,8 @@ private slots:
 
         // Before the keyboard, Connect lies low on the screen or beyond it.
         QVERIFY2(inWindow(connect).bottom() > w->height() * 0.6, qPrintable(where(connect)));
-        typeInto("ipinput", QStringLiteral("10.0.0.7:25565"));
-        typeInto("input", QStringLiteral("secret"));
+        typeInto("ipinput", QStringLiteral("10.0.0.7:25565"), connectInSightOfAddress);
+        typeInto("input", QStringLiteral("secret"), true);
         scrollToSight(connect);
         touchTapItem(w, connect);
         QTRY_COMPARE(phone.http->count(), std::size_t(1));
