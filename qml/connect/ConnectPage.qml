@@ -15,13 +15,26 @@ Item {
     // What the on-screen keyboard covers of the page, up from its bottom. The phone's
     // input method says where its keyboard lies, in the window's coordinates; one that
     // shrinks the window instead covers nothing, and the page is only shorter.
-    readonly property real keyboardCover: {
+    readonly property real boardCover: {
         if (!Qt.inputMethod.visible)
             return 0
         const board = Qt.inputMethod.keyboardRectangle
         if (board.height <= 0)
             return 0
         return Math.max(0, Math.min(root.height, root.height - root.mapFromItem(null, 0, board.y).y))
+    }
+    // What the page is laid out for: as the keyboard covers, but held while Connect is
+    // pressed. The press takes the focus and so hides the keyboard, and a page laid out
+    // anew at once would move Connect from under the finger before it lifts.
+    property real keyboardCover: 0
+    function followKeyboard() {
+        if (!form.submit.pressed)
+            root.keyboardCover = root.boardCover
+    }
+    onBoardCoverChanged: root.followKeyboard()
+    Connections {
+        target: form.submit
+        function onPressedChanged() { root.followKeyboard() }
     }
 
     // The field being typed in and the Connect button under it go above the keyboard, by
@@ -69,6 +82,7 @@ Item {
     }
 
     Component.onCompleted: {
+        root.followKeyboard()
         root.seenHeight = flick.height
         form.focusAddress()
     }

@@ -11,7 +11,7 @@ Rectangle {
     // typed: what the page keeps above the on-screen keyboard.
     readonly property Item typingField: ipField.activeFocus ? ipField : passwordField.activeFocus ? passwordField : null
     readonly property Item typingHeading: ipField.activeFocus ? addressHead : passwordField.activeFocus ? passwordHead : null
-    readonly property Item submit: submitButton
+    readonly property BwButton submit: submitButton
     // The password and Connect closer together, for a page that must fit both into the
     // strip over a keyboard.
     property bool tight: false
