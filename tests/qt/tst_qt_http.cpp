@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 using namespace brimwall;
 using namespace brimwall::qt;
@@ -34,6 +35,14 @@ HttpLimits fastLimits()
     limits.deadline = std::chrono::milliseconds(1500);
     limits.maxBodyBytes = 1024;
     return limits;
+}
+
+// The lines of the client's diagnostics, while a test listens to them.
+QStringList httpLines;
+void captureHttp(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && std::string_view(context.category) == "brimwall.http")
+        httpLines << message;
 }
 
 } // namespace
@@ -91,6 +100,35 @@ private slots:
             for (const QByteArray& name : r.headerNames())
                 QVERIFY2(library.contains(name), name.constData());
         }
+    }
+
+    // The diagnostics (off unless a developer turns them on) name a request by its method
+    // and its URL as sent: an address holding a line break, a C1 control or a turn of
+    // direction stays percent-encoded inside the line; a form, password and all, is never in it.
+    void diagnosticsNameTheUrlAsSent()
+    {
+        TestHttpsServer server(ca_->serverConfiguration());
+        QVERIFY(server.listenOn());
+        server.setHandler([](const HttpRequest&) { return HttpReply::text("ok"); });
+        QtHttpClient client(ca_->caPem());
+        const QByteArray path = "/server/1.2.3.4%0A%1B%C2%85%E2%80%A8%E2%80%AE:1/full/json";
+        httpLines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("brimwall.http.debug=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(captureHttp);
+        const auto got = fetch(client.get(server.url(path).toStdString()));
+        const auto posted = fetch(client.post(server.url("/check").toStdString(),
+            RequestBody{"application/x-www-form-urlencoded", "password=hunter2&ip=1.2.3.4"}));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(got && posted);
+        QCOMPARE(server.requests.value(0).target, path);
+        QCOMPARE(httpLines.size(), 2);
+        QVERIFY2(httpLines[0].startsWith(QString::fromLatin1("GET " + server.url(path) + " status 200 in ")),
+            qPrintable(httpLines[0]));
+        QVERIFY2(httpLines[1].startsWith(QString::fromLatin1("POST " + server.url("/check") + " status 200 in ")),
+            qPrintable(httpLines[1]));
+        for (const QString& line : std::as_const(httpLines))
+            QVERIFY2(!line.contains(QStringLiteral("hunter2")), qPrintable(line));
     }
 
     void postSendsTheFormExactly()

@@ -1,5 +1,7 @@
 #include "qt/services/QtHttpClient.h"
 
+#include "text/Printable.h"
+
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
@@ -484,9 +486,14 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
         startWaiting();
     if (ex.url.isEmpty())
         ex.url = QUrl::fromEncoded(bytesOf(ex.waitingUrl), QUrl::TolerantMode);
-    qCDebug(lcHttp).noquote() << ex.method << ex.url.toString() << "status"
+    // The URL as sent, not Qt's decoded form of it, and Qt's error escaped, which may name
+    // it decoded or quote the peer: an address holding a line break or a turn of direction
+    // stays inside this one line.
+    qCDebug(lcHttp).noquote() << ex.method << QString::fromLatin1(ex.url.toEncoded()) << "status"
                               << (status.isValid() ? status.toString() : QStringLiteral("none")) << "in"
-                              << ex.clock.elapsed() << "ms:" << outcome << (gotReply ? QString() : error);
+                              << ex.clock.elapsed() << "ms:" << outcome
+                              << (gotReply ? QString()
+                                           : QString::fromStdU16String(text::escapedForLog(error.toStdU16String())));
 
     // A server that refuses connections fails each exchange at once, so none piles up,
     // but each attempt leaves its sockets' and TLS state's pages behind all the same.
