@@ -65,10 +65,11 @@ PanelPage {
                     width: playersCard.counts
                            ? Math.max(height, parent.width * Math.min(1, playersCard.counts[0] / playersCard.counts[1]))
                            : 0
+                    // muted, as the count, while the figures are not current
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: Theme.accentDeep }
-                        GradientStop { position: 1.0; color: Theme.accent }
+                        GradientStop { position: 0.0; color: page.stale ? Theme.textDim : Theme.accentDeep }
+                        GradientStop { position: 1.0; color: page.stale ? Theme.textMuted : Theme.accent }
                     }
                     Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
                 }

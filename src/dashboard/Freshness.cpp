@@ -94,7 +94,7 @@ void Freshness::phoneChanged(const PhoneChange& change)
 {
     if (change.kind == PhoneChange::Kind::slept) {
         back_ = Back{true, change.at};
-    } else if (cutOff_ && !change.cutOff && !isCutOff(change.network.state)) {
+    } else if ((cutOff_ && !change.cutOff && !isCutOff(change.network.state)) || change.arrived) {
         back_ = Back{false, change.at};
     } else if (!cutOff_ && change.cutOff) {
         cutOffSince_ = change.at;

@@ -4,6 +4,7 @@
 
 #include <brimwall/BuildSettings.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -57,23 +58,45 @@ void PhoneWatch::networkChanged(const NetworkStatus& status)
     if (status == network_)
         return;
     const bool wasCutOff = isCutOff(network_.state);
+    // On its way back NetworkManager says it is connecting (unknown) before it is up: the
+    // refresh asked for then mostly fails, and the one that counts is at its arrival.
+    const bool arrived = onTheWayBack_ && status.state == NetworkState::online;
+    onTheWayBack_ = status.state == NetworkState::unknown && (wasCutOff || onTheWayBack_);
     network_ = status;
     services_.log.write(logLine(status));
-    dashboard_.phoneChanged({PhoneChange::Kind::network, status, false, services_.clock.nowUtc(), {}});
-    if (wasCutOff && !isCutOff(status.state))
+    dashboard_.phoneChanged({PhoneChange::Kind::network, status, false, services_.clock.nowUtc(), {}, arrived});
+    if ((wasCutOff && !isCutOff(status.state)) || arrived)
         refreshAtOnce();
+}
+
+bool PhoneWatch::suspended(const Seen& from, const Seen& to)
+{
+    return (to.wall - from.wall) - (to.monotonic - from.monotonic) > sleepAfter;
 }
 
 void PhoneWatch::goingToSleep()
 {
-    asleepSince_ = services_.clock.nowUtc();
-    services_.log.write(u"Phone: going to sleep at " + utcTimeOfDay(*asleepSince_) + u" UTC");
+    asleepSince_ = now();
+    services_.log.write(u"Phone: going to sleep at " + utcTimeOfDay(asleepSince_->wall) + u" UTC");
 }
 
 void PhoneWatch::wokeUp()
 {
     const Seen at = now();
-    const auto since = asleepSince_ ? *asleepSince_ : lastSeen_ ? lastSeen_->wall : at.wall;
+    // The clocks found this sleep a moment ago, at the end of a refresh that waited
+    // through it: the system's word comes after (with its going to sleep, where that was
+    // read only on the wake) and tells nothing more.
+    const bool found
+        = foundAt_ && at.monotonic - *foundAt_ < sleepAfter && (!asleepSince_ || asleepSince_->monotonic >= *foundAt_);
+    foundAt_.reset();
+    if (found) {
+        asleepSince_.reset();
+        return;
+    }
+    // A going to sleep read only on the wake says when the phone woke, not when it slept:
+    // the clocks tell the sleep from the last moment it was seen awake then.
+    const bool readLate = asleepSince_ && lastSeen_ && suspended(*lastSeen_, at) && !suspended(*asleepSince_, at);
+    const auto since = asleepSince_ && !readLate ? asleepSince_->wall : lastSeen_ ? lastSeen_->wall : at.wall;
     woke(since, at, "the system says");
     refreshAtOnce();
 }
@@ -91,10 +114,8 @@ void PhoneWatch::look(const Seen& at, bool refreshStarts)
 {
     const char* how = nullptr;
     if (lastSeen_) {
-        const auto wall = at.wall - lastSeen_->wall;
-        const auto monotonic = at.monotonic - lastSeen_->monotonic;
         const std::chrono::duration<double> steps(at.steps - lastSeen_->steps);
-        if (wall - monotonic > sleepAfter)
+        if (suspended(*lastSeen_, at))
             how = "by the clocks";
         else if (steps > cycle + sleepAfter)
             how = "by a late step";
@@ -103,7 +124,11 @@ void PhoneWatch::look(const Seen& at, bool refreshStarts)
         lastSeen_ = at;
         return;
     }
-    woke(lastSeen_->wall, at, how);
+    // The system's going to sleep, where it was read before the suspend, is the closer
+    // (unless it is older still: a suspend that did not come).
+    const bool toldFirst = asleepSince_ && suspended(*asleepSince_, at);
+    woke(toldFirst ? std::max(asleepSince_->wall, lastSeen_->wall) : lastSeen_->wall, at, how);
+    foundAt_ = at.monotonic;
     // A refresh starting now is the first after the sleep: none is asked for besides.
     if (!refreshStarts)
         refreshAtOnce();

@@ -2,7 +2,8 @@
 // The phone's own life beside the dashboard: its network and its sleep. It tells the
 // dashboard when the network goes or comes back, and when the phone slept, and asks for one
 // refresh at once when the phone comes back (as a pull does), beside the 5-second cycle,
-// which goes on as before.
+// which goes on as before. A network that comes back by way of "cannot tell" (NetworkManager
+// connecting) comes back once more when it is up.
 //
 // A sleep is told by the system where it says so (SleepWatch), and found in any case at
 // the start and the end of a refresh: the UTC clock moved far more than the monotonic one
@@ -57,6 +58,8 @@ private:
         double steps = 0; // the steps' own time (SequenceRunnerFactory::seconds())
     };
     Seen now() const;
+    // Whether the UTC clock moved far more than the monotonic one from `from` to `to`.
+    static bool suspended(const Seen& from, const Seen& to);
     // Whether the phone slept since it was last seen; `at` is the moment it is seen now,
     // at the start of a refresh (which is then the refresh after the sleep) or not.
     void look(const Seen& at, bool refreshStarts);
@@ -66,10 +69,14 @@ private:
     ServerStatus& dashboard_;
     bool watching_ = false;
     NetworkStatus network_;
+    // Cut off, then unknown since: the network's return is not over until it is online.
+    bool onTheWayBack_ = false;
     // The last refresh start or end, or wake, that the phone was seen awake at.
     std::optional<Seen> lastSeen_;
-    // What the system said before it suspended.
-    std::optional<std::chrono::system_clock::time_point> asleepSince_;
+    // When the system said it would suspend.
+    std::optional<Seen> asleepSince_;
+    // When the clocks last found a sleep (monotonic), for the system's word that follows.
+    std::optional<std::chrono::steady_clock::time_point> foundAt_;
     // One refresh at once at a time; a return while it runs asks for one more after it
     // (what runs was asked before that return). Shared with the pending refresh, which may
     // end after this component has gone.

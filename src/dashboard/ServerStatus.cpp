@@ -221,6 +221,9 @@ void ServerStatus::phoneChanged(PhoneChange change)
             backAt_.reset();
         else
             backAt_ = change.at;
+    } else if (change.arrived) {
+        ++phoneBreaks_;
+        backAt_ = change.at;
     }
     change.cutOff = cutOff_;
     tellPhone(change);

@@ -56,6 +56,9 @@ struct PhoneChange {
     bool cutOff = false;
     std::chrono::system_clock::time_point at;
     std::chrono::system_clock::time_point since;
+    // The network came up from `at` on after it had said it could not tell on the way back
+    // from a cut-off (NetworkManager connecting): the return counts from here.
+    bool arrived = false;
 };
 
 class RefreshObserver {

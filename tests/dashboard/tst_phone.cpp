@@ -69,6 +69,34 @@ private slots:
             << QStringList{onlineSeen, "phone network none cut", "phone network online reaches", "failedOnPhone",
                    "failed"}
             << 3;
+        // NetworkManager's way back: connecting (unknown), then up; the return is its arrival.
+        QTest::newRow("back by way of connecting: a refresh at once when it is up")
+            << QStringList{"!online", "net=none", "net=unknown", "!noReply", "net=online", "!online"}
+            << QStringList{fresh("03:04:02"), noNetwork("03:04:03", "03:04:02", online0),
+                   checking("Network back at 03:04:04" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:04" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:05" + dot + "figures from 03:04:02 UTC", online0), fresh("03:04:07")}
+            << QStringList{onlineSeen, "phone network none cut", "phone network unknown reaches", "failedOnPhone",
+                   "phone network online reaches", onlineSeen}
+            << 3;
+        QTest::newRow("back by way of connecting: the first failure after it is up is the phone's")
+            << QStringList{"!online", "net=none", "net=unknown", "!noReply", "net=online", "!noReply", "noReply"}
+            << QStringList{fresh("03:04:02"), noNetwork("03:04:03", "03:04:02", online0),
+                   checking("Network back at 03:04:04" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:04" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:05" + dot + "figures from 03:04:02 UTC", online0),
+                   checking("Network back at 03:04:05" + dot + "figures from 03:04:02 UTC", online0),
+                   noAnswer("03:04:05", "03:04:02", online0)}
+            << QStringList{onlineSeen, "phone network none cut", "phone network unknown reaches", "failedOnPhone",
+                   "phone network online reaches", "failedOnPhone", "failed"}
+            << 4;
+        QTest::newRow("unknown, then online, with no cut-off before: as ever")
+            << QStringList{"!online", "net=online", "net=unknown", "net=online", "noReply"}
+            << QStringList{fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"),
+                   noAnswer("03:04:05", "03:04:02", online0)}
+            << QStringList{onlineSeen, "phone network online reaches", "phone network unknown reaches",
+                   "phone network online reaches", "failed"}
+            << 2;
         QTest::newRow("a refresh that completes while the phone says no network: the phone's word is wrong")
             << QStringList{"!online", "net=none", "online", "noReply"}
             << QStringList{fresh("03:04:02"), noNetwork("03:04:03", "03:04:02", online0), fresh("03:04:07"),
@@ -108,6 +136,28 @@ private slots:
                    checking("Woke at 03:14:05" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
                    fresh("03:14:07")}
             << QStringList{onlineSeen, "phone slept 600", "failedOnPhone", onlineSeen} << 3;
+        // On a wake the system's word and a refresh's end race: one sleep, however told.
+        QTest::newRow("the clocks find it first as a waiting refresh ends, the system's word after it")
+            << QStringList{"!online", "tick", "sys-sleep", "sleep=600", "!noReply", "sys-wake", "!online"}
+            << QStringList{fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"),
+                   checking("Woke at 03:14:06" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   checking("Woke at 03:14:06" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   fresh("03:14:08")}
+            << QStringList{onlineSeen, "phone slept 600", "failedOnPhone", onlineSeen} << 3;
+        QTest::newRow("the going to sleep read only on the wake: the sleep from the last moment seen awake")
+            << QStringList{"!online", "sleep=600", "sys-sleep", "sys-wake", "!online"}
+            << QStringList{fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"),
+                   checking("Woke at 03:14:03" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   fresh("03:14:05")}
+            << QStringList{onlineSeen, "phone slept 601", onlineSeen} << 2;
+        QTest::newRow("the clocks find it at a tick, the going to sleep and the wake read after it")
+            << QStringList{"!online", "sleep=600", "tick", "sys-sleep", "sys-wake", "!online"}
+            << QStringList{fresh("03:04:02"), fresh("03:04:02"),
+                   checking("Woke at 03:14:05" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   checking("Woke at 03:14:05" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   checking("Woke at 03:14:05" + dot + "figures from 03:04:02 UTC, 10 min old", online0),
+                   fresh("03:14:08")}
+            << QStringList{onlineSeen, "phone slept 603", onlineSeen} << 2;
         QTest::newRow("awake without a network: no network it is")
             << QStringList{"!online", "sys-sleep", "sleep=600", "net=none", "sys-wake", "!noReply"}
             << QStringList{fresh("03:04:02"), fresh("03:04:02"), fresh("03:04:02"),

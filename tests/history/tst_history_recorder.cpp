@@ -132,6 +132,9 @@ private slots:
                                                        << QStringList{"03:04:03-03:14:07"} << QStringList{"03:04:00"};
         QTest::newRow("asleep, found by the clocks") << QStringList{"!online", "sleep=3600", "tick", "!online"}
                                                      << QStringList{"03:04:02-04:04:05"} << QStringList{"03:04:00"};
+        QTest::newRow("asleep, the clocks first as a refresh ends, the system after them: one gap")
+            << QStringList{"!online", "tick", "sys-sleep", "sleep=600", "!noReply", "sys-wake", "!online"}
+            << QStringList{"03:04:06-03:14:06"} << QStringList{"03:04:00"};
         QTest::newRow("a cut-off shown wrong by a completed refresh is no gap")
             << QStringList{"!online", "net=none", "online", "online"} << QStringList{} << QStringList{"03:04:00"};
         QTest::newRow("no network that is not over yet is no gap yet")

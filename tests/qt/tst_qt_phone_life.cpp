@@ -275,12 +275,18 @@ private slots:
             qPrintable(app->text("FreshnessLine")));
         shoot(*app, QStringLiteral("dashboard-sign-in"));
 
-        // Back: one refresh at once, with no tick of the loop.
+        // Back by NetworkManager's way, connecting and then up: a refresh at once at each,
+        // with no tick of the loop; the second is the one after the network's arrival.
+        send(QStringLiteral("network none"));
+        QTRY_COMPARE(stateOf(*app, "FreshnessState"), QStringLiteral("noNetwork"));
         status_ = QStringLiteral("online");
         const int beforeReturn = statusRequests_;
-        send(QStringLiteral("network online"));
+        send(QStringLiteral("network connecting"));
+        QTRY_COMPARE(statusRequests_, beforeReturn + 1);
         QTRY_COMPARE(stateOf(*app, "FreshnessState"), QStringLiteral("fresh"));
-        QCOMPARE(statusRequests_, beforeReturn + 1);
+        send(QStringLiteral("network online"));
+        QTRY_COMPARE(statusRequests_, beforeReturn + 2);
+        QTRY_COMPARE(stateOf(*app, "FreshnessState"), QStringLiteral("fresh"));
         QTRY_VERIFY(app->text("FreshnessLine").startsWith(QStringLiteral("Figures from ")));
         QVERIFY(!item(*app, "FreshnessKnown")->isVisible());
 
@@ -294,7 +300,7 @@ private slots:
                 && app->text("FreshnessLine").endsWith(QStringLiteral(" old")),
             qPrintable(app->text("FreshnessLine")));
         QVERIFY2(known.match(app->text("FreshnessKnown")).hasMatch(), qPrintable(app->text("FreshnessKnown")));
-        QTRY_COMPARE(statusRequests_, beforeReturn + 2); // the refresh at once after the wake
+        QTRY_COMPARE(statusRequests_, beforeReturn + 3); // the refresh at once after the wake
         shoot(*app, QStringLiteral("dashboard-after-wake"));
         QCOMPARE(app->logLines.filter(QStringLiteral("Phone: asleep from ")).size(), 1);
         app.reset();
