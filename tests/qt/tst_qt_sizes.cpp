@@ -197,7 +197,10 @@ class TestQtSizes : public QObject {
         const QSize size = onItsSide ? sideways : size_;
         phone.window()->resize(size);
         QTRY_COMPARE(phone.app->host->currentItem()->size(), QSizeF(size));
-        QTest::qWait(50); // layouts polish before the next frame
+        // Layouts polish before the next frame.
+        QSignalSpy drawn(phone.window(), &QQuickWindow::frameSwapped);
+        phone.window()->update();
+        QVERIFY(drawn.wait());
     }
     // size-320-…, size-844x390-… at scale 1; size-scale2-…, size-scale2-844x390-… at 2.
     QString shotName(const QString& what, bool onItsSide) const
@@ -234,6 +237,18 @@ class TestQtSizes : public QObject {
     {
         return item && waitUntilSettled(window, item)
             && QTest::qWaitFor([item] { return effectiveOpacity(item) > 0.99; }, 5000);
+    }
+
+    // What is shown once the transitions that brought it (a page's fade, the keyboard
+    // rising) have ended: however long those take on a loaded machine, a fault that stays
+    // is reported with the screen as it then is.
+    static void checkLaidOut(Phone& phone, const QString& shot)
+    {
+        QStringList found;
+        (void)QTest::qWaitFor(
+            [&] { return (found = problems(phone.app->host->currentItem(), phone.window())).isEmpty(); }, 10000);
+        shoot(phone.window(), shot);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     static void openMenu(Phone& phone)
@@ -300,10 +315,7 @@ private slots:
             : shown == "form" || shown == "keyboard" ? "ipinput"
                                                      : nullptr;
         QVERIFY(waitUntilShown(window, settles ? phone.item(settles) : phone.item(shown.toLatin1().constData())));
-        QTest::qWait(400); // transitions settle
-        const QStringList found = problems(phone.app->host->currentItem(), window);
-        shoot(window, shotName(QStringLiteral("connect-") + shown, onItsSide));
-        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        checkLaidOut(phone, shotName(QStringLiteral("connect-") + shown, onItsSide));
     }
 
     void dashboard_data()
@@ -355,10 +367,7 @@ private slots:
         }
         const QByteArray settles = shown == "menu" ? QByteArray("HOMEPANEL") : shown.toLatin1();
         QVERIFY(waitUntilShown(window, phone.item(settles.constData())));
-        QTest::qWait(400); // the page's own fade, a sheet's rise
-        const QStringList found = problems(phone.app->host->currentItem(), window);
-        shoot(window, shotName(QStringLiteral("dashboard-") + shown.toLower(), onItsSide));
-        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        checkLaidOut(phone, shotName(QStringLiteral("dashboard-") + shown.toLower(), onItsSide));
     }
 };
 

@@ -6,7 +6,9 @@
 #include "input/QuickInput.h"
 #include "qt/scene/QmlDeferredPart.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -499,8 +501,24 @@ void Autopilot::shoot(const QString& name)
         throw Failure(QStringLiteral("cannot make the folder %1").arg(options_.screenshotDir));
     const QString path = QDir(options_.screenshotDir).filePath(name + QStringLiteral(".png"));
     const QImage image = shell_.window()->grabWindow();
-    if (image.isNull() || !image.save(path))
-        throw Failure(QStringLiteral("cannot save the screenshot %1").arg(path));
+    // Encoded in memory first: the PNG writer leaks its buffers when the file it writes to
+    // fails it (a full disk), and the file's own error says why.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        throw Failure(QStringLiteral("cannot save the screenshot %1: the window gave no image").arg(path));
+    QFile file(path);
+    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(png) == png.size() && file.flush();
+    QString why = file.errorString();
+    file.close();
+    if (saved && file.error() != QFileDevice::NoError) {
+        saved = false;
+        why = file.errorString();
+    }
+    if (!saved) {
+        file.remove(); // no half of a picture left behind
+        throw Failure(QStringLiteral("cannot save the screenshot %1: %2").arg(path, why));
+    }
     saved_ << name + QStringLiteral(".png");
 }
 
