@@ -8,8 +8,20 @@
 
 namespace brimwall::sqlite {
 
+namespace {
+
+Database& waiting(Database& writer)
+{
+    Statement timeout(writer, "PRAGMA busy_timeout", false);
+    if (!timeout.step() || timeout.integer(0) <= 0)
+        throw Error(SQLITE_MISUSE, "the writer of a checkpointed log needs a busy timeout");
+    return writer;
+}
+
+} // namespace
+
 Checkpointer::Checkpointer(Database& writer, const std::string& path, int pages)
-    : writer_(writer), own_(path, readWrite | noMutex), pages_(pages)
+    : writer_(waiting(writer)), own_(path, readWrite | noMutex), pages_(pages)
 {
     // It reads no table: no page cache and no lookaside to speak of.
     sqlite3_db_config(own_.handle(), SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);

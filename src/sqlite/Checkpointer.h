@@ -24,9 +24,12 @@ namespace brimwall::sqlite {
 
 class Checkpointer {
 public:
-    // `writer` is in write-ahead log mode, on the file at `path`, and outlives this.
-    // Throws sqlite::Error when the second connection cannot be opened; the writer then
-    // keeps its automatic checkpoints.
+    // `writer` is in write-ahead log mode, on the file at `path`, outlives this and has a
+    // busy timeout: a checkpoint that reads the log's header while a commit rewrites it
+    // takes the log's write lock a moment to read it again, and a writer that cannot wait
+    // would fail its next transaction with SQLITE_BUSY. Throws sqlite::Error when the
+    // writer has none or the second connection cannot be opened; the writer then keeps
+    // its automatic checkpoints.
     Checkpointer(Database& writer, const std::string& path, int pages);
     static constexpr int catchUpFactor = 2;
     ~Checkpointer();

@@ -583,6 +583,29 @@ private slots:
         checkNotLogged(typed, {pilot->out(), pilot->err(), QString::fromUtf8(logFile.readAll())});
     }
 
+    // A screenshot the disk will not take (as a full one) ends the run at once with the
+    // reason, and the autopilot leaves as cleanly as from any other failure (the sanitizer
+    // build would abort it on a leak).
+    void aScreenshotTheDiskRefusesEndsTheRun()
+    {
+        const QString shots = path(QStringLiteral("shots"));
+        const QString first = QDir(shots).filePath(QStringLiteral("01-connect.png"));
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), first));
+        auto pilot = autopilot(
+            {QStringLiteral("--address"), address_, QStringLiteral("--screenshots"), shots, QStringLiteral("--app-log"),
+                path(QStringLiteral("app.log")), QStringLiteral("--timeout"), QStringLiteral("40")},
+            password_);
+        QVERIFY(pilot);
+        QVERIFY2(pilot->waitForExit(60000), qPrintable(pilot->describe()));
+        QVERIFY2(pilot->exitStatus() == QProcess::NormalExit && pilot->exitCode() == 1, qPrintable(pilot->describe()));
+        QVERIFY2(
+            pilot->err().contains(QStringLiteral("brimwall-autopilot: cannot save the screenshot %1: ").arg(first)),
+            qPrintable(pilot->describe()));
+        QVERIFY(!QFileInfo::exists(first));
+        checkNotLogged(password_, {pilot->out(), pilot->err()});
+    }
+
     // The headless demo's states: the autopilot asks for the game server and then the
     // stand-in to go and come back, and saves what the dashboard shows meanwhile.
     void theAutopilotShootsTheStates()

@@ -9,7 +9,9 @@
 #include "qt/services/QtHttpClient.h"
 #include "support/Deflate.h"
 #include "support/HostilePeer.h"
+#include "support/HttpOutcomes.h"
 #include "support/Probes.h"
+#include "support/RunUntil.h"
 #include "support/TestCa.h"
 #include "tasks/Task.h"
 
@@ -54,9 +56,7 @@ std::optional<Text> fetch(Future<Text> future, int ms = 15000)
 {
     Awaited result;
     Task<void> task = awaitInto(std::move(future), &result);
-    QDeadlineTimer deadline(ms);
-    while (!result.value && !deadline.hasExpired())
-        QTest::qWait(5);
+    (void)QTest::qWaitFor([&] { return result.value.has_value(); }, ms); // whether it came, the value tells
     return result.value;
 }
 
@@ -71,6 +71,15 @@ PeerReply compressed(QByteArray body, int status = 200)
 QString shown(const std::optional<Text>& text)
 {
     return text ? QString::fromStdU16String(*text) : QStringLiteral("<no completion>");
+}
+
+// Waits for a timer of the test as long as the client's delay before it gives memory back,
+// started now: a release called for by any exchange that has ended has come by then.
+bool pastAnyReleaseDue()
+{
+    bool past = false;
+    QTimer::singleShot(QtHttpClient::memoryReleaseDelay, Qt::PreciseTimer, [&past] { past = true; });
+    return QTest::qWaitFor([&past] { return past; }, 10000);
 }
 
 } // namespace
@@ -93,34 +102,37 @@ private slots:
     void hugeReplyIsNoReplyAndStaysOutOfMemory_data()
     {
         QTest::addColumn<PeerReply>("reply");
-        QTest::newRow("100 MiB with its length announced") << PeerReply::stream("{\"version\":\"", 100 * MiB, true);
-        QTest::newRow("100 MiB until the connection closes") << PeerReply::stream("{\"version\":\"", 100 * MiB, false);
-        QTest::newRow("100 MiB once inflated") << compressed(deflated("{\"version\":\"", 100 * MiB));
+        QTest::addColumn<QString>("ended"); // by the cap or Qt's own check, not by a time limit
+        QTest::newRow("100 MiB with its length announced")
+            << PeerReply::stream("{\"version\":\"", 100 * MiB, true) << "body over the cap";
+        QTest::newRow("100 MiB until the connection closes")
+            << PeerReply::stream("{\"version\":\"", 100 * MiB, false) << "body over the cap";
+        QTest::newRow("100 MiB once inflated")
+            << compressed(deflated("{\"version\":\"", 100 * MiB)) << "no reply: Decompression failed:";
     }
     void hugeReplyIsNoReplyAndStaysOutOfMemory()
     {
         QFETCH(PeerReply, reply);
+        QFETCH(QString, ended);
         HostilePeer peer(ca_->serverConfiguration());
         QVERIFY(peer.listenOn());
         bool hostile = true;
         peer.setScript([&](const PeerRequest&) { return std::exchange(hostile, false) ? reply : good(); });
+        HttpOutcomes outcomes;
         QtHttpClient client(ca_->caPem());
 
         const Memory memory;
-        QElapsedTimer clock;
-        clock.start();
         const auto text = fetch(client.get(peer.url("/huge").toStdString()));
-        const qint64 ms = clock.elapsed();
         QVERIFY2(text, "no completion");
         QCOMPARE(text->size(), std::size_t(0));
-        qInfo(
-            "peak RSS +%lld KiB over %lld KiB (peak reset: %d); %lld body bytes sent, largest send queue %lld; %lld ms",
+        qInfo("peak RSS +%lld KiB over %lld KiB (peak reset: %d); %lld body bytes sent, largest send queue %lld",
             memory.growthKib(), memory.baselineKib(), int(memory.peakWasReset()), peer.bodyBytesWritten,
-            peer.largestWriteQueue, ms);
+            peer.largestWriteQueue);
         QVERIFY2(memory.grewLessThan(64 * 1024), qPrintable(QString::number(memory.growthKib())));
-        // The client stopped reading near its cap instead of taking all 100 MiB.
+        // The client stopped reading near its cap instead of taking all 100 MiB, and it was
+        // the body that ended the exchange, not one of the time limits.
         QVERIFY2(peer.bodyBytesWritten < 32 * MiB, qPrintable(QString::number(peer.bodyBytesWritten)));
-        QVERIFY(ms < 10000);
+        QCOMPARE(outcomes.of(QString::fromLatin1(peer.url("/huge"))), QStringList{ended});
         QCOMPARE(client.inFlight(), std::size_t(0));
 
         QCOMPARE(shown(fetch(client.get(peer.url("/after").toStdString()))), QStringLiteral("{\"fine\":true}"));
@@ -132,7 +144,10 @@ private slots:
     // of its handshake). A GET needs no turn of the event loop to reach the server, so the
     // UI thread takes none: the limit must hold from the request's start. A POST's body
     // goes through the UI thread, which turns until the server has the request and then
-    // sleeps, with or without having heard that it was sent (it hears that late when busy).
+    // stays away, with or without having heard that it was sent (it hears that late when
+    // busy). It stays away until the server can send no more: the receiving side's TCP
+    // window closed, which it does once Qt stops reading, or the whole 100 MiB went, as it
+    // would to a Qt reading ahead without a limit.
     void hugeReplyWhileTheUiThreadIsBusy_data()
     {
         QTest::addColumn<bool>("post");
@@ -181,14 +196,18 @@ private slots:
                 QThread::yieldCurrentThread();
             QVERIFY(asked);
         }
-        QThread::msleep(1500); // the UI thread is away; the server goes on sending
+        const QDeadlineTimer away(60000);
+        while (!peer->streamStalled && !peer->streamWhole && !away.hasExpired())
+            QThread::yieldCurrentThread();
+        QVERIFY2(!away.hasExpired(), "the server neither stalled nor finished");
         QVERIFY(QTest::qWaitFor([&] { return result.value.has_value(); }, 10000));
         QCOMPARE(result.value->size(), std::size_t(0));
         const qint64 growth = memory.growthKib();
         qint64 sent = 0;
         QMetaObject::invokeMethod(
             peer, [&] { sent = peer->bodyBytesWritten; }, Qt::BlockingQueuedConnection);
-        qInfo("peak RSS +%lld KiB over %lld KiB; %lld body bytes sent", growth, memory.baselineKib(), sent);
+        qInfo("peak RSS +%lld KiB over %lld KiB; %lld body bytes sent (all of them: %d)", growth, memory.baselineKib(),
+            sent, int(peer->streamWhole));
         QVERIFY2(memory.grewLessThan(64 * 1024), qPrintable(QString::number(growth)));
     }
 
@@ -272,9 +291,8 @@ private slots:
                 results.back().get()));
         }
         QTRY_COMPARE(peer.requests.size(), 6);
-        QTest::qWait(200);
-        QCOMPARE(peer.requests.size(), 6);
         QCOMPARE(client.inFlight(), std::size_t(8));
+        QCOMPARE(client.withQt(), std::size_t(6)); // the other two are not even with Qt
 
         holding = false;
         QTRY_COMPARE(client.inFlight(), std::size_t(0));
@@ -292,9 +310,12 @@ private slots:
     // connection reset or a quick reply.
     void aStalledHostGetsOneAtATime_data()
     {
-        QTest::addColumn<QByteArray>("first"); // what the first exchange meets
-        QTest::addColumn<int>("withPeer");     // of eight asked after it, while the peer holds
-        QTest::addColumn<int>("connections");  // the peer's after each backlog; 0: not counted
+        // What the first exchange meets: silence until the time without a byte (3 s) ends it,
+        // a reply whose bytes come 200 ms apart, well within that time, but take more than
+        // half of it in all, a reset, a quick reply.
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<int>("withPeer");    // of eight asked after it, while the peer holds
+        QTest::addColumn<int>("connections"); // the peer's after each backlog; 0: not counted
         QTest::newRow("after a time-out") << QByteArray("silence") << 1 << 2; // the first's, one for the rest
         QTest::newRow("after a reply slow in coming") << QByteArray("slow") << 1 << 1;
         QTest::newRow("after a reset") << QByteArray("reset") << 6 << 0;
@@ -312,12 +333,10 @@ private slots:
             const bool isFirst = r.target == "/first";
             if (isFirst && first == "reset")
                 return PeerReply::reset("{}", 0);
+            if (isFirst && first == "slow")
+                return PeerReply::drip(r.method + ' ' + r.target, 200, "text/plain");
             PeerReply reply = PeerReply::answer(r.method + ' ' + r.target, "text/plain");
-            if (isFirst && first == "slow") {
-                QElapsedTimer since;
-                since.start();
-                reply.holdWhile = [since] { return since.elapsed() < 2000; };
-            } else if (!(isFirst && first == "quick")) {
+            if (!(isFirst && first == "quick")) {
                 reply.holdWhile = [&, isFirst] { return (isFirst && first == "silence") || holding; };
             }
             return reply;
@@ -344,10 +363,9 @@ private slots:
                     awaitInto(client.get(peer.url("/" + QByteArray::number(i)).toStdString()), results.back().get()));
             }
             QTRY_COMPARE(peer.requests.size(), before + withPeer);
-            QTest::qWait(200);
-            QCOMPARE(peer.requests.size(), before + withPeer);
+            QCOMPARE(client.withQt(), std::size_t(withPeer)); // the others wait in the client
             holding = false;
-            QTRY_COMPARE(client.inFlight(), std::size_t(0));
+            QVERIFY(runUntil([&] { return client.inFlight() == 0; }, 60000));
             // Over one connection they come in the order asked; over six, in the order
             // their connections came up.
             QList<QByteArray> targets, asked;
@@ -416,7 +434,7 @@ private slots:
 
         if (releases > 0)
             QTRY_COMPARE_WITH_TIMEOUT(client.memoryReleases(), std::size_t(releases), 5000);
-        QTest::qWait(1500); // past the moment a release would have come
+        QVERIFY(pastAnyReleaseDue());
         QCOMPARE(client.memoryReleases(), std::size_t(releases));
     }
 
@@ -457,7 +475,7 @@ private slots:
         std::optional<Task<void>> lateTask;
         if (lateOne) {
             lateTask.emplace(awaitInto(client.get(peer.url("/late").toStdString()), &late));
-            QTest::qWait(1500); // past the moment the release would have come
+            QVERIFY(pastAnyReleaseDue());
             QCOMPARE(client.memoryReleases(), std::size_t(0));
             QCOMPARE(peer.openConnections(), 6);
             lateHeld = false;
@@ -467,7 +485,7 @@ private slots:
         if (openAfter == 0)
             QTRY_COMPARE_WITH_TIMEOUT(peer.openConnections(), 0, 5000);
         else
-            QTest::qWait(1500);
+            QVERIFY(pastAnyReleaseDue());
         QCOMPARE(peer.openConnections(), openAfter);
         QCOMPARE(client.memoryReleases(), std::size_t(openAfter == 0 ? 1 : 0));
         for (const auto& result : results)
@@ -498,7 +516,7 @@ private slots:
         startGets(client, peer.url("/held"), 64, started);
         QTRY_COMPARE(peer.openConnections(), 1);
         holding = false;
-        QTRY_COMPARE(client.inFlight(), std::size_t(0));
+        QVERIFY(runUntil([&] { return client.inFlight() == 0; }, 60000));
         for (const auto& result : started.results)
             QCOMPARE(shown(result->value), QStringLiteral("{\"fine\":true}"));
         QTRY_COMPARE_WITH_TIMEOUT(client.memoryReleases(), std::size_t(1), 5000);
@@ -510,9 +528,10 @@ private slots:
 
     // The time without a byte counts from the request, waiting included (as it does while
     // a request waits inside Qt): the two waiting behind six that trickle on end by it,
-    // long before the six reach their deadline. That time covers the six's connections
-    // and handshakes too, all served by this thread: under load those took up to 330 ms,
-    // so the limit is far above that, and above the trickle's pace.
+    // long before the six reach their deadline. The six take connections that are open
+    // already, so that nothing but the trickle, a byte every 100 ms, is in the time
+    // without a byte of theirs: not their connections and handshakes, which all take
+    // turns on this thread.
     void waitingCountsAsTimeWithoutAByte()
     {
         HttpLimits limits;
@@ -520,21 +539,37 @@ private slots:
         limits.deadline = std::chrono::milliseconds(6000);
         HostilePeer peer(ca_->serverConfiguration());
         QVERIFY(peer.listenOn());
-        peer.setScript([](const PeerRequest&) { return PeerReply::drip(QByteArray(1000, 'd'), 100); });
+        bool opening = true;
+        peer.setScript([&](const PeerRequest& r) {
+            if (r.target != "/open")
+                return PeerReply::drip(QByteArray(1000, 'd'), 100);
+            PeerReply reply = good();
+            reply.holdWhile = [&] { return opening; };
+            return reply;
+        });
         QtHttpClient client(ca_->caPem(), limits);
+        Started open;
+        startGets(client, peer.url("/open"), 6, open);
+        QTRY_COMPARE(peer.openConnections(), 6);
+        opening = false;
+        QTRY_COMPARE(client.inFlight(), std::size_t(0));
+        for (const auto& r : open.results)
+            QCOMPARE(shown(r->value), QStringLiteral("{\"fine\":true}"));
+
         Started started;
         startGets(client, peer.url("/trickle"), 8, started);
         const auto& results = started.results;
         const auto ended = [&] {
             return std::count_if(results.begin(), results.end(), [](const auto& r) { return r->value.has_value(); });
         };
-        QTRY_VERIFY(ended() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(ended() >= 2, 20000);
         QCOMPARE(ended(), 2);
         QCOMPARE(client.inFlight(), std::size_t(6));
         QTRY_COMPARE_WITH_TIMEOUT(client.inFlight(), std::size_t(0), 20000);
         for (const auto& r : results)
             QCOMPARE(shown(r->value), QString());
-        QCOMPARE(peer.requests.size(), 6);
+        QCOMPARE(peer.requests.size(), 6 + 6);
+        QCOMPARE(peer.tcpConnections, 6);
     }
 
     // A request every tick against a peer that never completes one: the client's time-outs
@@ -563,20 +598,27 @@ private slots:
         peer.setScript([&](const PeerRequest&) { return reply; });
         QtHttpClient client(ca_->caPem(), limits);
 
+        // The caller: a request, then the next one a tick after it, at the soonest.
         std::vector<std::unique_ptr<Awaited>> results;
         std::vector<Task<void>> tasks;
         std::size_t most = 0;
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < ticks; ++i) {
+        QTimer tick;
+        tick.setSingleShot(true);
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(tickMs);
+        const auto ask = [&] {
             results.push_back(std::make_unique<Awaited>());
             tasks.push_back(awaitInto(client.get(peer.url("/stalled").toStdString()), results.back().get()));
             most = qMax(most, client.inFlight());
-            QTest::qWait(tickMs);
-        }
+            if (int(results.size()) < ticks)
+                tick.start();
+        };
+        connect(&tick, &QTimer::timeout, this, ask);
+        ask();
+        QTRY_COMPARE_WITH_TIMEOUT(int(results.size()), ticks, ticks * tickMs * 10);
         QTRY_COMPARE_WITH_TIMEOUT(client.inFlight(), std::size_t(0), 3000);
-        qInfo("%d requests in %lld ms, at most %zu pending (bound %d); %d TCP connections", ticks, clock.elapsed(),
-            most, bound, peer.tcpConnections);
+        qInfo(
+            "%d requests, at most %zu pending (bound %d); %d TCP connections", ticks, most, bound, peer.tcpConnections);
         QVERIFY2(most <= std::size_t(bound), qPrintable(QString::number(most)));
         QVERIFY(most >= 2); // the requests did overlap: the bound was put to the test
         for (const auto& r : results) {

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "qt/services/QtHttpClient.h"
+#include "support/HttpOutcomes.h"
 #include "support/TestHttpsServer.h"
 #include "tasks/Task.h"
 
@@ -27,6 +28,9 @@ struct Awaited {
 Task<void> awaitInto(Future<Text> future, Awaited* into) { into->value = co_await future; }
 
 QString q(const Text& t) { return QString::fromStdU16String(t); }
+
+// Out of reach of any test: a limit that must not be the one that ends an exchange.
+constexpr std::chrono::hours never{1};
 
 HttpLimits fastLimits()
 {
@@ -58,9 +62,7 @@ class TestQtHttp : public QObject {
     {
         Awaited result;
         Task<void> task = awaitInto(std::move(future), &result);
-        QDeadlineTimer deadline(ms);
-        while (!result.value && !deadline.hasExpired())
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return result.value.has_value(); }, ms); // whether it came, the value tells
         return result.value;
     }
 
@@ -333,8 +335,6 @@ private slots:
         {
             Task<void> c = awaitInto(client.get(server.url("/dropped").toStdString()), &dropped);
         }
-        QTest::qWait(200);
-        QCOMPARE(server.tcpConnections, 0);
         QCOMPARE(client.inFlight(), std::size_t(2));
 
         tls.addResult(QtHttpClient::tlsSettings(ca_->caPem()));
@@ -345,6 +345,10 @@ private slots:
         QCOMPARE(server.requests.size(), 2);
         QVERIFY(!dropped.value);
         QCOMPARE(client.inFlight(), std::size_t(0));
+        // Every connection came with the settings: one made before them would have gone
+        // without the extra CA, and its handshake would have failed.
+        QVERIFY(server.tcpConnections > 0);
+        QCOMPARE(server.handshakesCompleted, server.tcpConnections);
     }
 
     // The time limits count the wait; a client gone meanwhile is not called back when the
@@ -356,11 +360,15 @@ private slots:
         server.setHandler([](const HttpRequest&) { return HttpReply::text("late"); });
         QPromise<QSslConfiguration> tls;
         tls.start();
+        HttpOutcomes outcomes;
         QtHttpClient client(tls.future(), fastLimits());
         const auto text = fetch(client.get(server.url("/x").toStdString()), 5000);
         QVERIFY(text);
         QCOMPARE(q(*text), QString());
         QCOMPARE(client.inFlight(), std::size_t(0));
+        // Ended by the time without a byte, which counts the wait (400 ms), long before the
+        // deadline (1.5 s) would have.
+        QCOMPARE(outcomes.of(QString::fromLatin1(server.url("/x"))), QStringList{"no reply: Operation canceled"});
 
         QPromise<QSslConfiguration> later;
         later.start();
@@ -370,9 +378,14 @@ private slots:
             QtHttpClient gone(later.future());
             task.emplace(awaitInto(gone.get(server.url("/x").toStdString()), &result));
         }
+        // A watcher of the test, set after the client's: told of the settings after it
+        // would have been.
+        QFutureWatcher<QSslConfiguration> witness;
+        QSignalSpy settingsCame(&witness, &QFutureWatcherBase::finished);
+        witness.setFuture(later.future());
         later.addResult(QtHttpClient::tlsSettings(ca_->caPem()));
         later.finish();
-        QTest::qWait(100);
+        QVERIFY(settingsCame.wait());
         task.reset();
         QVERIFY(!result.value);
         QCOMPARE(server.tcpConnections, 0);
@@ -390,13 +403,18 @@ private slots:
         TestHttpsServer plain(std::nullopt);
         QVERIFY(plain.listenOn());
         plain.setHandler([](const HttpRequest&) { return HttpReply::text("plain"); });
+        TestHttpsServer secure(ca_->serverConfiguration());
+        QVERIFY(secure.listenOn());
+        secure.setHandler([](const HttpRequest&) { return HttpReply::text("secure"); });
         QtHttpClient client(ca_->caPem());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: only https"));
         const auto text = fetch(
             client.get((scheme + "://127.0.0.1:" + QByteArray::number(plain.serverPort()) + "/x").toStdString()));
         QVERIFY(text);
         QCOMPARE(q(*text), QString());
-        QTest::qWait(100);
+        // The next request of the client, answered over HTTPS: a plain one asked before it
+        // would have connected before it even started.
+        QCOMPARE(q(*fetch(client.get(secure.url("/after").toStdString()))), QStringLiteral("secure"));
         QCOMPARE(plain.tcpConnections, 0);
     }
 
@@ -487,18 +505,24 @@ private slots:
             r.mode = HttpReply::Mode::Silent;
             return r;
         });
-        QtHttpClient client(ca_->caPem(), fastLimits());
-        QElapsedTimer clock;
-        clock.start();
+        // The time without a byte is the one limit in reach.
+        HttpLimits limits = fastLimits();
+        limits.deadline = never;
+        HttpOutcomes outcomes;
+        QtHttpClient client(ca_->caPem(), limits);
         const auto text = fetch(client.get(server.url("/x").toStdString()), 5000);
         QVERIFY(text);
         QCOMPARE(q(*text), QString());
-        QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
+        // The request had come; what ended it was the silence after it.
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(outcomes.of(QString::fromLatin1(server.url("/x"))), QStringList{"no reply: Operation canceled"});
     }
 
     void emptyTextWhenTheBodyDripsPastTheDeadline()
     {
-        // Each byte comes within the transfer time-out; only the whole-exchange deadline ends it.
+        // Bytes that keep coming do not hold an exchange past its deadline. The time without a
+        // byte is twice the deadline, so it cannot end the exchange first, whatever the drip's
+        // pace; the drip takes 10 s, so a deadline reset by the bytes lets it finish.
         TestHttpsServer server(ca_->serverConfiguration());
         QVERIFY(server.listenOn());
         server.setHandler([](const HttpRequest&) {
@@ -507,14 +531,14 @@ private slots:
             r.dripIntervalMs = 100;
             return r;
         });
-        QtHttpClient client(ca_->caPem(), fastLimits());
-        QElapsedTimer clock;
-        clock.start();
+        HttpLimits limits = fastLimits();
+        limits.transferTimeout = 2 * limits.deadline;
+        HttpOutcomes outcomes;
+        QtHttpClient client(ca_->caPem(), limits);
         const auto text = fetch(client.get(server.url("/x").toStdString()), 8000);
         QVERIFY(text);
         QCOMPARE(q(*text), QString());
-        QVERIFY(clock.elapsed() >= 1400);
-        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(outcomes.of(QString::fromLatin1(server.url("/x"))), QStringList{"deadline passed"});
     }
 
     void emptyTextWhenTheConnectionDropsWithoutReply()

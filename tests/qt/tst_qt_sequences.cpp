@@ -1,6 +1,7 @@
 // Step sequences on real QTimers: the first step within start(), each wait after its
 // step, errors end their sequence only, and a runner that goes takes its sequences along.
-#include <QElapsedTimer>
+// What comes when is told by the order of events against timers of the test's own on the
+// same thread, which the event loop fires in the order they come due however late it is.
 #include <QtTest>
 
 #include "qt/services/QtDebugLog.h"
@@ -17,11 +18,15 @@ using namespace brimwall::qt;
 namespace {
 
 struct Trace {
-    std::vector<std::string> steps;
-    std::vector<qint64> at; // ms since the clock started
-    QElapsedTimer clock;
+    std::vector<std::string> steps; // the steps, and the marks of the test's own timers
     bool destroyed = false;
 };
+
+// A timer of the test: due `ms` from now, it adds `name` to the trace.
+void markAfter(Trace& trace, int ms, std::string name)
+{
+    QTimer::singleShot(ms, Qt::PreciseTimer, [&trace, name = std::move(name)] { trace.steps.push_back(name); });
+}
 
 // Runs `plan` step by step: each entry is done, then its wait is handed over.
 class Scripted : public StepSequence {
@@ -39,7 +44,6 @@ public:
             return false;
         const Step& s = plan_[next_++];
         trace_.steps.push_back(s.name);
-        trace_.at.push_back(trace_.clock.elapsed());
         if (s.action)
             s.action();
         wait_ = s.wait;
@@ -70,7 +74,6 @@ private slots:
         Lines out;
         QtSequenceRunner runner(out.log);
         Trace trace;
-        trace.clock.start();
         runner.start(std::make_unique<Scripted>(trace, std::vector<Scripted::Step>{{"a", 0.05}, {"b", 0.05}}));
         QCOMPARE(trace.steps, std::vector<std::string>{"a"});
         QTRY_COMPARE(trace.steps, (std::vector<std::string>{"a", "b"}));
@@ -78,18 +81,25 @@ private slots:
         QCOMPARE(runner.running(), std::size_t(0));
     }
 
+    // A wait counts from the end of its step: a timer of the test started as the step ends,
+    // for as long as the wait, comes due first, and the next step after it. Counted from
+    // the step's start, or cut short by a millisecond, the next step would come first.
     void eachWaitStartsAfterItsStep()
     {
         Lines out;
         QtSequenceRunner runner(out.log);
         Trace trace;
-        trace.clock.start();
-        // The first step takes 80 ms; its 60 ms wait must count from its end.
         runner.start(std::make_unique<Scripted>(trace,
-            std::vector<Scripted::Step>{{"slow", 0.06, [] { QThread::msleep(80); }}, {"quick", 0.03}, {"last", 0}}));
-        QTRY_COMPARE(trace.steps.size(), std::size_t(3));
-        QVERIFY2(trace.at[1] - trace.at[0] >= 80 + 60 - 2, qPrintable(QString::number(trace.at[1] - trace.at[0])));
-        QVERIFY2(trace.at[2] - trace.at[1] >= 30 - 2, qPrintable(QString::number(trace.at[2] - trace.at[1])));
+            std::vector<Scripted::Step>{{"slow", 0.06,
+                                            [&trace] {
+                                                QThread::msleep(80); // the step's own work
+                                                markAfter(trace, 60, "60 ms after the slow step");
+                                            }},
+                {"quick", 0.03, [&trace] { markAfter(trace, 30, "30 ms after the quick step"); }}, {"last", 0}}));
+        QTRY_COMPARE(trace.steps.size(), std::size_t(5));
+        QCOMPARE(trace.steps,
+            (std::vector<std::string>{
+                "slow", "60 ms after the slow step", "quick", "30 ms after the quick step", "last"}));
         QVERIFY(out.lines.isEmpty());
     }
 
@@ -98,7 +108,6 @@ private slots:
         Lines out;
         QtSequenceRunner runner(out.log);
         Trace trace;
-        trace.clock.start();
         runner.start(std::make_unique<Scripted>(trace, std::vector<Scripted::Step>{{"x1", 0.1}, {"x2", 0}}));
         runner.start(std::make_unique<Scripted>(trace, std::vector<Scripted::Step>{{"y1", 0.03}, {"y2", 0}}));
         QTRY_COMPARE(trace.steps, (std::vector<std::string>{"x1", "y1", "y2", "x2"}));
@@ -109,8 +118,6 @@ private slots:
         Lines out;
         QtSequenceRunner runner(out.log);
         Trace broken, healthy;
-        broken.clock.start();
-        healthy.clock.start();
         runner.start(std::make_unique<Scripted>(broken,
             std::vector<Scripted::Step>{{"1", 0.02},
                 {"2", 0.02, [] { throw std::runtime_error("NullReference: LogoAnimator"); }}, {"3", 0.02}}));
@@ -121,31 +128,34 @@ private slots:
         QTRY_VERIFY(broken.destroyed);
     }
 
+    // Its sequences' next steps would have come before a timer of the test started after
+    // the runner went, for as long as their wait.
     void aDestroyedRunnerRunsNothing()
     {
         Lines out;
         Trace trace;
-        trace.clock.start();
         {
             QtSequenceRunner runner(out.log);
             runner.start(std::make_unique<Scripted>(trace, std::vector<Scripted::Step>{{"a", 0.05}, {"b", 0.05}}));
         }
         QVERIFY(trace.destroyed);
-        QTest::qWait(200);
-        QCOMPARE(trace.steps, std::vector<std::string>{"a"});
+        markAfter(trace, 50, "past the wait");
+        QTRY_COMPARE(trace.steps.size(), std::size_t(2));
+        QCOMPARE(trace.steps, (std::vector<std::string>{"a", "past the wait"}));
     }
 
     void aStepMayDestroyItsOwnRunner()
     {
         Lines out;
         Trace trace;
-        trace.clock.start();
         auto runner = std::make_unique<QtSequenceRunner>(out.log);
         runner->start(std::make_unique<Scripted>(
             trace, std::vector<Scripted::Step>{{"a", 0.01}, {"b", 0.01, [&runner] { runner.reset(); }}, {"c", 0}}));
         QTRY_VERIFY(!runner);
-        QTest::qWait(100);
-        QCOMPARE(trace.steps, (std::vector<std::string>{"a", "b"}));
+        // Started once step b has returned: "c" would have come before it.
+        markAfter(trace, 10, "past the wait");
+        QTRY_COMPARE(trace.steps.size(), std::size_t(3));
+        QCOMPARE(trace.steps, (std::vector<std::string>{"a", "b", "past the wait"}));
         QVERIFY(trace.destroyed);
     }
 
@@ -162,7 +172,6 @@ private slots:
         Lines out;
         QtSequenceRunner runner(out.log);
         Trace trace;
-        trace.clock.start();
         runner.start(std::make_unique<Scripted>(trace, std::vector<Scripted::Step>{{"a", wait}, {"b", 0}}));
         QTRY_COMPARE(trace.steps.size(), std::size_t(2)); // taken as no wait at all
     }
@@ -172,8 +181,6 @@ private slots:
         Lines out;
         QtSequenceRunnerFactory factory(out.log);
         Trace first, second;
-        first.clock.start();
-        second.clock.start();
         auto one = factory.makeRunner();
         auto two = factory.makeRunner();
         one->start(std::make_unique<Scripted>(first, std::vector<Scripted::Step>{{"a", 0.05}, {"b", 0}}));

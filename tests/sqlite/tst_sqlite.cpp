@@ -19,10 +19,12 @@ std::string path(const QTemporaryDir& dir, const char* name)
     return QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString();
 }
 
-// A file in write-ahead log mode with pages of 1 KiB, as the history has it.
+// A file in write-ahead log mode with pages of 1 KiB and a writer that waits for a lock, as
+// the history has it.
 sqlite::Database logged(const std::string& file)
 {
     sqlite::Database db(file, sqlite::readWrite | sqlite::create | sqlite::noMutex);
+    db.setBusyTimeout(std::chrono::milliseconds(250));
     db.exec("PRAGMA page_size=1024");
     db.useWriteAheadLog();
     db.exec("PRAGMA synchronous=NORMAL");
@@ -232,6 +234,20 @@ private slots:
         QVERIFY2(logPages(busy) <= 4 * 50 * sqlite::Checkpointer::catchUpFactor,
             qPrintable(QString::number(logPages(busy))));
         QCOMPARE(rows(busy), std::int64_t(3000));
+    }
+
+    // The checkpoint takes the log's write lock a moment now and then: a writer that could
+    // not wait for it would fail a commit by luck, so it is turned away at once.
+    void aWriterThatCannotWaitIsTurnedAway()
+    {
+        QTemporaryDir dir;
+        const std::string file = path(dir, "impatient.sqlite");
+        sqlite::Database db = logged(file);
+        db.setBusyTimeout(std::chrono::milliseconds(0));
+        QVERIFY_THROWS_EXCEPTION(sqlite::Error, sqlite::Checkpointer(db, file, 50));
+        QVERIFY(!threadNames().contains("history-log"));
+        addRows(db, 1); // and writes on as before
+        QCOMPARE(rows(file), std::int64_t(1));
     }
 
     void failuresCarryTheirCode()

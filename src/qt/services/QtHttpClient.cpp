@@ -512,11 +512,10 @@ void QtHttpClient::finish(std::uint64_t id, bool gotReply, const char* outcome, 
         repliesSideBySide_ = false;
         peakInFlight_ = exchanges_.size();
         recovered_ = false;
-        // Once the replies of the burst are deleted, here and on Qt's network thread.
-        QTimer::singleShot(1000, context_.get(), [this] { giveMemoryBack(); });
+        QTimer::singleShot(memoryReleaseDelay, context_.get(), [this] { giveMemoryBack(); });
     } else if (releaseDue_ && exchanges_.empty()) {
         releaseDue_ = false;
-        QTimer::singleShot(1000, context_.get(), [this] { giveMemoryBack(); });
+        QTimer::singleShot(memoryReleaseDelay, context_.get(), [this] { giveMemoryBack(); });
     }
 
     // Last: the awaiting coroutine resumes within this call and may do anything.

@@ -68,11 +68,16 @@ public:
     // The settings requests are made with, once they are ready.
     const std::optional<QSslConfiguration>& sslConfiguration() const { return ssl_; }
     std::size_t inFlight() const { return exchanges_.size(); }
+    // Of those, the ones handed to Qt; the others wait, for the TLS settings or their turn.
+    std::size_t withQt() const { return exchanges_.size() - waiting_.size(); }
     // How often freed memory was given back to the system: once a burst of exchanges at
     // once has drained (and its connections, idle by then, were closed), and once the first
     // reply after an outage (a burst of exchanges in a row with none) has come and few are
     // left.
     std::size_t memoryReleases() const { return releases_; }
+    // How long after the exchange that calls for it: the replies of the burst are deleted by
+    // then, here and on Qt's network thread.
+    static constexpr std::chrono::milliseconds memoryReleaseDelay{1000};
 
     // The charset named by a Content-Type value, or UTF-8; an unknown one counts as UTF-8.
     static Text decodeBody(const QByteArray& body, const QByteArray& contentType);

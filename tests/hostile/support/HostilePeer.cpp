@@ -4,6 +4,12 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <cstddef>
+
+#include <linux/sockios.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace brimwall::testing {
@@ -24,6 +30,15 @@ QByteArray reasonFor(int status)
     default:
         return "Status";
     }
+}
+
+// The window the receiving side last advertised is closed: it has stopped reading.
+bool windowClosed(QTcpSocket* socket)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return ::getsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        && size >= socklen_t(offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd) && info.tcpi_snd_wnd == 0;
 }
 
 qint64 queued(QTcpSocket* socket)
@@ -116,6 +131,7 @@ void HostilePeer::clearRecords()
     requests.clear();
     tcpConnections = handshakesCompleted = handshakeFailures = oversizedRequests = resetsSent = 0;
     bodyBytesWritten = largestWriteQueue = 0;
+    streamStalled = streamWhole = false;
 }
 
 int HostilePeer::openConnections() const
@@ -244,6 +260,14 @@ void HostilePeer::perform(Connection* c, const PeerReply& reply)
         c->closeAfterStream = true;
         socket->write(head + reply.body);
         bodyBytesWritten += reply.body.size();
+        {
+            auto* watch = new QTimer(socket);
+            connect(watch, &QTimer::timeout, socket, [this, c, socket] {
+                if (c->streamLeft > 0 && windowClosed(socket))
+                    streamStalled = true;
+            });
+            watch->start(10);
+        }
         pump(c);
         return;
     case PeerReply::Kind::Drip: {
@@ -252,13 +276,15 @@ void HostilePeer::perform(Connection* c, const PeerReply& reply)
         auto* timer = new QTimer(socket);
         auto sent = std::make_shared<qsizetype>(0);
         const QByteArray body = reply.body;
-        connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent, body] {
-            if (*sent >= body.size()) {
-                timer->stop();
-                return;
-            }
+        connect(timer, &QTimer::timeout, socket, [this, c, socket, timer, sent, body] {
             socket->write(body.mid((*sent)++, 1));
             ++bodyBytesWritten;
+            if (*sent < body.size())
+                return;
+            // Whole: the connection takes the next request, as after an answer.
+            timer->deleteLater();
+            c->busy = false;
+            serve(c);
         });
         timer->start(reply.dripMs);
         return;
@@ -267,13 +293,21 @@ void HostilePeer::perform(Connection* c, const PeerReply& reply)
         c->busy = true;
         socket->write(head + reply.body.left(reply.resetAfter));
         bodyBytesWritten += qMin(reply.resetAfter, qint64(reply.body.size()));
-        // Time for the part to arrive; then a zero linger turns the close into a reset.
-        QTimer::singleShot(200, socket, [this, socket] {
+        // Once the part is on the client's side (none of it left here, unsent or unacknowledged),
+        // a zero linger turns the close into a reset.
+        auto* wait = new QTimer(socket);
+        connect(wait, &QTimer::timeout, socket, [this, socket, wait] {
+            const int fd = int(socket->socketDescriptor());
+            int unacknowledged = 0;
+            if (queued(socket) > 0 || (::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0))
+                return;
+            wait->deleteLater();
             const linger hard{1, 0};
-            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
             ++resetsSent;
             socket->abort();
         });
+        wait->start(10);
         return;
     }
     case PeerReply::Kind::Silent:
@@ -297,6 +331,7 @@ void HostilePeer::pump(Connection* c)
         }
         if (c->streamLeft > 0)
             return;
+        streamWhole = true;
     }
     if (c->closeAfterStream && queued(socket) == 0) {
         c->closeAfterStream = false;

@@ -13,6 +13,7 @@
 #include <QSslConfiguration>
 #include <QTcpServer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +81,11 @@ public:
     int resetsSent = 0;
     qint64 bodyBytesWritten = 0;  // handed to the sockets, all replies together
     qint64 largestWriteQueue = 0; // bytes waiting in one socket at once: what streaming kept in memory
+    // For a test whose UI thread is away while the peer runs on a thread of its own: a
+    // stream's receiver has stopped taking bytes (its TCP window is closed, the kernel
+    // says), or a stream went out whole.
+    std::atomic<bool> streamStalled = false;
+    std::atomic<bool> streamWhole = false;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
