@@ -91,12 +91,19 @@ roots_run() {
   ' roots-run "$root" "${binds[@]}" -- "$@"
 }
 
-# apt inside a root, quiet, with the shared package cache.
+# apt inside a root, quiet, with the shared package cache. Every run on this machine
+# shares that cache and apt fails at once on its lock, so runs side by side take turns.
 roots_apt() {
   local root=$1; shift
   mkdir -p "$archives/partial"
+  local fd rc=0
+  exec {fd}>"$roots_dir/archives.lock"
+  flock "$fd"
   roots_run "$root" --bind "$archives" /var/cache/apt/archives -- \
-    env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 -o Dpkg::Options::=--force-unsafe-io "$@"
+    env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 -o Dpkg::Options::=--force-unsafe-io "$@" \
+    || rc=$?
+  exec {fd}>&-
+  return "$rc"
 }
 
 # debootstrap into DIR for ARCH, with this machine's sources, services kept from
