@@ -13,6 +13,21 @@
 // waiting). get_open / post_open: requests started and not yet finished, from the
 // "brimwall.http" lines (on with brimwall.http.debug=true). And the threads' names at the
 // first and the last sample: threads_first=, threads_last=.
+// With the frame probe preloaded (bench/frame-probe.cpp: "stall", "animation" marks) and a
+// session's steps ("step", "driver" marks; bench/hooks/BenchSession.h), after the first
+// frame that shows the scene:
+//   stall_max_us  stall_max_cause  stall_max_at_ms  stalls_over_16ms
+//   stall_max_by_cause=<cause>:<us>,...   the longest UI-thread turn, what came before it
+//   frames_shown  frames_over_16_7ms  frame_max_us   frames and the turns that drew them
+//   animations  animation_ms  animation_frames  frames_lost   in the animations of the
+//   menu and of the panels' pages, the first page's fade-in included (60 Hz slots without
+//   a frame, the UI thread busy), other_animations and other_frames_lost of the rest;
+//   steps  steps_missed
+// A cause is the last step or refresh start within 2 s before a turn (1.5 s before an
+// animation), else "start" as close to the first frame, else "idle"; the session's own
+// work is taken out of the turn it ran in.
+// --command-at MS NAME COMMAND runs COMMAND (sh -c) MS after that frame, marked as a step
+// NAME, and the refresh that follows it is counted under NAME too (an attack arriving).
 // Times of marks are the program's own monotonic stamps, set against the moment just
 // before fork(), so pipe delays do not count.
 #include <fcntl.h>
@@ -291,11 +306,153 @@ std::optional<Exchange> parseExchange(const std::string& line)
     return x;
 }
 
+// The frame probe's figures (see the top of the file), when its marks are there.
+void printFrameProbe(const std::vector<Mark>& marks, long long readyNs)
+{
+    if (readyNs < 0
+        || std::none_of(marks.begin(), marks.end(), [](const Mark& m) { return m.what == "probe" && m.detail == "1"; }))
+        return;
+    struct Stall {
+        long long start, us;
+    };
+    struct Cause {
+        long long ns;
+        std::string name;
+    };
+    std::vector<Stall> stalls;
+    std::vector<Cause> causes;
+    std::vector<long long> frames;
+    int steps = 0, missed = 0;
+    std::string previousText, attack;
+    for (const Mark& m : marks) {
+        if (m.what == "stall")
+            stalls.push_back({m.ns, std::atoll(m.detail.c_str())});
+        else if (m.what == "frame")
+            frames.push_back(m.ns);
+        else if (m.what == "step" || m.what == "attack") {
+            ++steps;
+            causes.push_back({m.ns, m.detail});
+            if (m.what == "attack")
+                attack = m.detail;
+        } else if (m.what == "step-missed")
+            ++missed;
+        else if (m.what == "text") {
+            if (m.detail == "ServerIPDownBar" && previousText != "topwhitelistsize") {
+                causes.push_back({m.ns, attack.empty() ? "refresh" : attack});
+                attack.clear();
+            }
+            previousText = m.detail;
+        }
+    }
+    auto containing = [&stalls](long long ns) -> Stall* {
+        for (Stall& s : stalls)
+            if (s.start <= ns && ns < s.start + s.us * 1000)
+                return &s;
+        return nullptr;
+    };
+    for (const Mark& m : marks)
+        if (m.what == "driver")
+            if (Stall* s = containing(m.ns))
+                s->us = std::max(0LL, s->us - std::atoll(m.detail.c_str()));
+    std::sort(causes.begin(), causes.end(), [](const Cause& a, const Cause& b) { return a.ns < b.ns; });
+    // What came before: the last cause within the time given, else the start itself for
+    // what follows the first frame as closely (the page's own fade-in), else nothing.
+    auto causeAt = [&causes, readyNs](long long ns, long long withinNs) {
+        std::string name = ns - readyNs <= withinNs ? "start" : "idle";
+        for (const Cause& c : causes)
+            if (c.ns <= ns && ns - c.ns <= withinNs)
+                name = c.name;
+        return name;
+    };
+    // "panel-3" counts as "panel"; ranges keep their names, the 30-day one is not the 1-hour one.
+    auto group = [](const std::string& cause) { return cause.rfind("panel-", 0) == 0 ? std::string("panel") : cause; };
+
+    long long maxUs = 0, maxAt = readyNs;
+    std::string maxCause = "-";
+    int over16 = 0;
+    std::map<std::string, long long> byCause;
+    for (const Stall& s : stalls) {
+        const long long end = s.start + s.us * 1000, from = std::max(s.start, readyNs);
+        if (end <= readyNs)
+            continue;
+        const long long us = (end - from) / 1000;
+        const std::string cause = group(causeAt(s.start, 2'000'000'000LL));
+        byCause[cause] = std::max(byCause[cause], us);
+        over16 += us > 16'000;
+        if (us > maxUs) {
+            maxUs = us;
+            maxAt = from;
+            maxCause = cause;
+        }
+    }
+    int shown = 0, over = 0;
+    long long frameMax = 0;
+    for (long long f : frames) {
+        if (f <= readyNs)
+            continue;
+        ++shown;
+        // The turn that drew it, from the first frame on.
+        const Stall* s = containing(f);
+        const long long us = s ? (s->start + s->us * 1000 - std::max(s->start, readyNs)) / 1000 : 0;
+        over += us > 16'667;
+        frameMax = std::max(frameMax, us);
+    }
+    // A frame is lost in a 60 Hz slot of an animation that saw no frame swapped while the UI
+    // thread was busy for half of it or more; a slot without a frame and with the thread
+    // idle had nothing new to show (a slide by whole pixels, a pause between two steps).
+    constexpr long long slotNs = 1'000'000'000LL / 60;
+    auto busyIn = [&stalls](long long from, long long to) {
+        long long ns = 0;
+        for (const Stall& s : stalls)
+            ns += std::max(0LL, std::min(to, s.start + s.us * 1000) - std::max(from, s.start));
+        return ns;
+    };
+    int animations = 0, others = 0, lost = 0, otherLost = 0, animationFrames = 0;
+    long long animationNs = 0;
+    for (const Mark& m : marks) {
+        if (m.what != "animation")
+            continue;
+        const long long start = std::atoll(m.detail.c_str()), end = m.ns;
+        if (start < readyNs)
+            continue;
+        const std::string cause = group(causeAt(start, 1'500'000'000LL));
+        const bool ours = cause == "menu" || cause == "panel" || cause == "start";
+        int missing = 0, in = 0;
+        for (long long slot = start; slot + slotNs <= end; slot += slotNs) {
+            const bool any = std::any_of(
+                frames.begin(), frames.end(), [&](long long f) { return f >= slot && f < slot + slotNs; });
+            missing += !any && 2 * busyIn(slot, slot + slotNs) >= slotNs;
+        }
+        for (long long f : frames)
+            in += f >= start && f <= end;
+        if (ours) {
+            ++animations;
+            lost += missing;
+            animationNs += end - start;
+            animationFrames += in;
+        } else {
+            ++others;
+            otherLost += missing;
+        }
+    }
+    std::string by;
+    for (const auto& [cause, us] : byCause)
+        by += (by.empty() ? "" : ",") + cause + ":" + std::to_string(us);
+    std::printf("stall_max_us=%lld\nstall_max_cause=%s\nstall_max_at_ms=%.0f\nstalls_over_16ms=%d\n", maxUs,
+        maxCause.c_str(), double(maxAt - readyNs) / 1e6, over16);
+    std::printf("stall_max_by_cause=%s\n", by.c_str());
+    std::printf("frames_shown=%d\nframes_over_16_7ms=%d\nframe_max_us=%lld\n", shown, over, frameMax);
+    std::printf("animations=%d\nanimation_ms=%.0f\nanimation_frames=%d\nframes_lost=%d\n", animations,
+        double(animationNs) / 1e6, animationFrames, lost);
+    std::printf(
+        "other_animations=%d\nother_frames_lost=%d\nsteps=%d\nsteps_missed=%d\n", others, otherLost, steps, missed);
+}
+
 void usage()
 {
     std::fputs("usage: brimwall-bench-launch [--scene NAME] [--refreshes N] [--settle-ms MS] [--cpu-window-ms MS]\n"
                "       [--timeout-ms MS] [--log FILE] [--preload LIB] [--refresh-starts N] [--sample-every N]\n"
-               "       [--data-dir DIR] [--port PORT] -- PROGRAM [ARG...]\n",
+               "       [--data-dir DIR] [--port PORT] [--command-at MS NAME COMMAND] -- PROGRAM [ARG...]\n",
         stderr);
     std::exit(2);
 }
@@ -309,6 +466,8 @@ int main(int argc, char* argv[])
     std::string dataDir;
     long long settleMs = 2000, cpuWindowMs = 0, timeoutMs = 60'000;
     std::string logFile, preload;
+    long long commandAtMs = -1;
+    std::string commandName, command;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
@@ -343,7 +502,11 @@ int main(int argc, char* argv[])
             dataDir = next();
         else if (a == "--port")
             port = std::atoi(next().c_str());
-        else
+        else if (a == "--command-at") {
+            commandAtMs = std::atoll(next().c_str());
+            commandName = next();
+            command = next();
+        } else
             usage();
     }
     if (i >= argc)
@@ -407,6 +570,12 @@ int main(int argc, char* argv[])
             ticksEnd = cpuTicks(pid);
             threadsEnd = ticksByThread(pid);
             windowEnd = nowNs();
+        }
+        if (commandAtMs >= 0 && readyNs >= 0 && now >= readyNs + commandAtMs * 1'000'000LL) {
+            commandAtMs = -1;
+            marks.push_back({"attack", commandName, nowNs()});
+            if (std::system(command.c_str()) != 0)
+                std::fprintf(stderr, "brimwall-bench-launch: the command at %s failed\n", commandName.c_str());
         }
         if (windowEnd >= 0 && refreshesDone >= refreshesWanted && refreshStarts >= startsWanted)
             break;
@@ -562,6 +731,7 @@ int main(int argc, char* argv[])
             longestMs);
         std::printf("threads_first=%s\nthreads_last=%s\n", threadsFirst.c_str(), threadsLast.c_str());
     }
+    printFrameProbe(marks, readyNs);
     std::printf("exited_early=%d\ntimed_out=%d\n", exited ? 1 : 0, timedOut ? 1 : 0);
     return timedOut || readyNs < 0 ? 1 : 0;
 }

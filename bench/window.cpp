@@ -4,10 +4,16 @@
 // Built a second time with BENCH_WINDOW_HTTPS as brimwall-bench-window-https: with
 // --get URL --ca PEM it makes one GET over TLS, verified as the app verifies, once its
 // first frame is shown, so that the memory of TLS alone has a figure of its own.
+// With BENCH_SESSION (the frame probe's session, bench/hooks/BenchSession.h) the plain
+// window runs the session's animations over its content: the drawer and the page of
+// WindowSession.qml, made before the first frame.
+#include "hooks/BenchSession.h"
 #include "hooks/QtTiming.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTime>
@@ -40,6 +46,33 @@ int main(int argc, char* argv[])
         return 1;
     }
     brimwall::qt::watchFrames(window);
+#if !BENCH_WINDOW_HTTPS
+    std::unique_ptr<QQuickItem> sessionItem;
+    std::unique_ptr<brimwall::qt::BenchSession> session
+        = brimwall::qt::BenchSession::fromEnvironment([&sessionItem](const QString& step) {
+              if (!sessionItem)
+                  return false;
+              if (step == QLatin1String("menu"))
+                  return QMetaObject::invokeMethod(sessionItem.get(), "menu");
+              if (step.startsWith(QLatin1String("panel-")))
+                  return QMetaObject::invokeMethod(sessionItem.get(), "panel");
+              if (step.startsWith(QLatin1String("range-")))
+                  return QMetaObject::invokeMethod(sessionItem.get(), "range", Q_ARG(QVariant, step.mid(6)));
+              return false;
+          });
+    if (session) {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/BrimwallBench/WindowSession.qml")));
+        sessionItem.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!sessionItem) {
+            std::fprintf(stderr, "the session's items could not be made: %s\n", qPrintable(component.errorString()));
+            return 1;
+        }
+        sessionItem->setParentItem(window->contentItem());
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, session.get(), [&session] { session->start(); },
+            Qt::SingleShotConnection);
+    }
+#endif
     brimwall::qt::timingMark("scene", u"Window");
 
     // --tick-ms N: a label shows the time, rewritten every N ms, as the dashboard's bar is:

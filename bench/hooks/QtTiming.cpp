@@ -11,13 +11,13 @@ namespace brimwall::qt {
 
 Q_LOGGING_CATEGORY(lcTiming, "brimwall.timing", QtInfoMsg)
 
-namespace {
-
 long long monotonicNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+namespace {
 
 QStringView graphicsApiName(QQuickWindow* window)
 {
@@ -38,11 +38,16 @@ QStringView graphicsApiName(QQuickWindow* window)
 
 void timingMark(const char* what, QStringView detail)
 {
+    if (timingOn())
+        timingMarkAt(what, detail, monotonicNs());
+}
+
+void timingMarkAt(const char* what, QStringView detail, long long ns)
+{
     if (!timingOn())
         return;
-    const long long now = monotonicNs();
     qCDebug(lcTiming).noquote().nospace()
-        << "timing " << what << ' ' << (detail.isEmpty() ? QStringView(u"-") : detail) << ' ' << now;
+        << "timing " << what << ' ' << (detail.isEmpty() ? QStringView(u"-") : detail) << ' ' << ns;
 }
 
 void watchFrames(QQuickWindow* window)

@@ -16,6 +16,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcTiming)
 inline bool timingOn() { return lcTiming().isDebugEnabled(); }
 
 void timingMark(const char* what, QStringView detail = {});
+// The same with a time of its own (the start of what it marks).
+void timingMarkAt(const char* what, QStringView detail, long long ns);
+// The clock of the marks (steady_clock, the monotonic one), in nanoseconds.
+long long monotonicNs();
 
 // Marks every frame the window swaps ("frame <n>"), and before the first the graphics API
 // that renders it ("renderer software", "renderer opengl"), when timing is on.

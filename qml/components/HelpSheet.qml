@@ -47,7 +47,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: -radius          // hides the lower rounded corners
-        height: Math.min(layout.implicitHeight + 28 + radius, parent.height - 48 + radius)
+        // A phone on its side keeps only a strip of the screen above the sheet.
+        height: Math.min(layout.implicitHeight + 28 + radius, parent.height - (parent.height < 500 ? 16 : 48) + radius)
         radius: 24
         color: Theme.surface
         border.width: 1

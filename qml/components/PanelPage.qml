@@ -62,7 +62,8 @@ Item {
 
         Column {
             id: column
-            width: Math.min(flick.width - 32, 640)
+            // A phone on its side gives its charts and rows the width it has.
+            width: Math.min(flick.width - 32, flick.width > flick.height ? 960 : 640)
             x: (flick.width - width) / 2
             y: 16
             spacing: Theme.gap

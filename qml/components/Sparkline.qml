@@ -21,14 +21,15 @@ Item {
 
 
     // The model keeps its rows while the range moves on (only this item follows it), so a
-    // span that stays costs nothing.
+    // span that stays costs nothing; a sparkline that does not show (its panel hidden)
+    // makes no items for them, and makes them once it shows.
     // qmllint disable unqualified
     Item {
         x: -(spark.chart ? spark.chart.spanShift : 0) * spark.width
         width: spark.width
         height: spark.height
         Repeater {
-            model: spark.chart ? spark.chart.spans : null
+            model: spark.visible && spark.chart ? spark.chart.spans : null
             delegate: Rectangle {
                 required property real from
                 required property real to

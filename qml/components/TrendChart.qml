@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Brimwall
 import Brimwall.Scene
 
@@ -20,12 +19,6 @@ Rectangle {
     property bool stale: false
     property int plotHeight: 150
     readonly property bool empty: !chart || chart.empty
-    // A new chart lays out the shape's paths in its own turn rather than in the frame's
-    // polish, where the shape's update would ask for a second frame (software scene graph).
-    // qmllint disable type
-    // (Qt.callLater is a method, whatever the tool makes of its type)
-    onChartChanged: Qt.callLater(trendShape.ensurePolished)
-    // qmllint enable type
 
     // Wide enough for the longest value label: large counts must not be cut off.
     readonly property int axisWidth: Math.max(52, Math.ceil(axisMetrics.advanceWidth) + 12)
@@ -136,13 +129,15 @@ Rectangle {
                 clip: true
 
                 // Attacks, under everything else. The model keeps its rows while the range
-                // moves on (only this item follows it), so a span that stays costs nothing.
+                // moves on (only this item follows it), so a span that stays costs nothing;
+                // a chart that does not show (its panel hidden) makes no items for them,
+                // and makes them once it shows.
                 Item {
                     x: -(card.chart ? card.chart.spanShift : 0) * plot.width
                     width: plot.width
                     height: plot.height
                     Repeater {
-                        model: card.chart ? card.chart.spans : null
+                        model: card.visible && card.chart ? card.chart.spans : null
                         // qmllint disable unqualified
                         // (delegates reach the chart and the plot by id: they are drawn in place)
                         delegate: Rectangle {
@@ -185,30 +180,19 @@ Rectangle {
                     }
                 }
 
-                Shape {
-                    id: trendShape
+                // The band and the line, painted in the frame that shows a new chart and only
+                // then (a little larger than the plot, for the line's round ends): the software
+                // scene graph would stroke a shape's paths again in every frame that repaints
+                // the plot, each frame of a page's fade among them.
+                PaintedSparkline {
                     anchors.fill: parent
-                    // The GL path renderer of Qt 6.4 does not antialias by itself; the software
-                    // one draws through QPainter, which does.
-                    layer.enabled: !Renderer.software
-                    layer.samples: 4
-                    layer.smooth: true
-
-                    ShapePath {
-                        scale: Qt.size(plot.width, plot.height)
-                        strokeColor: "transparent"
-                        fillColor: Qt.rgba(card.lineColor.r, card.lineColor.g, card.lineColor.b, 0.16)
-                        PathMultiline { paths: card.chart ? card.chart.bands : [] }
-                    }
-                    ShapePath {
-                        scale: Qt.size(plot.width, plot.height)
-                        strokeColor: card.lineColor
-                        strokeWidth: 2
-                        fillColor: "transparent"
-                        joinStyle: ShapePath.RoundJoin
-                        capStyle: ShapePath.RoundCap
-                        PathMultiline { paths: card.chart ? card.chart.lines : [] }
-                    }
+                    anchors.margins: -bleed
+                    bleed: 2
+                    lines: card.chart ? card.chart.lines : null
+                    bands: card.chart ? card.chart.bands : null
+                    lineColor: card.lineColor
+                    bandColor: Qt.rgba(card.lineColor.r, card.lineColor.g, card.lineColor.b, 0.16)
+                    lineWidth: 2
                 }
 
                 // A segment of one bucket has no line to draw.

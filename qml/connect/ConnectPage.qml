@@ -8,12 +8,14 @@ Item {
     id: root
 
     readonly property bool compact: height < 720
+    // A phone on its side: the logo and the title beside the form rather than over it.
+    readonly property bool sideways: width > height && height < 600
     readonly property string hint: qsTr("Enter your server's address and its Brimwall password.")
 
     // What the on-screen keyboard covers of the page, up from its bottom. The phone's
     // input method says where its keyboard lies, in the window's coordinates; one that
     // shrinks the window instead covers nothing, and the page is only shorter.
-    readonly property real keyboardCover: {
+    readonly property real boardCover: {
         if (!Qt.inputMethod.visible)
             return 0
         const board = Qt.inputMethod.keyboardRectangle
@@ -21,20 +23,39 @@ Item {
             return 0
         return Math.max(0, Math.min(root.height, root.height - root.mapFromItem(null, 0, board.y).y))
     }
+    // What the page is laid out for: as the keyboard covers, but held while Connect is
+    // pressed. The press takes the focus and so hides the keyboard, and a page laid out
+    // anew at once would move Connect from under the finger before it lifts.
+    property real keyboardCover: 0
+    function followKeyboard() {
+        if (!form.submit.pressed)
+            root.keyboardCover = root.boardCover
+    }
+    onBoardCoverChanged: root.followKeyboard()
+    Connections {
+        target: form.submit
+        function onPressedChanged() { root.followKeyboard() }
+    }
 
     // The field being typed in and the Connect button under it go above the keyboard, by
-    // the least scroll that shows both, with the field's heading where it fits too, or the
-    // field alone at the top where both do not fit: as the keyboard comes or changes, and
-    // as the focus moves to a field while it is up.
+    // the least scroll that shows both, with the field's heading where it fits too, with
+    // narrower margins where only the two fit, or the field alone at the top where both do
+    // not fit: as the keyboard comes or changes, and as the focus moves to a field while
+    // it is up.
     function reveal() {
         const field = form.typingField
         if (!field)
             return
         const topOf = item => item.mapToItem(flick.contentItem, 0, 0).y
-        const bottom = topOf(form.submit) + form.submit.height + 12
+        const fieldTop = topOf(field)
+        const submitBottom = topOf(form.submit) + form.submit.height
+        const margin = Math.max(0, Math.min(12, Math.floor((flick.height - (submitBottom - fieldTop)) / 2)))
+        const bottom = submitBottom + margin
         let top = topOf(form.typingHeading) - 8
         if (bottom - top > flick.height)
-            top = topOf(field) - 12
+            top = fieldTop - margin
+        if (bottom - top > flick.height)
+            top = fieldTop - 12
         let y = flick.contentY
         if (bottom - top > flick.height || top < y)
             y = top
@@ -61,6 +82,7 @@ Item {
     }
 
     Component.onCompleted: {
+        root.followKeyboard()
         root.seenHeight = flick.height
         form.focusAddress()
     }
@@ -108,6 +130,32 @@ Item {
             // vertically centred when there is room, top-aligned with a margin otherwise
             y: Math.max(root.compact ? 20 : 36, (flick.height - implicitHeight) / 2)
             implicitHeight: secure.y + secure.height
+            // Beside the form, on its side: the brand's share of the width.
+            readonly property int brandWidth: Math.round(Math.min(300, (width - 32) * 0.4))
+            // The logo, the title and the tagline, as stacked below.
+            readonly property int brandHeight: logo.height + column.titleGap + title.height + 4 + tagline.height
+            readonly property int titleGap: root.compact ? 8 : 14
+
+            states: State {
+                name: "sideways"
+                when: root.sideways
+                PropertyChanges {
+                    target: column
+                    width: Math.min(flick.width - 48, 820)
+                    y: root.compact ? 16 : 36
+                    implicitHeight: Math.max(column.brandHeight, secure.y + secure.height)
+                }
+                // Centred in what the view shows of the page at its top.
+                PropertyChanges {
+                    target: logo
+                    x: Math.round((column.brandWidth - logo.width) / 2)
+                    y: Math.max(0, Math.round((Math.min(flick.height - 2 * column.y, secure.y + secure.height) - column.brandHeight) / 2))
+                }
+                PropertyChanges { target: title; x: Math.round((column.brandWidth - title.width) / 2) }
+                PropertyChanges { target: tagline; width: column.brandWidth }
+                PropertyChanges { target: form; x: column.brandWidth + 32; y: 0; width: column.width - column.brandWidth - 32 }
+                PropertyChanges { target: secure; x: form.x + Math.round((form.width - secure.width) / 2) }
+            }
 
             FloatingLogo {
                 id: logo
@@ -120,7 +168,7 @@ Item {
             Text {
                 id: title
                 x: Math.round((parent.width - width) / 2)
-                y: logo.y + logo.height + (root.compact ? 8 : 14)
+                y: logo.y + logo.height + column.titleGap
                 width: Math.ceil(implicitWidth)
                 height: Math.ceil(implicitHeight)
                 text: "Brimwall"
@@ -149,6 +197,9 @@ Item {
                 width: parent.width
                 height: Math.ceil(implicitHeight)
                 hint: root.hint
+                // On its side, the strip over a keyboard is about as tall as the password
+                // and Connect: closer together, they both fit.
+                tight: root.sideways && root.keyboardCover > 0
                 // qmllint disable type
                 onTypingFieldChanged: if (root.keyboardCover > 0) Qt.callLater(root.reveal)
                 // qmllint enable type

@@ -11,7 +11,10 @@ Rectangle {
     // typed: what the page keeps above the on-screen keyboard.
     readonly property Item typingField: ipField.activeFocus ? ipField : passwordField.activeFocus ? passwordField : null
     readonly property Item typingHeading: ipField.activeFocus ? addressHead : passwordField.activeFocus ? passwordHead : null
-    readonly property Item submit: submitButton
+    readonly property BwButton submit: submitButton
+    // The password and Connect closer together, for a page that must fit both into the
+    // strip over a keyboard.
+    property bool tight: false
 
     function focusAddress() { ipField.forceActiveFocus() }
 
@@ -130,7 +133,7 @@ Rectangle {
         PrimaryButton {
             id: submitButton
             property var clickHandlers: ["OnClickRedeem"]
-            y: passwordField.y + passwordField.height + 22
+            y: passwordField.y + passwordField.height + (card.tight ? 8 : 22)
             width: parent.width
             text: qsTr("Connect")
             activeFocusOnTab: true

@@ -39,13 +39,34 @@ roots_binfmt_problem() {
   [ "$(id -u)" = 0 ] || { echo "needs root (debootstrap, chroot, binfmt_misc)"; return; }
   command -v qemu-aarch64-static >/dev/null && command -v update-binfmts >/dev/null \
     || { echo "qemu-user-static and binfmt-support are not installed"; return; }
-  local fs=/proc/sys/fs/binfmt_misc
-  [ -e "$fs/status" ] || mount -t binfmt_misc binfmt_misc "$fs" 2>/dev/null \
-    || { echo "binfmt_misc cannot be mounted"; return; }
+  local fs=/proc/sys/fs/binfmt_misc mounted= problem=
+  if [ ! -e "$fs/status" ]; then
+    mount -t binfmt_misc binfmt_misc "$fs" 2>/dev/null || { echo "binfmt_misc cannot be mounted"; return; }
+    mounted=1
+  fi
   [ -e "$fs/qemu-aarch64" ] || update-binfmts --import qemu-aarch64 >/dev/null 2>&1 || true
   grep -qx enabled "$fs/qemu-aarch64" 2>/dev/null || update-binfmts --enable qemu-aarch64 >/dev/null 2>&1 || true
-  grep -qx enabled "$fs/qemu-aarch64" 2>/dev/null || { echo "the arm64 interpreter cannot be registered"; return; }
-  grep -q '^flags:.*F' "$fs/qemu-aarch64" || echo "the arm64 interpreter is registered without the F flag"
+  if ! grep -qx enabled "$fs/qemu-aarch64" 2>/dev/null; then
+    problem="the arm64 interpreter cannot be registered"
+  elif ! grep -q '^flags:.*F' "$fs/qemu-aarch64"; then
+    problem="the arm64 interpreter is registered without the F flag"
+  fi
+  # The registration stays in the kernel; a mount left in a chroot's /proc would keep
+  # whoever made that chroot from unmounting it.
+  [ -z "$mounted" ] || umount "$fs" 2>/dev/null || true
+  [ -n "$problem" ] && echo "$problem"
+  [ -n "$problem" ] || roots_propagation_problem
+}
+
+# Mounts in the roots are made in a mount namespace of their own, private, so that none
+# reaches this system's tree. Where "/" is no mount point (in a chroot) it cannot be made
+# private; that is only safe where no mount is shared to begin with.
+roots_propagation=private
+[ "$(id -u)" != 0 ] || unshare -m --propagation private true 2>/dev/null || roots_propagation=unchanged
+roots_propagation_problem() {
+  if [ "$roots_propagation" = unchanged ] && grep -q ' shared:' /proc/self/mountinfo; then
+    echo "mounts here are shared, and a namespace of its own cannot make them private"
+  fi
 }
 
 # Runs a command in ROOT, in a mount namespace of its own (nothing stays mounted after
@@ -56,7 +77,7 @@ roots_run() {
   local binds=()
   while [ "$1" = --bind ]; do binds+=("$2" "$3"); shift 3; done
   [ "$1" = -- ] && shift
-  unshare -m --propagation private bash -c '
+  unshare -m --propagation "$roots_propagation" bash -c '
     set -e
     root=$1; shift
     mount -t proc proc "$root/proc"
@@ -70,12 +91,19 @@ roots_run() {
   ' roots-run "$root" "${binds[@]}" -- "$@"
 }
 
-# apt inside a root, quiet, with the shared package cache.
+# apt inside a root, quiet, with the shared package cache. Every run on this machine
+# shares that cache and apt fails at once on its lock, so runs side by side take turns.
 roots_apt() {
   local root=$1; shift
   mkdir -p "$archives/partial"
+  local fd rc=0
+  exec {fd}>"$roots_dir/archives.lock"
+  flock "$fd"
   roots_run "$root" --bind "$archives" /var/cache/apt/archives -- \
-    env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 -o Dpkg::Options::=--force-unsafe-io "$@"
+    env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 -o Dpkg::Options::=--force-unsafe-io "$@" \
+    || rc=$?
+  exec {fd}>&-
+  return "$rc"
 }
 
 # debootstrap into DIR for ARCH, with this machine's sources, services kept from
@@ -85,8 +113,9 @@ roots_bootstrap() {
   local log=$roots_dir/debootstrap-$arch.log
   rm -rf "$dir"
   mkdir -p "$archives/partial"
-  if ! debootstrap --arch="$arch" --variant=minbase --cache-dir="$archives" bookworm "$dir" "$(roots_mirror)" \
-      >"$log" 2>&1; then
+  # In a mount namespace of its own too: what it mounts in the new root goes with it.
+  if ! unshare -m --propagation "$roots_propagation" debootstrap --arch="$arch" --variant=minbase \
+      --cache-dir="$archives" bookworm "$dir" "$(roots_mirror)" >"$log" 2>&1; then
     roots_say "debootstrap $arch failed (log: $log)"
     tail -n 5 "$log" >&2
     return 1

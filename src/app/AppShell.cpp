@@ -3,7 +3,6 @@
 #include "app/FontWarmup.h"
 #include "app/Renderer.h"
 #include "app/WindowDecorations.h"
-#include "charts/LocalTimeAhead.h"
 #include "qt/services/AppLocations.h"
 
 #include <brimwall/BuildSettings.h>
@@ -17,7 +16,6 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -34,7 +32,10 @@ namespace brimwall {
 void AppShell::prepareProcess()
 {
     qSetMessagePattern(QStringLiteral("%{message}"));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Through the variable the style reads rather than QQuickStyle, which would link the
+    // Controls library and its templates into the start: nothing the first screens make
+    // uses them, and they load with the first part that does.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     chooseRenderer();
     chooseWindowDecorations();
 }
@@ -73,11 +74,8 @@ AppShell::AppShell(std::string_view firstScene)
         = std::make_unique<storage::SqliteHistoryStore>(QFile::encodeName(history).toStdString(), *log_, *clock_, *ui_);
     // The dashboard comes first: open its history while the loader thread still reads the
     // scenes' imports, rather than after them on the way to the first frame.
-    if (firstScene == "MainMenu" || (firstScene == "Connect" && store_->hasKey("serverip"))) {
+    if (firstScene == "MainMenu" || (firstScene == "Connect" && store_->hasKey("serverip")))
         history_->open();
-        // Its charts' local time too, on a thread of its own.
-        charts::prepareLocalTime(*store_, *clock_);
-    }
     notifier_ = std::make_unique<qt::QtDbusNotifier>(*log_);
     notifier_->setActivationHandler([this](const std::string& target) { openFromNotification(target); });
     connectivity_ = std::make_unique<qt::QtConnectivity>(*log_);
@@ -101,8 +99,6 @@ void AppShell::preload(const QUrl& url)
 AppShell::~AppShell()
 {
     stop();
-    // A local time made ahead and never taken is waited for here: its thread reads the clock.
-    charts::takePreparedLocalTime({});
     scenes_.reset();
     preloads_.clear();
     engine_.reset(); // the window and its items, before the platform objects

@@ -16,6 +16,13 @@ double along(HistoryTime t, HistoryTime from, HistoryTime to)
     return std::clamp(x, 0.0, 1.0);
 }
 
+// Where a count sits on the value axis, 0 (its bottom) to 1 (its top).
+double onAxis(const ValueAxis& axis, std::int64_t v)
+{
+    const double height = static_cast<double>(axis.high - axis.low);
+    return std::clamp((static_cast<double>(v) - static_cast<double>(axis.low)) / height, 0.0, 1.0);
+}
+
 // Counts beyond this are no real server's; the axis stops there, and so does its arithmetic.
 constexpr std::int64_t axisLimit = 1'000'000'000'000'000;
 
@@ -64,17 +71,14 @@ ValueAxis valueAxis(std::int64_t min, std::int64_t max, Baseline baseline)
     return axis;
 }
 
-ChartData buildChart(const Series& series, const std::vector<AttackRecord>& attacks, HistoryTime from, HistoryTime to,
-    const RangeEntry& range, Baseline baseline, const ChartTexts& texts)
+ChartData buildSparkline(const Series& series, const std::vector<AttackRecord>& attacks, HistoryTime from,
+    HistoryTime to, const RangeEntry& range, Baseline baseline, const Figures& figures)
 {
     ChartData chart;
     chart.range = std::string(range.key);
     chart.rangeText = Text(range.words);
     chart.from = from;
     chart.to = to;
-
-    for (const HistoryTime tick : texts.time.ticks(from, to, range.ticks))
-        chart.timeLabels.push_back({along(tick, from, to), texts.time.format(tick, range.labels)});
 
     for (const AttackRecord& attack : attacks) {
         const HistoryTime end = attack.end.value_or(to);
@@ -86,18 +90,12 @@ ChartData buildChart(const Series& series, const std::vector<AttackRecord>& atta
 
     if (series.points.empty() || !series.min || !series.max)
         return chart;
-    chart.current = texts.figures.count(*series.current);
-    chart.min = texts.figures.count(*series.min);
-    chart.max = texts.figures.count(*series.max);
+    chart.current = figures.count(*series.current);
+    chart.min = figures.count(*series.min);
+    chart.max = figures.count(*series.max);
 
     const ValueAxis axis = valueAxis(*series.min, *series.max, baseline);
-    const double height = static_cast<double>(axis.high - axis.low);
-    const auto y = [&](std::int64_t v) {
-        return std::clamp((static_cast<double>(v) - static_cast<double>(axis.low)) / height, 0.0, 1.0);
-    };
-    for (std::int64_t v = axis.low; v <= axis.high; v += axis.step)
-        chart.valueLabels.push_back({y(v), texts.figures.count(v)});
-
+    const auto y = [&axis](std::int64_t v) { return onAxis(axis, v); };
     const SeriesPoint* previous = nullptr;
     for (const SeriesPoint& p : series.points) {
         const bool broken = p.gapBefore || (previous && p.start - previous->start > series.bucketWidth);
@@ -106,6 +104,20 @@ ChartData buildChart(const Series& series, const std::vector<AttackRecord>& atta
         chart.segments.back().push_back({along(p.lastAt, from, to), y(p.min), y(p.max), y(p.last)});
         previous = &p;
     }
+    return chart;
+}
+
+ChartData buildChart(const Series& series, const std::vector<AttackRecord>& attacks, HistoryTime from, HistoryTime to,
+    const RangeEntry& range, Baseline baseline, const ChartTexts& texts)
+{
+    ChartData chart = buildSparkline(series, attacks, from, to, range, baseline, texts.figures);
+    for (const HistoryTime tick : texts.time.ticks(from, to, range.ticks))
+        chart.timeLabels.push_back({along(tick, from, to), texts.time.format(tick, range.labels)});
+    if (series.points.empty() || !series.min || !series.max)
+        return chart;
+    const ValueAxis axis = valueAxis(*series.min, *series.max, baseline);
+    for (std::int64_t v = axis.low; v <= axis.high; v += axis.step)
+        chart.valueLabels.push_back({onAxis(axis, v), texts.figures.count(v)});
     return chart;
 }
 

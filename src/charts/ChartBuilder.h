@@ -34,6 +34,10 @@ struct ChartTexts {
 // up to `to`).
 ChartData buildChart(const Series& series, const std::vector<AttackRecord>& attacks, HistoryTime from, HistoryTime to,
     const RangeEntry& range, Baseline baseline, const ChartTexts& texts);
+// The same chart without its axes' labels, as a sparkline shows it: it needs no local time,
+// and its only texts are the range's lowest, highest and last counts.
+ChartData buildSparkline(const Series& series, const std::vector<AttackRecord>& attacks, HistoryTime from,
+    HistoryTime to, const RangeEntry& range, Baseline baseline, const Figures& figures);
 
 // The attacks newest first as the store gives them, with the ongoing one (`open`, which
 // may also be among them) on top.

@@ -55,35 +55,52 @@ struct Figures::Icu {
     }
 };
 
-Figures::Figures() : icu_(std::make_unique<Icu>())
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale& english = icu::Locale::getEnglish();
-    icu_->numbers = icu::number::NumberFormatter::withLocale(english);
-    icu_->plurals.reset(icu::PluralRules::forLocale(english, status));
-    check(status, "set up the plural rules");
-    const icu::MeasureUnit units[] = {icu::MeasureUnit::getDay(), icu::MeasureUnit::getHour(),
-        icu::MeasureUnit::getMinute(), icu::MeasureUnit::getSecond()};
-    for (std::size_t i = 0; i < icu_->units.size(); ++i)
-        icu_->units[i] = icu_->numbers.unit(units[i]).unitWidth(UNUM_UNIT_WIDTH_NARROW);
-    icu_->unitList.reset(
-        icu::ListFormatter::createInstance(english, ULISTFMT_TYPE_UNITS, ULISTFMT_WIDTH_NARROW, status));
-    check(status, "set up the formats");
-}
+Figures::Figures() = default;
 
 Figures::~Figures() = default;
 
+const Figures::Icu& Figures::icu() const
+{
+    if (icu_)
+        return *icu_;
+    auto made = std::make_unique<Icu>();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale& english = icu::Locale::getEnglish();
+    made->numbers = icu::number::NumberFormatter::withLocale(english);
+    made->plurals.reset(icu::PluralRules::forLocale(english, status));
+    check(status, "set up the plural rules");
+    const icu::MeasureUnit units[] = {icu::MeasureUnit::getDay(), icu::MeasureUnit::getHour(),
+        icu::MeasureUnit::getMinute(), icu::MeasureUnit::getSecond()};
+    for (std::size_t i = 0; i < made->units.size(); ++i)
+        made->units[i] = made->numbers.unit(units[i]).unitWidth(UNUM_UNIT_WIDTH_NARROW);
+    made->unitList.reset(
+        icu::ListFormatter::createInstance(english, ULISTFMT_TYPE_UNITS, ULISTFMT_WIDTH_NARROW, status));
+    check(status, "set up the formats");
+    icu_ = std::move(made);
+    return *icu_;
+}
+
 Text Figures::count(std::int64_t value) const
 {
+    // Digits alone below a thousand, no separator, as ICU writes them in English.
+    if (value >= 0 && value < 1000) {
+        Text out;
+        for (std::int64_t left = value;; left /= 10) {
+            out.insert(out.begin(), char16_t(u'0' + left % 10));
+            if (left < 10)
+                break;
+        }
+        return out;
+    }
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString out = icu_->numbers.formatInt(value, status).toString(status);
+    const icu::UnicodeString out = icu().numbers.formatInt(value, status).toString(status);
     check(status, "format a count");
     return toText(out);
 }
 
-Text Figures::addresses(std::int64_t value) const { return icu_->plural(value, addressTexts); }
+Text Figures::addresses(std::int64_t value) const { return icu().plural(value, addressTexts); }
 
-Text Figures::perMinute(std::int64_t value) const { return icu_->plural(value, perMinuteTexts); }
+Text Figures::perMinute(std::int64_t value) const { return icu().plural(value, perMinuteTexts); }
 
 Text Figures::duration(std::chrono::milliseconds span) const
 {
@@ -100,12 +117,12 @@ Text Figures::duration(std::chrono::milliseconds span) const
             continue;
         // The unit below the largest one only when it is not zero: "2h", not "2h 0m".
         if (n > 0 || parts.empty())
-            parts.push_back(icu_->units[i].formatInt(n, status).toString(status));
+            parts.push_back(icu().units[i].formatInt(n, status).toString(status));
         if (++taken == 2)
             break;
     }
     icu::UnicodeString out;
-    icu_->unitList->format(parts.data(), static_cast<int32_t>(parts.size()), out, status);
+    icu().unitList->format(parts.data(), static_cast<int32_t>(parts.size()), out, status);
     check(status, "format a duration");
     return toText(out);
 }

@@ -1,6 +1,5 @@
 #include "charts/HistoryCharts.h"
 
-#include "charts/LocalTimeAhead.h"
 #include "protocol/StoredKeys.h"
 
 namespace brimwall::charts {
@@ -42,6 +41,17 @@ void HistoryCharts::started()
     try {
         if (const auto stored = rangeNamed(services_.store.get(keys::chartRange)))
             range_ = *stored;
+        PlayersChart->whenMade([this] { detach(drawingMade(View::playersChart, drawings_)); });
+        BlacklistChart->whenMade([this] { detach(drawingMade(View::blacklistChart, drawings_)); });
+        AttackList->whenMade([this] { detach(drawingMade(View::attackList, drawings_)); });
+    } catch (...) {
+        reportError(services_.log, std::current_exception());
+    }
+}
+
+void HistoryCharts::shown()
+{
+    try {
         draw(true);
     } catch (...) {
         reportError(services_.log, std::current_exception());
@@ -73,27 +83,14 @@ void HistoryCharts::select(ChartRange range)
 ChartTexts HistoryCharts::texts()
 {
     const std::string zone = services_.clock.localZone();
-    if (!time_ || time_->zone() != zone) {
-        time_ = takePreparedLocalTime(zone);
-        if (!time_)
-            time_ = std::make_unique<LocalTime>(zone);
-    }
+    if (!time_ || time_->zone() != zone)
+        time_ = std::make_unique<LocalTime>(zone);
     return {*time_, figures_};
-}
-
-void HistoryCharts::shown()
-{
-    shown_ = true;
-    // A drawing under way finds the frame on show when its read comes.
-    if (reading_ || !owed_)
-        return;
-    detach(drawingOwed(++drawings_));
 }
 
 void HistoryCharts::draw(bool list)
 {
     listOwed_ = listOwed_ || list;
-    reading_ = true;
     detach(drawing(++drawings_));
 }
 
@@ -109,71 +106,88 @@ Task<std::optional<HistoryAnswer>> HistoryCharts::read(Text address, HistoryQuer
 
 Task<void> HistoryCharts::drawing(std::uint64_t id)
 {
-    const RangeEntry& range = entryOf(range_);
+    const ChartRange rangeKey = range_;
+    const RangeEntry& range = entryOf(rangeKey);
     const HistoryTime to = services_.clock.nowUtc();
     const HistoryTime from = to - range.span;
-    const bool whole = shown_;
-    const bool list = listOwed_;
-    HistoryQuery query{from, to, maxPoints, {Metric::playersOnline}, shadedAttacks, false};
-    if (whole) {
+    // A view made while the read is under way is drawn by its own hook, over the last
+    // drawing's span: these are the views made as the read is asked for.
+    const bool playersMade = PlayersChart->made(), blacklistMade = BlacklistChart->made();
+    const bool list = listOwed_ && AttackList->made();
+    HistoryQuery query{from, to, maxPoints, {Metric::playersOnline}, shadedAttacks, list};
+    if (blacklistMade)
         query.series.push_back(Metric::blacklisted);
-        query.openAttack = list;
-    }
     std::optional<HistoryAnswer> answer = co_await read(services_.store.get(keys::serverIp), std::move(query));
     if (id != drawings_)
         co_return; // a later drawing draws
-    reading_ = false;
     if (!answer)
         co_return;
+    // A list not made is drawn as it is made; one that is, by this drawing.
+    listOwed_ = false;
 
-    const ChartTexts text = texts();
-    ChartData playersChart = buildChart(answer->series[0], answer->attacks, from, to, range, Baseline::zero, text);
     // The players before the server went down are not its players now, as its cards say.
-    if (serverOffline_)
-        playersChart.current.reset();
-    PlayersChart->setChart(playersChart);
-    PlayersSparkline->setChart(playersChart);
-
-    if (!whole) {
-        // A list owed by an earlier drawing stays owed: a range change does not make it.
-        owed_ = Owed{from, to, std::move(answer->attacks), list || (owed_ && owed_->list)};
-        listOwed_ = false;
-        if (shown_) // the frame came while it read
-            co_await drawingOwed(id);
-        co_return;
+    if (playersMade) {
+        const ChartTexts text = texts();
+        ChartData chart = buildChart(answer->series[0], answer->attacks, from, to, range, Baseline::zero, text);
+        if (serverOffline_)
+            chart.current.reset();
+        PlayersChart->setChart(chart);
+        chart.timeLabels.clear();
+        chart.valueLabels.clear();
+        PlayersSparkline->setChart(chart);
+    } else {
+        ChartData sparkline
+            = buildSparkline(answer->series[0], answer->attacks, from, to, range, Baseline::zero, figures_);
+        if (serverOffline_)
+            sparkline.current.reset();
+        PlayersSparkline->setChart(sparkline);
     }
+    if (blacklistMade)
+        drawBlacklist(rangeKey, from, to, answer->series[1], answer->attacks, texts());
     if (list)
-        listOwed_ = false;
-    drawRest(from, to, answer->series[1], std::move(answer->attacks), std::move(answer->open), list, text);
+        drawList(answer->attacks, std::move(answer->open), texts());
+    drawn_ = Drawn{rangeKey, from, to, std::move(answer->series[0]), std::move(answer->attacks)};
 }
 
-Task<void> HistoryCharts::drawingOwed(std::uint64_t id)
+Task<void> HistoryCharts::drawingMade(View view, std::uint64_t id)
 {
-    Owed owed = std::move(*owed_);
-    owed_.reset();
-    // A later drawing that overtakes this one draws the list in its place.
-    listOwed_ = listOwed_ || owed.list;
-    reading_ = true;
-    HistoryQuery query{owed.from, owed.to, maxPoints, {Metric::blacklisted}, 0, owed.list};
-    std::optional<HistoryAnswer> answer = co_await read(services_.store.get(keys::serverIp), std::move(query));
-    if (id != drawings_)
-        co_return;
-    reading_ = false;
-    if (!answer)
-        co_return;
-    if (owed.list)
-        listOwed_ = false;
-    drawRest(
-        owed.from, owed.to, answer->series[0], std::move(owed.attacks), std::move(answer->open), owed.list, texts());
+    // Run from the layout as the view's part is made: what escapes goes to the log.
+    try {
+        if (!drawn_)
+            co_return; // nothing could be read yet: the next drawing draws it
+        const Drawn d = *drawn_;
+        if (view == View::playersChart) {
+            ChartData chart = buildChart(d.players, d.attacks, d.from, d.to, entryOf(d.range), Baseline::zero, texts());
+            if (serverOffline_)
+                chart.current.reset();
+            PlayersChart->setChart(chart);
+            co_return;
+        }
+        HistoryQuery query{d.from, d.to, maxPoints, {}, 0, view == View::attackList};
+        if (view == View::blacklistChart)
+            query.series.push_back(Metric::blacklisted);
+        std::optional<HistoryAnswer> answer = co_await read(services_.store.get(keys::serverIp), std::move(query));
+        // A drawing asked for since finds the view made, and draws it.
+        if (id != drawings_ || !answer)
+            co_return;
+        if (view == View::blacklistChart)
+            drawBlacklist(d.range, d.from, d.to, answer->series[0], d.attacks, texts());
+        else
+            drawList(d.attacks, std::move(answer->open), texts());
+    } catch (...) {
+        reportError(services_.log, std::current_exception());
+    }
 }
 
-void HistoryCharts::drawRest(HistoryTime from, HistoryTime to, const Series& blacklist,
-    std::vector<AttackRecord> attacks, std::optional<AttackRecord> open, bool list, const ChartTexts& text)
+void HistoryCharts::drawBlacklist(ChartRange range, HistoryTime from, HistoryTime to, const Series& blacklist,
+    const std::vector<AttackRecord>& attacks, const ChartTexts& text)
 {
-    BlacklistChart->setChart(buildChart(blacklist, attacks, from, to, entryOf(range_), Baseline::fitted, text));
+    BlacklistChart->setChart(buildChart(blacklist, attacks, from, to, entryOf(range), Baseline::fitted, text));
+}
 
-    if (!list)
-        return;
+void HistoryCharts::drawList(
+    std::vector<AttackRecord> attacks, std::optional<AttackRecord> open, const ChartTexts& text)
+{
     if (attacks.size() > listedAttacks)
         attacks.resize(listedAttacks);
     // The same attacks in the same zone make the same rows: most refreshes format none.

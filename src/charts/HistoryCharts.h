@@ -4,13 +4,17 @@
 // IPs (Antibot Status), both with the attacks shaded, and the list of attacks (Attack
 // Logs). One range for every chart, picked by the range buttons and kept in the settings.
 //
-// It draws when the screen starts, after every completed refresh and when a range button
-// changes the range, and at no other time. Each drawing asks the store for what it needs
-// in one read (HistoryStore::read), done off the UI thread, and draws when the answer
-// comes; a drawing whose answer comes after a later drawing was asked for draws nothing,
-// the later one draws (and the list, if either was to). Until the screen's first frame is
-// on show it draws only the players' series (the Home sparkline); what the hidden charts
-// and the list owe is drawn once that frame is on show, over the same span of time.
+// It draws once the screen's first frame is on show (the Home page fades in from that
+// frame: its sparkline need not hold it back), after every completed refresh and when a
+// range button changes the range, and at no other time. Each drawing asks the store for
+// what it needs in one read (HistoryStore::read), done off the UI thread, and draws when
+// the answer comes; a drawing whose answer comes after a later drawing was asked for draws
+// nothing, the later one draws (and the list, if either was to). It draws only the views
+// that are made: the Home sparkline from the start, the panels' charts and the list once
+// their panel first shows (PartView), when each is drawn over the span of time of the last
+// drawing, from its reads (the blacklist and the open attack read then). Until then no
+// text of theirs is made: the sparkline needs no local time, and its counts no ICU while
+// they are under a thousand.
 // It must be told of refreshes after whatever stores their samples (the history
 // recorder), so that it finds the new sample there.
 #include "charts/ChartBuilder.h"
@@ -58,30 +62,31 @@ public:
     ChartRange range() const { return range_; }
 
 private:
+    enum class View { playersChart, blacklistChart, attackList };
+
     void select(ChartRange range);
-    // Reads what the charts (and the list, with `list`) need, then writes them; when the
+    // Reads what the made views need (the list with `list`), then writes them; when the
     // store cannot answer, logs it and leaves every widget as it was.
     void draw(bool list);
     Task<void> drawing(std::uint64_t id);
-    // What the last drawing before the first frame left undrawn, over its span of time.
-    Task<void> drawingOwed(std::uint64_t id);
+    // A view just made, over the last drawing's span of time and from its reads.
+    Task<void> drawingMade(View view, std::uint64_t id);
     // None (and a line in the log) when the store cannot answer.
     Task<std::optional<HistoryAnswer>> read(Text address, HistoryQuery query);
-    // The blacklist chart and (with `list`) the attack list, from the players' reads.
-    void drawRest(HistoryTime from, HistoryTime to, const Series& blacklist, std::vector<AttackRecord> attacks,
-        std::optional<AttackRecord> open, bool list, const ChartTexts& text);
+    void drawBlacklist(ChartRange range, HistoryTime from, HistoryTime to, const Series& blacklist,
+        const std::vector<AttackRecord>& attacks, const ChartTexts& text);
+    void drawList(std::vector<AttackRecord> attacks, std::optional<AttackRecord> open, const ChartTexts& text);
     ChartTexts texts();
 
     ChartRange range_ = defaultRange;
-    // The latest drawing asked for, whether it still waits for its read, and whether a
-    // drawing asked for the list that none has drawn yet.
+    // The latest drawing asked for, and whether a drawing asked for the list that none has
+    // drawn yet.
     std::uint64_t drawings_ = 0;
-    bool reading_ = false;
     bool listOwed_ = false;
     // The last completed refresh found the server offline: it has no players now.
     bool serverOffline_ = false;
     Figures figures_;
-    // Made again when the device changes zones.
+    // Made at the first view with axes, and again when the device changes zones.
     std::unique_ptr<LocalTime> time_;
     // What the list shows, so that a refresh that changed nothing of it writes nothing, and
     // what it was made from, so that it is not made again from the same.
@@ -92,16 +97,15 @@ private:
         std::string zone;
     };
     std::optional<Listed> listedFrom_;
-    // Before the first frame: what the last draw left undrawn, to be drawn over the same
-    // span of time once the frame is on show.
-    bool shown_ = false;
-    struct Owed {
+    // The last drawing's span of time and the reads every view shares, for a view made later.
+    struct Drawn {
+        ChartRange range;
         HistoryTime from;
         HistoryTime to;
+        Series players;
         std::vector<AttackRecord> attacks;
-        bool list = false;
     };
-    std::optional<Owed> owed_;
+    std::optional<Drawn> drawn_;
 };
 
 } // namespace brimwall::charts

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,21 @@ public:
     virtual void setTexts(const std::vector<Text>& texts) = 0;
 };
 
+// ---- views of parts made when first shown -----------------------------------------------
+// A chart or a list in a part of the layout that is made when first shown (a panel) is not
+// made until then: what is written to it meanwhile is only kept for it. A writer that
+// would spend reads and texts on it can leave it until it is made, and write it then.
+class PartView {
+public:
+    virtual ~PartView() = default;
+    // False while the view's part is not made yet; a view outside such a part is made.
+    virtual bool made() const { return true; }
+    // `hook` runs once, as the part is made and before the view is first drawn: what it
+    // writes is what the view first shows. Never for a view made already; a later hook
+    // replaces an earlier one.
+    virtual void whenMade(std::function<void()> hook) { (void)hook; }
+};
+
 // ---- trend charts ----------------------------------------------------------------------
 // A chart in its own space: x runs from 0 (the start of the range) to 1 (its end, now),
 // y from 0 (the bottom of the value axis) to 1 (its top).
@@ -128,9 +144,8 @@ struct ChartData {
     friend bool operator==(const ChartData&, const ChartData&) = default;
 };
 
-class ChartView {
+class ChartView : public PartView {
 public:
-    virtual ~ChartView() = default;
     // Replaces the whole chart.
     virtual void setChart(const ChartData& chart) = 0;
 };
@@ -152,9 +167,8 @@ struct AttackRow {
     friend bool operator==(const AttackRow&, const AttackRow&) = default;
 };
 
-class AttackListView {
+class AttackListView : public PartView {
 public:
-    virtual ~AttackListView() = default;
     // Replaces the whole list, in the order given; an empty one shows none.
     virtual void setAttacks(const std::vector<AttackRow>& rows) = 0;
 };

@@ -6,7 +6,6 @@
 #include "TestPlatform.h"
 
 #include "charts/HistoryCharts.h"
-#include "charts/LocalTimeAhead.h"
 #include "dashboard/ServerStatus.h"
 #include "history/HistoryRecorder.h"
 #include "protocol/StoredKeys.h"
@@ -16,6 +15,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace brimwall::testing {
@@ -103,9 +103,11 @@ private:
 struct ChartsScreen {
     // `dashboard`: with the refreshing ServerStatus and the recorder, as on the real screen;
     // else the charts alone over what the test stored.
-    explicit ChartsScreen(const QString& historyFile, bool dashboard = false)
+    // `waiting`: the charts and lists whose part is not made yet (FakeLayout::waiting).
+    explicit ChartsScreen(const QString& historyFile, bool dashboard = false, std::set<std::string> waiting = {})
         : history(QFile::encodeName(historyFile).toStdString(), platform.log, platform.clock)
     {
+        layout.waiting = std::move(waiting);
         platform.store.values[keys::serverIp] = serverAddress;
         if (dashboard) {
             status = std::make_unique<ServerStatus>(services);

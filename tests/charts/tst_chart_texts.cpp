@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QtTest>
 
+#include <unicode/numberformatter.h>
+
 using namespace brimwall;
 using namespace brimwall::charts;
 
@@ -131,6 +133,25 @@ private slots:
         QFETCH(qint64, ms);
         QFETCH(QString, shown);
         QCOMPARE(q(Figures().duration(std::chrono::milliseconds(ms))), shown);
+    }
+
+    // Below a thousand a count is its digits, as ICU's format writes it, with no format of
+    // ICU's made for it; from a thousand on, ICU's.
+    void smallCountsAreTheirDigits()
+    {
+        const Figures figures;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::number::LocalizedNumberFormatter icuFormat
+            = icu::number::NumberFormatter::withLocale(icu::Locale::getEnglish());
+        for (std::int64_t v = 0; v < 1000; ++v) {
+            const icu::UnicodeString expected = icuFormat.formatInt(v, status).toString(status);
+            QCOMPARE(
+                q(figures.count(v)), QString(reinterpret_cast<const QChar*>(expected.getBuffer()), expected.length()));
+        }
+        QVERIFY(U_SUCCESS(status));
+        QVERIFY(!figures.icuMade());
+        QCOMPARE(q(figures.count(1000)), QStringLiteral("1,000"));
+        QVERIFY(figures.icuMade());
     }
 
     void counts()

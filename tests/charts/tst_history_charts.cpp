@@ -121,9 +121,10 @@ private:
     HistoryStore& real_;
 };
 
-// The charts on a seeded month read through FlakyReads, created and started.
+// The charts on a seeded month read through FlakyReads, created, started and past the
+// first frame.
 struct FlakyCharts {
-    explicit FlakyCharts(const QString& file)
+    explicit FlakyCharts(const QString& file, std::set<std::string> waiting = {})
         : real(QFile::encodeName(file).toStdString(), platform.log, platform.clock),
           store(real),
           services{platform.store, platform.http, platform.scenes, platform.log, platform.clock, platform.time, store},
@@ -131,9 +132,11 @@ struct FlakyCharts {
     {
         platform.store.values[keys::serverIp] = serverAddress;
         platform.clock.now = seededNow();
+        layout.waiting = std::move(waiting);
         charts.describe(layout);
         charts.created();
         charts.started();
+        charts.shown();
         real.runReads();
     }
     // A hook or a button of the charts, then their reads.
@@ -238,7 +241,11 @@ private slots:
         QCOMPARE(players.valueLabels.front().at, 0.0);
         QCOMPARE(players.valueLabels.back().at, 1.0);
         QVERIFY(!players.timeLabels.empty());
-        QCOMPARE(s.sparkline().last(), players);
+        // The sparkline is the same chart without its axes.
+        ChartData bare = players;
+        bare.timeLabels.clear();
+        bare.valueLabels.clear();
+        QCOMPARE(s.sparkline().last(), bare);
 
         const ChartData& blacklist = s.blacklist().last();
         QCOMPARE(qs(blacklist.range), range);
@@ -615,47 +622,6 @@ private slots:
         QCOMPARE(q(s.attacks().last().front().start), QStringLiteral("10 Mar, 13:27"));
     }
 
-    // A returning operator's app makes the charts' local time ahead, on a thread of its
-    // own: whatever zone it was made for, the charts draw as a screen that made its own in
-    // the device's zone, and it serves one drawing at most.
-    void aLocalTimeMadeAheadServesOnlyItsZone_data()
-    {
-        QTest::addColumn<QString>("madeFor"); // empty: none made ahead
-        QTest::newRow("the charts' zone") << "Asia/Kolkata";
-        QTest::newRow("a zone the device left") << "Etc/UTC";
-        QTest::newRow("none") << "";
-    }
-    void aLocalTimeMadeAheadServesOnlyItsZone()
-    {
-        QFETCH(QString, madeFor);
-        const auto drawn = [this](const QString& ahead) {
-            auto s = std::make_unique<ChartsScreen>(newFile());
-            const HistoryTime now = seededNow();
-            s->platform.clock.now = now;
-            AttackRecord attack = attackAt(now - minutes(20), now - minutes(19), 310, 155);
-            s->history.saveAttack(serverAddress, attack);
-            // The 7-day range, whose labels are made ahead: local midnights.
-            s->platform.store.values[keys::chartRange] = u"7d";
-            FakeClock before;
-            before.zone = ahead.toStdString();
-            if (!ahead.isEmpty())
-                charts::prepareLocalTime(s->platform.store, before);
-            s->platform.clock.zone = "Asia/Kolkata";
-            s->start();
-            return s;
-        };
-        const auto own = drawn({});
-        const auto screen = drawn(madeFor);
-
-        QCOMPARE(q(screen->attacks().last().front().start), QStringLiteral("10 Mar, 19:17"));
-        QVERIFY(screen->attacks().last() == own->attacks().last());
-        QCOMPARE(screen->sparkline().history.size(), std::size_t(1));
-        QVERIFY(screen->sparkline().last() == own->sparkline().last());
-        // Taken or dropped by the first drawing, never served twice.
-        QVERIFY(!charts::takePreparedLocalTime("Asia/Kolkata"));
-        QVERIFY(!charts::takePreparedLocalTime(madeFor.toStdString()));
-    }
-
     void noAttacksLeaveTheListEmpty()
     {
         ChartsScreen s(newFile(), true);
@@ -672,33 +638,53 @@ private slots:
         QVERIFY(s.players().last().spans.empty());
     }
 
-    // ---- before the first frame ------------------------------------------------------
+    // ---- the first frame and the views of parts not made yet ------------------------------
 
-    // Before the screen's first frame only the players' series is drawn (the Home sparkline
-    // is on it). The hidden panels' chart and the list follow once the frame is on show,
-    // as a screen drawn whole at the last drawing's moment shows them, each read made once.
-    void hiddenViewsFollowTheFirstFrame_data()
+    // Nothing is read or drawn on the way to the screen's first frame: the Home page fades
+    // in from it. Once it is on show the drawing asks for its read, and draws the views
+    // when the store answers.
+    void theFirstDrawingFollowsTheFirstFrame()
+    {
+        ChartsScreen s(seeded);
+        s.platform.clock.now = seededNow();
+        s.startBeforeFirstFrame();
+        QVERIFY(s.layout.journal.empty());
+        QCOMPARE(s.history.pendingReads(), std::size_t(0));
+        for (Component* c : s.components())
+            c->shown();
+        QVERIFY(s.layout.journal.empty());
+        QCOMPARE(s.settle(), 1);
+        QCOMPARE(viewWrites(s.layout.journal, 0), chartWrites + QStringList({"AttackList.attacks"}));
+        QCOMPARE(q(s.sparkline().last().current), QStringLiteral("33"));
+    }
+
+    // The panels' charts and the list are drawn only once their part is made: until then a
+    // drawing reads the players' series alone and writes the sparkline, without axes (no
+    // local time) and with no ICU for its small counts. A part made later gets its view over
+    // the last drawing's span, as a screen drawn whole at that moment shows it, with one
+    // read more of its own at most (the blacklist, the open attack).
+    void viewsFollowTheirParts_data()
     {
         QTest::addColumn<int>("refreshes");
-        QTest::addColumn<QString>("click"); // a range button before the first frame, if any
+        QTest::addColumn<QString>("click"); // a range button before the parts are made, if any
 
         QTest::newRow("at once") << 0 << QString();
         QTest::newRow("after refreshes") << 3 << QString();
         QTest::newRow("a range change") << 0 << QStringLiteral("OnClickRange7d");
         QTest::newRow("refreshes, then a range change") << 2 << QStringLiteral("OnClickRange30d");
     }
-    void hiddenViewsFollowTheFirstFrame()
+    void viewsFollowTheirParts()
     {
         QFETCH(int, refreshes);
         QFETCH(QString, click);
         const QString file = newFile();
         QVERIFY(QFile::copy(seeded, file));
-        ChartsScreen s(file, true);
+        ChartsScreen s(file, true, {"PlayersChart", "BlacklistChart", "AttackList"});
         s.platform.clock.now = seededNow() + seconds(5);
         AttackRecord attack = attackAt(seededNow() - hours(3), seededNow() - hours(2), 900, 120);
         QVERIFY(s.history.saveAttack(serverAddress, attack));
 
-        s.startBeforeFirstFrame();
+        s.start();
         for (int k = 0; k < refreshes; ++k) {
             s.completeRefresh(40 + k, blacklistBase + 900 + k);
             s.nextRefresh();
@@ -706,61 +692,74 @@ private slots:
         if (!click.isEmpty())
             s.click(click.toStdString());
         const int draws = 1 + refreshes + (click.isEmpty() ? 0 : 1);
-        QCOMPARE(viewWrites(s.layout.journal, 0).size(), 2 * draws);
-        QCOMPARE(s.sparkline().history.size(), std::size_t(draws));
+        QCOMPARE(viewWrites(s.layout.journal, 0), QStringList(draws, QStringLiteral("PlayersSparkline.chart")));
+        QVERIFY(s.players().history.empty());
         QVERIFY(s.blacklist().history.empty());
         QVERIFY(s.attacks().history.empty());
         QCOMPARE(s.counted.reads["players"], draws);
         QCOMPARE(s.counted.reads["blacklist"], 0);
-        // The recorder reads the store too: the charts' reads are what the frame adds.
+        QVERIFY(s.sparkline().last().timeLabels.empty());
+        QVERIFY(s.sparkline().last().valueLabels.empty());
+        QVERIFY(!s.sparkline().last().spans.empty());
+        // The recorder reads the store too: the charts' reads are what the parts add.
         std::map<std::string, int> before = s.counted.reads;
 
+        // The players' chart is drawn as its part is made, from the last drawing's reads;
+        // the others once their own read is answered.
         const std::size_t mark = s.layout.journal.size();
-        s.firstFrame();
-        QCOMPARE(viewWrites(s.layout.journal, mark), QStringList({"BlacklistChart.chart", "AttackList.attacks"}));
+        s.players().make();
+        QCOMPARE(viewWrites(s.layout.journal, mark), QStringList({"PlayersChart.chart"}));
+        s.blacklist().make();
+        s.attacks().make();
+        QCOMPARE(s.settle(), 2);
+        QCOMPARE(viewWrites(s.layout.journal, mark),
+            QStringList({"PlayersChart.chart", "BlacklistChart.chart", "AttackList.attacks"}));
         ++before["blacklist"];
         ++before["openAttack"];
         QVERIFY(s.counted.reads == before);
-        // A second frame owes nothing.
-        s.firstFrame();
-        QCOMPARE(s.layout.journal.size(), mark + 2);
+        // A part is made once.
+        s.players().make();
+        QCOMPARE(s.settle(), 0);
+        QCOMPARE(s.layout.journal.size(), mark + 3);
 
         ChartsScreen whole(file);
-        whole.platform.clock.now = s.players().last().to;
+        whole.platform.clock.now = s.sparkline().last().to;
         whole.platform.store.values = s.platform.store.values;
         whole.start();
         QCOMPARE(qs(s.blacklist().last().range), qs(whole.players().last().range));
-        QVERIFY(s.blacklist().last() == whole.blacklist().last());
         QVERIFY(s.players().last() == whole.players().last());
+        QVERIFY(s.blacklist().last() == whole.blacklist().last());
+        QVERIFY(s.sparkline().last() == whole.sparkline().last());
         QVERIFY(!s.attacks().last().empty());
         QVERIFY(s.attacks().last() == whole.attacks().last());
 
-        // From then on a refresh draws every view.
+        // From then on a drawing draws every view.
         const std::size_t after = s.layout.journal.size();
         s.completeRefresh(60, blacklistBase + 2000);
         QCOMPARE(viewWrites(s.layout.journal, after).mid(0, 3), chartWrites);
     }
 
-    // What cannot be read as the first frame goes on show is logged once; the next refresh
-    // draws every view.
-    void aHistoryThatCannotBeReadAtTheFirstFrame()
+    // What cannot be read as a part is made is logged once, and the view waits for the next
+    // drawing, which draws every view.
+    void aHistoryThatCannotBeReadAsAPartIsMade()
     {
-        FlakyCharts s(seeded);
+        FlakyCharts s(seeded, {"BlacklistChart"});
         TestPlatform& platform = s.platform;
         FlakyReads& store = s.store;
         FakeLayout& layout = s.layout;
         HistoryCharts& charts = s.charts;
-        QCOMPARE(viewWrites(layout.journal, 0), QStringList({"PlayersChart.chart", "PlayersSparkline.chart"}));
+        QCOMPARE(viewWrites(layout.journal, 0),
+            QStringList({"PlayersChart.chart", "PlayersSparkline.chart", "AttackList.attacks"}));
 
         store.broken = true;
-        s.then([&] { charts.shown(); });
-        QCOMPARE(layout.journal.size(), std::size_t(2));
+        s.then([&] { layout.chart("BlacklistChart").make(); });
+        QCOMPARE(layout.journal.size(), std::size_t(3));
         QCOMPARE(platform.log.qlines(),
             QStringList(1, QStringLiteral("Charts: the history cannot be read (History: disk I/O error)")));
 
         store.broken = false;
         s.then([&] { charts.refreshCompleted(RefreshResult{}); });
-        QCOMPARE(viewWrites(layout.journal, 2), chartWrites + QStringList({"AttackList.attacks"}));
+        QCOMPARE(viewWrites(layout.journal, 3), chartWrites);
     }
 
     // The store cannot answer: one line to the log each time, and the widgets keep what
@@ -772,7 +771,6 @@ private slots:
         FlakyReads& store = s.store;
         FakeLayout& layout = s.layout;
         HistoryCharts& charts = s.charts;
-        s.then([&] { charts.shown(); });
         QCOMPARE(layout.journal.size(), std::size_t(4));
 
         store.broken = true;
@@ -842,26 +840,6 @@ private slots:
         QVERIFY(s.blacklist().last() == whole.blacklist().last());
         // The list when either drawing was to draw it: then with the attack saved since.
         QCOMPARE(s.attacks().last() == whole.attacks().last(), writes.contains("AttackList.attacks"));
-    }
-
-    // The first frame comes while the drawing before it still waits: once answered, it
-    // draws the players' series, then reads and draws what the frame owes.
-    void theFirstFrameWhileTheFirstDrawingReads()
-    {
-        ChartsScreen s(seeded);
-        s.platform.clock.now = seededNow();
-        s.charts->created();
-        s.charts->started();
-        s.charts->shown();
-        QVERIFY(s.layout.journal.empty());
-        QCOMPARE(s.settle(), 2);
-        QCOMPARE(viewWrites(s.layout.journal, 0), chartWrites + QStringList({"AttackList.attacks"}));
-
-        ChartsScreen whole(seeded);
-        whole.platform.clock.now = seededNow();
-        whole.start();
-        QVERIFY(s.blacklist().last() == whole.blacklist().last());
-        QVERIFY(s.attacks().last() == whole.attacks().last());
     }
 
     // A screen taken down while its charts wait for the store: the answer draws nothing.

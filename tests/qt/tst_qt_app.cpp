@@ -153,11 +153,27 @@ private slots:
         const auto logged = [](const QString& err) {
             return err.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Text is "))).size() > 0;
         };
-        const QString err = run(app, logged, 40000);
+        // What the app maps once it shows the dashboard: the Controls library and its
+        // templates load with the first part that uses them, and the home panel has none.
+        QString maps;
+        const QString err = run(
+            app,
+            [&](const QString& err) {
+                if (!logged(err))
+                    return false;
+                QFile file(QStringLiteral("/proc/%1/maps").arg(app.processId()));
+                if (file.open(QIODevice::ReadOnly))
+                    maps = QString::fromLatin1(file.readAll());
+                return true;
+            },
+            40000);
         QVERIFY2(logged(err), qPrintable(err));
         QVERIFY2(!err.contains(QLatin1String("qrc:/")), qPrintable(err)); // no QML warning
         QVERIFY(QFile::exists(config + QStringLiteral("/org.brimwall.Operator/settings.conf")));
         QVERIFY(!QFileInfo::exists(config + QStringLiteral("/Brimwall")));
+        QVERIFY(maps.contains(QLatin1String("libQt6Quick.so")));
+        QVERIFY(!maps.contains(QLatin1String("libQt6QuickControls2")));
+        QVERIFY(!maps.contains(QLatin1String("libQt6QuickTemplates2")));
     }
 };
 

@@ -442,14 +442,11 @@ private slots:
         const QVariantMap chart = stage.chart("PlayersChart");
         QCOMPARE(chart.value("lines").toList().size(), 2);
 
-        // What the line's PathMultiline was given.
+        // What the painted line was given.
         QQuickItem* players = stage.item("PlayersChart");
-        QList<QObject*> multilines;
-        for (QObject* o : players->findChildren<QObject*>())
-            if (o->inherits("QQuickPathMultiline"))
-                multilines << o;
-        QCOMPARE(multilines.size(), 2); // the band, then the line
-        QCOMPARE(multilines[1]->property("paths").toList().size(), 2);
+        const auto painted = players->findChildren<QmlPaintedSparkline*>();
+        QCOMPARE(painted.size(), 1);
+        QCOMPARE(painted.front()->lines().value<QList<QPolygonF>>().size(), 2);
 
         // In the picture: no line colour in the column of the gap (22 minutes ago), some in
         // a column where there were samples (10 minutes ago).
@@ -661,6 +658,30 @@ private slots:
             QVERIFY(std::abs(items[i]->width() - std::max(2.0, (span.to - span.from) * plot->width())) < 1e-6);
             QCOMPARE(items[i]->property("ongoing").toBool(), span.ongoing);
         }
+    }
+
+    // A chart that does not show makes no items for its spans, whatever it is given; once
+    // it shows, it makes them, where the chart's x puts them.
+    void aHiddenChartMakesNoSpans()
+    {
+        SpanStage stage;
+        QVERIFY2(stage.start(), qPrintable(stage.loadError));
+        const HistoryTime t0 = stageNow();
+        const int day = 24 * 60;
+        const Shades three{{-20 * day, 30}, {-10 * day, 60}, {-2 * day, 15}};
+        stage.draw(charts::ChartRange::month, t0, three, t0);
+        QCOMPARE(stage.items().size(), std::size_t(3));
+        stage.chart->setVisible(false);
+        QVERIFY(stage.items().empty());
+        const ChartData drawn = stage.draw(charts::ChartRange::week, t0 + seconds(5), three, t0);
+        QVERIFY(stage.items().empty());
+        stage.chart->setVisible(true);
+        const std::vector<QQuickItem*> items = stage.items();
+        QCOMPARE(items.size(), drawn.spans.size());
+        QQuickItem* plot = items.front()->parentItem()->parentItem();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            QVERIFY(
+                std::abs(items[i]->mapToItem(plot, QPointF(0, 0)).x() - drawn.spans[i].from * plot->width()) < 1e-6);
     }
 
     // A chart kept through refreshes draws exactly what a chart drawn anew at the same

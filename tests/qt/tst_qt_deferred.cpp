@@ -358,6 +358,46 @@ Item {
         QCOMPARE(stage.root->property("mirrored").toString(), QStringLiteral("after"));
     }
 
+    // A chart or a list of a part not made yet says so, and its hook runs once, as the part
+    // is made: what the hook writes is what the part's first frame draws. A view made
+    // already never runs a hook.
+    void aViewIsWrittenAsItsPartIsMade_data()
+    {
+        QTest::addColumn<bool>("chart");
+        QTest::newRow("chart") << true;
+        QTest::newRow("attack list") << false;
+    }
+    void aViewIsWrittenAsItsPartIsMade()
+    {
+        QFETCH(bool, chart);
+        Stage stage;
+        QVERIFY2(stage.load(), qPrintable(stage.error));
+        stage.bindAll();
+        PartView& view = chart ? static_cast<PartView&>(*stage.chart) : static_cast<PartView&>(*stage.attacks);
+        QVERIFY(!view.made());
+        int hooks = 0;
+        view.whenMade([&] {
+            ++hooks;
+            QVERIFY(view.made());
+            if (chart)
+                stage.chart->setChart(aChart(u"5"));
+            else
+                stage.attacks->setAttacks(someAttacks({u"10:40", u"09:12"}));
+        });
+        QCOMPARE(hooks, 0);
+        stage.part()->setVisible(true);
+        QCOMPARE(hooks, 1);
+        QVERIFY(view.made());
+        if (chart)
+            QCOMPARE(prop(stage, "chart", "first"), QVariant(QStringLiteral("5")));
+        else
+            QCOMPARE(prop(stage, "attacks", "count"), QVariant(2));
+        view.whenMade([&] { ++hooks; });
+        stage.part()->setVisible(false);
+        stage.part()->setVisible(true);
+        QCOMPARE(hooks, 1);
+    }
+
     // Shown, hidden and shown again, a part is the same items: what the operator left in
     // it stays.
     void aPartIsMadeOnce()

@@ -158,12 +158,13 @@ private slots:
     }
 
     // With the keyboard up over the bottom of the screen, the field tapped and the Connect
-    // button lie above it, or, where both do not fit (a phone on its side), the field. The
-    // address is typed on the keyboard's own keys, the password too, and Connect sends them.
+    // button lie above it, or, where both do not fit (the address on a phone on its side,
+    // with the recent servers and the password between), the field. The address is typed
+    // on the keyboard's own keys, the password too, and Connect sends them.
     void theKeyboardLeavesTheFieldAndConnectInSight_data()
     {
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<bool>("connectInSight");
+        QTest::addColumn<bool>("connectInSightOfAddress");
         QTest::newRow("small phone") << QSize(320, 560) << true;
         QTest::newRow("phone") << QSize(390, 844) << true;
         QTest::newRow("on its side") << QSize(844, 390) << false;
@@ -171,7 +172,7 @@ private slots:
     void theKeyboardLeavesTheFieldAndConnectInSight()
     {
         QFETCH(QSize, window);
-        QFETCH(bool, connectInSight);
+        QFETCH(bool, connectInSightOfAddress);
         Phone phone;
         QVERIFY(phone.open("Connect", false, {"203.0.113.7:25565", "198.51.100.20:19132", "192.0.2.1:25566"}));
         QQuickWindow* w = phone.window();
@@ -196,19 +197,9 @@ private slots:
                 .arg(inWindow(item).bottom())
                 .arg(keyboardTop);
         };
-        // As a person scrolls what is under the keyboard up into the strip above it, by the
-        // margin beside the form (a press on Connect would take the focus, and the keyboard).
-        const auto scrollToSight = [&](const QQuickItem* item) {
-            for (int i = 0; i < 20 && !inSight(item); ++i) {
-                const int x = 10;
-                const int from = int(keyboardTop * 0.8), to = int(keyboardTop * 0.2);
-                const bool up = inWindow(item).bottom() > keyboardTop;
-                drag(w, Pointer::touch, QPoint(x, up ? from : to), QPoint(x, up ? to : from));
-                QVERIFY(waitUntilSettled(w, item));
-            }
-            QVERIFY2(inSight(item), qPrintable(where(item)));
-        };
-        const auto typeInto = [&](const char* name, const QString& text) {
+        const auto scrollToSight
+            = [&](const QQuickItem* item) { QVERIFY2(dragIntoSight(w, item, keyboardTop), qPrintable(where(item))); };
+        const auto typeInto = [&](const char* name, const QString& text, bool connectInSight) {
             QQuickItem* input = phone.item(name);
             QVERIFY(input);
             scrollToSight(input);
@@ -234,8 +225,8 @@ private slots:
 
         // Before the keyboard, Connect lies low on the screen or beyond it.
         QVERIFY2(inWindow(connect).bottom() > w->height() * 0.6, qPrintable(where(connect)));
-        typeInto("ipinput", QStringLiteral("10.0.0.7:25565"));
-        typeInto("input", QStringLiteral("secret"));
+        typeInto("ipinput", QStringLiteral("10.0.0.7:25565"), connectInSightOfAddress);
+        typeInto("input", QStringLiteral("secret"), true);
         scrollToSight(connect);
         touchTapItem(w, connect);
         QTRY_COMPARE(phone.http->count(), std::size_t(1));
@@ -245,13 +236,23 @@ private slots:
 
     // ---- the dashboard ---------------------------------------------------------------------
 
-    // The burger and the six menu buttons by touch.
+    // The burger and the six menu buttons by touch; on a phone on its side, the drawer
+    // scrolls to the buttons beyond the window's bottom.
+    void theMenuByTouch_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("upright") << QSize(390, 844);
+        QTest::newRow("on its side") << QSize(844, 390);
+    }
     void theMenuByTouch()
     {
+        QFETCH(QSize, size);
         Phone phone;
         QVERIFY(phone.open("MainMenu", true));
         phone.answerAll();
         QQuickWindow* window = phone.window();
+        window->resize(size);
+        QTRY_COMPARE(phone.app->host->currentItem()->size(), QSizeF(size));
         const QList<QPair<QString, QString>> buttons{{"OnClickServerStatusButton", "SERVERSTATUSPANEL"},
             {"OnClickAntiBotStatusButton", "ANTIBOTSTATUSPANEL"}, {"OnClickAttackLogsButton", "ATTACKLOGSPANEL"},
             {"OnClickGlobalStatsButton", "GLOBALSTATSPANEL"}, {"OnClickRankingButton", "RANKINGPANEL"},
@@ -266,6 +267,7 @@ private slots:
                 return (button = phone.button({handler, "OnClickAnyButton"}));
             }),
                 qPrintable(handler));
+            QVERIFY2(dragIntoSight(window, button), qPrintable(handler));
             QVERIFY(waitUntilSettled(window, button));
             touchTapItem(window, button);
             QTRY_VERIFY2(phone.item(panel.toLatin1().constData())->isVisible(), qPrintable(panel));
@@ -366,16 +368,22 @@ private slots:
     void pullToRefresh_data()
     {
         QTest::addColumn<Pointer>("pointer");
-        QTest::newRow("touch") << Pointer::touch;
-        QTest::newRow("mouse") << Pointer::mouse;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("touch") << Pointer::touch << QSize(390, 844);
+        QTest::newRow("mouse") << Pointer::mouse << QSize(390, 844);
+        QTest::newRow("touch, on its side") << Pointer::touch << QSize(844, 390);
     }
     void pullToRefresh()
     {
         QFETCH(Pointer, pointer);
+        QFETCH(QSize, size);
         Phone phone;
         QVERIFY(phone.open("MainMenu", true));
         phone.answerAll();
         QQuickWindow* window = phone.window();
+        window->resize(size);
+        QTRY_COMPARE(phone.app->host->currentItem()->size(), QSizeF(size));
+        const QString side = size.width() > size.height() ? QStringLiteral("-side") : QString();
         QQuickItem* indicator = phone.item("PullRefreshState");
         QVERIFY(indicator);
         QCOMPARE(indicator->state(), QStringLiteral("idle"));
@@ -387,7 +395,7 @@ private slots:
             Drag pull(window, pointer, at(window, 0.5, 0.25));
             pull.moveTo(at(window, 0.5, 0.25) + QPoint(0, 220));
             if (pointer == Pointer::touch)
-                shoot(window, QStringLiteral("dashboard-pull-arrow"));
+                shoot(window, QStringLiteral("dashboard-pull-arrow") + side);
             QCOMPARE(phone.statusRequests(), before); // not before it is let go
             pull.release();
         }
@@ -396,7 +404,7 @@ private slots:
         QVERIFY(indicator->property("spinning").toBool());
         QTRY_VERIFY(indicator->isVisible());
         if (pointer == Pointer::touch)
-            shoot(window, QStringLiteral("dashboard-pull-refresh"));
+            shoot(window, QStringLiteral("dashboard-pull-refresh") + side);
 
         drag(window, pointer, at(window, 0.5, 0.25), at(window, 0.5, 0.25) + QPoint(0, 220));
         QTest::qWait(100);

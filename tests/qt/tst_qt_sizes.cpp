@@ -1,5 +1,6 @@
 // Every screen at the smallest window the app allows, 320 x 560, and, run again with
-// QT_SCALE_FACTOR=2, at 390 x 844: what a person reads or presses lies within the window
+// QT_SCALE_FACTOR=2, at 390 x 844; in both runs also on a phone turned on its side,
+// 844 x 390: what a person reads or presses lies within the window
 // (content that scrolls, within its page's width), no text is cut off or elided with the
 // figures of a real server, every button is at least 44 x 44 and every icon is drawn.
 // The connection screen also with the on-screen keyboard up. Each screen is saved as a PNG.
@@ -180,22 +181,45 @@ class TestQtSizes : public QObject {
 
     QSize size_;
     QString tag_;
+    // A phone on its side.
+    static constexpr QSize sideways{844, 390};
+
+    // Each case upright at the run's size and on its side.
+    template <typename... Values> static void bothWays(const char* tag, const Values&... values)
+    {
+        ((QTest::newRow(tag) << false) << ... << values);
+        ((QTest::addRow("%s, on its side", tag) << true) << ... << values);
+    }
 
     // The window at the size of the run, once the scene has been laid out anew.
-    void resize(Phone& phone)
+    void resize(Phone& phone, bool onItsSide)
     {
-        phone.window()->resize(size_);
-        QTRY_COMPARE(phone.app->host->currentItem()->size(), QSizeF(size_));
+        const QSize size = onItsSide ? sideways : size_;
+        phone.window()->resize(size);
+        QTRY_COMPARE(phone.app->host->currentItem()->size(), QSizeF(size));
         // Layouts polish before the next frame.
         QSignalSpy drawn(phone.window(), &QQuickWindow::frameSwapped);
         phone.window()->update();
         QVERIFY(drawn.wait());
+    }
+    // size-320-…, size-844x390-… at scale 1; size-scale2-…, size-scale2-844x390-… at 2.
+    QString shotName(const QString& what, bool onItsSide) const
+    {
+        const QString side = QStringLiteral("%1x%2").arg(sideways.width()).arg(sideways.height());
+        const QString run = !onItsSide ? tag_ : tag_ == QLatin1String("320") ? side : tag_ + QLatin1Char('-') + side;
+        return QStringLiteral("size-%1-%2").arg(run, what);
     }
 
     // A person scrolls what they press into view first.
     static void press(QQuickWindow* window, QQuickItem* item)
     {
         QVERIFY(item);
+        scrollIntoView(item);
+        QVERIFY(waitUntilSettled(window, item));
+        clickItem(window, item);
+    }
+    static void scrollIntoView(QQuickItem* item)
+    {
         for (QQuickItem* p = item->parentItem(); p; p = p->parentItem())
             if (p->inherits("QQuickFlickable")) {
                 const QRectF r = item->mapRectToItem(p, QRectF(0, 0, item->width(), item->height()));
@@ -205,8 +229,6 @@ class TestQtSizes : public QObject {
                     p->setProperty("contentY", std::clamp(contentY, 0.0, last));
                 break;
             }
-        QVERIFY(waitUntilSettled(window, item));
-        clickItem(window, item);
     }
 
     // Until what was just shown is whole and at rest, as a person looks at it, its
@@ -252,20 +274,22 @@ private slots:
 
     void connectionScreen_data()
     {
+        QTest::addColumn<bool>("onItsSide");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("form") << "form";
-        QTest::newRow("message") << "message";
-        QTest::newRow("address help") << "ipportpanel";
-        QTest::newRow("password help") << "passwordpanel";
-        QTest::newRow("keyboard") << "keyboard";
+        bothWays("form", QStringLiteral("form"));
+        bothWays("message", QStringLiteral("message"));
+        bothWays("address help", QStringLiteral("ipportpanel"));
+        bothWays("password help", QStringLiteral("passwordpanel"));
+        bothWays("keyboard", QStringLiteral("keyboard"));
     }
     void connectionScreen()
     {
+        QFETCH(bool, onItsSide);
         QFETCH(QString, shown);
         Phone phone;
         QVERIFY(phone.open("Connect", false, longAddresses));
         QQuickWindow* window = phone.window();
-        resize(phone);
+        resize(phone, onItsSide);
         if (shown == "message") {
             // The longest message, with a field typed full.
             press(window, phone.item("ipinput"));
@@ -278,10 +302,10 @@ private slots:
             QString error;
             QQuickItem* keyboard = onScreenKeyboard(window, &error);
             QVERIFY2(keyboard, qPrintable(error));
-            press(window, phone.item("input"));
-            typeText(window, QStringLiteral("a password long enough to fill the field"));
             press(window, phone.item("ipinput"));
             QVERIFY(waitForKeyboard(keyboard, true));
+            typeText(window, longAddresses.first());
+            QTRY_COMPARE(phone.item("ipinput")->property("text").toString(), longAddresses.first());
         } else if (shown != "form") {
             QQuickItem* help = phone.button({shown == "ipportpanel" ? "OnClickIpPortHelp" : "OnClickPasswordHelp"});
             press(window, help);
@@ -291,56 +315,59 @@ private slots:
             : shown == "form" || shown == "keyboard" ? "ipinput"
                                                      : nullptr;
         QVERIFY(waitUntilShown(window, settles ? phone.item(settles) : phone.item(shown.toLatin1().constData())));
-        checkLaidOut(phone, QStringLiteral("size-%1-connect-%2").arg(tag_, shown));
+        checkLaidOut(phone, shotName(QStringLiteral("connect-") + shown, onItsSide));
     }
 
     void dashboard_data()
     {
-        QTest::addColumn<QString>("handler"); // the menu button pressed, or "" for the open menu
-        QTest::addColumn<QString>("panel");
-        QTest::newRow("home") << "OnClickHomeButton"
-                              << "HOMEPANEL";
-        QTest::newRow("server status") << "OnClickServerStatusButton"
-                                       << "SERVERSTATUSPANEL";
-        QTest::newRow("antibot status") << "OnClickAntiBotStatusButton"
-                                        << "ANTIBOTSTATUSPANEL";
-        QTest::newRow("attack logs") << "OnClickAttackLogsButton"
-                                     << "ATTACKLOGSPANEL";
-        QTest::newRow("global stats") << "OnClickGlobalStatsButton"
-                                      << "GLOBALSTATSPANEL";
-        QTest::newRow("ranking") << "OnClickRankingButton"
-                                 << "RANKINGPANEL";
-        QTest::newRow("menu") << ""
-                              << "menu";
+        QTest::addColumn<bool>("onItsSide");
+        QTest::addColumn<QStringList>("handlers"); // of the menu entry pressed, none for the open menu
+        QTest::addColumn<QString>("shown");
+        const QString any = QStringLiteral("OnClickAnyButton");
+        bothWays("home", QStringList{"OnClickHomeButton", any}, QStringLiteral("HOMEPANEL"));
+        bothWays("server status", QStringList{"OnClickServerStatusButton", any}, QStringLiteral("SERVERSTATUSPANEL"));
+        bothWays(
+            "antibot status", QStringList{"OnClickAntiBotStatusButton", any}, QStringLiteral("ANTIBOTSTATUSPANEL"));
+        bothWays("attack logs", QStringList{"OnClickAttackLogsButton", any}, QStringLiteral("ATTACKLOGSPANEL"));
+        bothWays("global stats", QStringList{"OnClickGlobalStatsButton", any}, QStringLiteral("GLOBALSTATSPANEL"));
+        bothWays("ranking", QStringList{"OnClickRankingButton", any}, QStringLiteral("RANKINGPANEL"));
+        bothWays("menu", QStringList{}, QStringLiteral("menu"));
+        // The sheets open over the menu, which stays open beneath.
+        bothWays("alert settings", QStringList{"OnClickOpenAlertSettings"}, QStringLiteral("AlertSettingsPanel"));
+        bothWays("disconnect", QStringList{"OnClickDisconnect"}, QStringLiteral("DisconnectConfirmPanel"));
     }
     void dashboard()
     {
-        QFETCH(QString, handler);
-        QFETCH(QString, panel);
+        QFETCH(bool, onItsSide);
+        QFETCH(QStringList, handlers);
+        QFETCH(QString, shown);
         Phone phone;
         phone.stats = bigStats;
         QVERIFY(phone.open("MainMenu", true));
         phone.answerAll();
         QQuickWindow* window = phone.window();
-        resize(phone);
+        resize(phone, onItsSide);
         openMenu(phone);
-        if (!handler.isEmpty()) {
+        const bool sheet = handlers.size() == 1;
+        // The last of the entries, which the drawer scrolls to where the window is short.
+        QQuickItem* last = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (last = phone.button({"OnClickDisconnect"})); }));
+        if (!handlers.isEmpty()) {
             QQuickItem* button = nullptr;
-            QVERIFY(QTest::qWaitFor([&] { return (button = phone.button({handler, "OnClickAnyButton"})); }));
-            QVERIFY(waitUntilSettled(window, button));
-            clickItem(window, button);
-            QTRY_VERIFY(phone.item(panel.toLatin1().constData())->isVisible());
-            QTRY_COMPARE(phone.menuState(), QStringLiteral("closed"));
-            QVERIFY(phone.menuSettled());
+            QVERIFY(QTest::qWaitFor([&] { return (button = phone.button(handlers)); }));
+            press(window, button);
+            QTRY_VERIFY(phone.item(shown.toLatin1().constData())->isVisible());
+            if (!sheet) {
+                QTRY_COMPARE(phone.menuState(), QStringLiteral("closed"));
+                QVERIFY(phone.menuSettled());
+            }
         } else {
-            QQuickItem* last = nullptr;
-            QVERIFY(QTest::qWaitFor([&] {
-                return (last = phone.button({"OnClickRankingButton", "OnClickAnyButton"}));
-            }));
+            scrollIntoView(last);
             QVERIFY(waitUntilSettled(window, last));
         }
-        QVERIFY(waitUntilShown(window, phone.item(handler.isEmpty() ? "HOMEPANEL" : panel.toLatin1().constData())));
-        checkLaidOut(phone, QStringLiteral("size-%1-dashboard-%2").arg(tag_, panel.toLower()));
+        const QByteArray settles = shown == "menu" ? QByteArray("HOMEPANEL") : shown.toLatin1();
+        QVERIFY(waitUntilShown(window, phone.item(settles.constData())));
+        checkLaidOut(phone, shotName(QStringLiteral("dashboard-") + shown.toLower(), onItsSide));
     }
 };
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brimwall::testing {
@@ -131,13 +132,33 @@ private:
     Journal& journal_;
 };
 
-class FakeChart : public ChartView {
+// A view of a part made when first shown, made from the start unless the layout says it
+// waits (FakeLayout::waiting); make() makes it as the part is made, running its hook.
+class FakePartView {
+public:
+    bool madeYet = true;
+    std::function<void()> hook;
+    void make()
+    {
+        madeYet = true;
+        if (auto h = std::exchange(hook, nullptr))
+            h();
+    }
+};
+
+class FakeChart : public ChartView, public FakePartView {
 public:
     FakeChart(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
     void setChart(const ChartData& chart) override
     {
         history.push_back(chart);
         journal_.push_back(name_ + ".chart");
+    }
+    bool made() const override { return madeYet; }
+    void whenMade(std::function<void()> h) override
+    {
+        if (!madeYet)
+            hook = std::move(h);
     }
     // Every chart written, oldest first.
     std::vector<ChartData> history;
@@ -148,13 +169,19 @@ private:
     Journal& journal_;
 };
 
-class FakeAttackList : public AttackListView {
+class FakeAttackList : public AttackListView, public FakePartView {
 public:
     FakeAttackList(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
     void setAttacks(const std::vector<AttackRow>& rows) override
     {
         history.push_back(rows);
         journal_.push_back(name_ + ".attacks");
+    }
+    bool made() const override { return madeYet; }
+    void whenMade(std::function<void()> h) override
+    {
+        if (!madeYet)
+            hook = std::move(h);
     }
     std::vector<std::vector<AttackRow>> history;
     const std::vector<AttackRow>& last() const { return history.back(); }
@@ -185,6 +212,8 @@ private:
 class FakeLayout : public Binder {
 public:
     std::set<std::string> leaveUnbound;
+    // Charts and lists whose part is not made yet, as a hidden panel's (FakePartView).
+    std::set<std::string> waiting;
     Journal journal;
 
     void field(Bound<Panel>& f) override { bindTo(f, panels); }
@@ -201,8 +230,16 @@ public:
     }
     void field(Bound<AnimationController>& f) override { bindTo(f, animators); }
     void field(Bound<StateView>& f) override { bindTo(f, stateViews); }
-    void field(Bound<ChartView>& f) override { bindTo(f, charts); }
-    void field(Bound<AttackListView>& f) override { bindTo(f, attackLists); }
+    void field(Bound<ChartView>& f) override
+    {
+        bindTo(f, charts);
+        markWaiting(f.name(), charts);
+    }
+    void field(Bound<AttackListView>& f) override
+    {
+        bindTo(f, attackLists);
+        markWaiting(f.name(), attackLists);
+    }
     void field(Bound<TextListView>& f) override { bindTo(f, textLists); }
     void handler(std::string_view name, std::function<void()> onClick) override
     {
@@ -257,6 +294,12 @@ public:
     std::map<std::string, std::vector<std::function<void(std::size_t)>>> rowHandlers;
 
 private:
+    template <class Fake> void markWaiting(const std::string& name, std::map<std::string, std::unique_ptr<Fake>>& in)
+    {
+        const auto it = in.find(name);
+        if (waiting.count(name) && it != in.end() && it->second)
+            it->second->madeYet = false;
+    }
     template <class W, class Fake> void bindTo(Bound<W>& f, std::map<std::string, std::unique_ptr<Fake>>& into)
     {
         if (leaveUnbound.count(f.name()))

@@ -14,6 +14,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <vector>
@@ -131,6 +132,8 @@ void Autopilot::run(const QString& password)
         if (options_.shootPhone)
             shootPhoneStates();
     }
+    if (options_.landscape)
+        shootLandscape();
     std::printf("%lld screenshots in %s: %s\n", static_cast<long long>(saved_.size()),
         qPrintable(QDir::toNativeSeparators(options_.screenshotDir)), qPrintable(saved_.join(QStringLiteral(", "))));
 }
@@ -340,6 +343,95 @@ void Autopilot::shootPhoneStates()
     shoot(QStringLiteral("20-after-wake"));
     ask("thaw standin");
     waitForFreshness(QStringLiteral("fresh"), QStringLiteral("fresh figures after the wake"));
+}
+
+void Autopilot::shootLandscape()
+{
+    QQuickWindow* window = shell_.window();
+    const QSize sideways(844, 390);
+    window->resize(sideways);
+    waitFor([&] { return shell_.scenes().currentItem()->size() == QSizeF(sideways); },
+        QStringLiteral("the dashboard to take the window's new size"));
+    if (menuState() == QLatin1String("open"))
+        press(burger, QStringLiteral("the menu button"));
+    waitFor([this] { return menuState() == QLatin1String("closed"); }, QStringLiteral("the side menu to close"));
+    openMenu();
+    press({panels.front().handler, QStringLiteral("OnClickAnyButton")}, QStringLiteral("the menu entry for Home"));
+    waitFor([this] { return text("Header") == panels.front().header && menuState() == QLatin1String("closed"); },
+        QStringLiteral("the Home panel"));
+    shoot(QStringLiteral("side-home"));
+
+    // The drawer scrolls to what lies beyond the window's bottom.
+    openMenu();
+    QQuickItem* last = nullptr;
+    waitFor([&] { return (last = buttonFor(shell_.scenes().currentItem(), {QStringLiteral("OnClickDisconnect")})); },
+        QStringLiteral("the menu's last entry"));
+    scrollIntoView(last, QStringLiteral("the menu's last entry"));
+    shoot(QStringLiteral("side-menu"));
+
+    const PanelVisit& status = panels[1];
+    const QStringList entry{status.handler, QStringLiteral("OnClickAnyButton")};
+    const QString entryName = QStringLiteral("the menu entry for %1").arg(status.header);
+    QQuickItem* statusEntry = nullptr;
+    waitFor([&] { return (statusEntry = buttonFor(shell_.scenes().currentItem(), entry)); }, entryName);
+    scrollIntoView(statusEntry, entryName);
+    press(entry, entryName);
+    waitFor([&] { return text("Header") == status.header && menuState() == QLatin1String("closed"); },
+        QStringLiteral("the %1 panel").arg(status.header));
+    QQuickItem* chart = item("PlayersChart");
+    if (!chart)
+        throw Failure(QStringLiteral("the %1 panel has no players' chart").arg(status.header));
+    QQuickItem* week = nullptr;
+    waitFor([&] { return (week = buttonFor(chart, {QStringLiteral("OnClickRange7d")})); },
+        QStringLiteral("the chart's 7d button"));
+    scrollIntoView(week, QStringLiteral("the chart's 7d button"));
+    press({QStringLiteral("OnClickRange7d")}, QStringLiteral("the 7d range button"));
+    waitFor([&] { return chart->property("chart").toMap().value(QStringLiteral("range")).toString() == "7d"; },
+        QStringLiteral("the 7d chart"));
+    // Back up to the chart's title, with the whole plot under it.
+    const QString chartTitle = chart->property("title").toString();
+    QQuickItem* title = nullptr;
+    for (QQuickItem* i : chart->findChildren<QQuickItem*>())
+        if (i->inherits("QQuickText") && i->property("text").toString() == chartTitle)
+            title = i;
+    if (!title)
+        throw Failure(QStringLiteral("the players' chart shows no title"));
+    scrollIntoView(title, QStringLiteral("the chart's title"));
+    shoot(QStringLiteral("side-chart-7d"));
+    press({QStringLiteral("OnClickRange24h")}, QStringLiteral("the 24h range button"));
+}
+
+// As a person scrolls it into the window: drags with the mouse on the page it lies in, by
+// the page's right margin, where the screens have no button (the left edge opens the menu).
+void Autopilot::scrollIntoView(QQuickItem* item, const QString& what)
+{
+    QQuickWindow* window = shell_.window();
+    const QQuickItem* view = item->parentItem();
+    while (view && !view->inherits("QQuickFlickable"))
+        view = view->parentItem();
+    const auto rect = [](const QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    const QRectF shownOfWindow(QPointF(), QSizeF(window->size()));
+    // Whole within what the page shows, not under the bars beside it.
+    const auto inView = [&] { return view && (rect(view) & shownOfWindow).contains(rect(item)); };
+    for (int i = 0; i < 20 && view && !inView(); ++i) {
+        const QRectF shown = rect(view) & shownOfWindow;
+        const bool up = rect(item).bottom() > shown.bottom();
+        // As far as it lies out of the view, and held still before the release, so that the
+        // page does not fly on past it.
+        const qreal need = up ? rect(item).bottom() - shown.bottom() : shown.top() - rect(item).top();
+        const int distance = int(std::min(shown.height() * 0.6, need + 16));
+        const int x = int(shown.right()) - 8;
+        const QPoint from(x, int(up ? shown.bottom() - shown.height() * 0.2 : shown.top() + shown.height() * 0.2));
+        const QPoint to = from + QPoint(0, up ? -distance : distance);
+        // The events' delays are their time stamps too, from which the page takes its speed.
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(window, from + (to - from) * step / 12, 16);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to, 150);
+        waitFor([view] { return !view->property("moving").toBool(); }, what + QStringLiteral(" to stop scrolling"));
+    }
+    if (!inView())
+        throw Failure(QStringLiteral("cannot scroll %1 into the window").arg(what));
 }
 
 void Autopilot::shootSheet(const QString& opener, const char* sheet, const QString& closer, const QString& file)

@@ -43,6 +43,9 @@ struct Options {
     // as a phone's (useOnScreenKeyboard() must have run before the application object),
     // and saved with the keyboard up.
     bool onScreenKeyboard = false;
+    // At the end (full mode), the phone turned on its side (844 x 390): the dashboard, the
+    // menu scrolled to its last entry and the players' chart, saved as side-*.png.
+    bool landscape = false;
     QString address;
     QString screenshotDir; // empty: no screenshots
     int timeoutSeconds = 60;
@@ -67,6 +70,8 @@ private:
     void shootStates();
     void shootPhoneStates();
     void shootCharts();
+    void shootLandscape();
+    void scrollIntoView(QQuickItem* item, const QString& what);
     void shootSheet(const QString& opener, const char* sheet, const QString& closer, const QString& file);
     void waitForFreshness(const QString& state, const QString& what);
     void ask(const char* line);

@@ -2,6 +2,7 @@
 //
 //   brimwall-autopilot --address IP:PORT --screenshots DIR [--timeout S] [--app-log FILE]
 //                      [--connect-only | --expect-dashboard | --shoot-states [--shoot-phone]] [--keyboard]
+//                      [--landscape]
 //
 // The password is read from stdin (one line), never from the command line.
 // Exit status: 0 the dashboard showed the figures (or, with --expect-dashboard, came up
@@ -110,8 +111,11 @@ int main(int argc, char* argv[])
         QStringLiteral("With --shoot-states: then the phone's own states, printing 'stop standin', 'network none', "
                        "'network portal', 'start standin', 'network online', 'freeze standin', 'phone sleep', "
                        "'phone wake' and 'thaw standin' lines for whoever runs it to act on."));
-    parser.addOptions(
-        {address, screenshots, timeout, log, connectOnly, expectDashboard, shootStates, shootPhone, onScreenKeyboard});
+    const QCommandLineOption landscape(QStringLiteral("landscape"),
+        QStringLiteral("At the end, turn the phone on its side (844 x 390) and save the dashboard, the menu "
+                       "scrolled to its last entry and the players' chart (side-*.png)."));
+    parser.addOptions({address, screenshots, timeout, log, connectOnly, expectDashboard, shootStates, shootPhone,
+        onScreenKeyboard, landscape});
     if (!parser.parse(QGuiApplication::arguments()))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -134,6 +138,9 @@ int main(int argc, char* argv[])
         return usage(QStringLiteral("--shoot-phone goes with --shoot-states"));
     options.shootPhone = parser.isSet(shootPhone);
     options.onScreenKeyboard = parser.isSet(onScreenKeyboard);
+    options.landscape = parser.isSet(landscape);
+    if (options.landscape && options.mode != Mode::full)
+        return usage(QStringLiteral("--landscape goes with the full run only"));
     if (options.onScreenKeyboard && options.mode == Mode::expectDashboard)
         return usage(QStringLiteral("--keyboard needs a connection screen to type on"));
     options.address = parser.value(address);

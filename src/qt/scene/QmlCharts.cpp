@@ -124,11 +124,19 @@ void QmlChartView::setChart(const ChartData& chart)
         held_ = chart;
 }
 
+void QmlChartView::whenMade(std::function<void()> hook)
+{
+    if (!attached())
+        madeHook_ = std::move(hook);
+}
+
 void QmlChartView::apply(QObject* item)
 {
     if (held_)
         item->setProperty("chart", toVariant(item, *held_));
     held_.reset();
+    if (auto hook = std::exchange(madeHook_, nullptr))
+        hook();
 }
 
 QVariantMap QmlChartView::toVariant(QObject* item, const ChartData& chart)
@@ -268,12 +276,20 @@ void QmlAttackListView::setAttacks(const std::vector<AttackRow>& rows)
     model_->setRows(rows);
 }
 
+void QmlAttackListView::whenMade(std::function<void()> hook)
+{
+    if (!attached())
+        madeHook_ = std::move(hook);
+}
+
 void QmlAttackListView::apply(QObject* item)
 {
     model_ = new AttackListModel(item);
     model_->setRows(std::move(held_));
     held_.clear();
     item->setProperty("model", QVariant::fromValue<QObject*>(model_.data()));
+    if (auto hook = std::exchange(madeHook_, nullptr))
+        hook();
 }
 
 } // namespace brimwall::qt

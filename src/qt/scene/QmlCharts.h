@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,12 +70,15 @@ class QmlChartView : public ChartView, public QmlAdapter {
 public:
     QmlChartView(std::string field, QObject* item, QmlDeferredPart* part = nullptr);
     void setChart(const ChartData& chart) override;
+    bool made() const override { return attached(); }
+    void whenMade(std::function<void()> hook) override;
 
 private:
     void apply(QObject* item) override;
     QVariantMap toVariant(QObject* item, const ChartData& chart);
     // Kept as written: turned into the item's map only when there is an item.
     std::optional<ChartData> held_;
+    std::function<void()> madeHook_;
     QPointer<ChartSpanModel> spans_;
     // The spans' frame: the range's start and length when it was set. A new frame (another
     // range, or one that has moved on by its whole length) changes every row once.
@@ -110,11 +114,14 @@ class QmlAttackListView : public AttackListView, public QmlAdapter {
 public:
     QmlAttackListView(std::string field, QObject* item, QmlDeferredPart* part = nullptr);
     void setAttacks(const std::vector<AttackRow>& rows) override;
+    bool made() const override { return attached(); }
+    void whenMade(std::function<void()> hook) override;
 
 private:
     void apply(QObject* item) override;
     QPointer<AttackListModel> model_;
     std::vector<AttackRow> held_;
+    std::function<void()> madeHook_;
 };
 
 } // namespace brimwall::qt

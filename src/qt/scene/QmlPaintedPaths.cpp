@@ -373,15 +373,22 @@ void QmlPaintedSparkline::paint(QPainter* painter)
     painter->setRenderHint(QPainter::Antialiasing);
     phase().apply(*painter);
     painter->translate(bleed_, bleed_);
+    // Each segment as a path of its own: the rasterizer's work on a row grows with the
+    // edges already on it, and a chart's band and line, one path, would cross the rows of a
+    // large plot hundreds of times (a day of samples with its gaps: 124 million
+    // instructions, against 13 million apart). Segments do not overlap, but for the round
+    // ends of two that meet across a gap narrower than the pen.
     if (!bands_.isEmpty() && bandColor_.alpha() > 0) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(bandColor_);
-        painter->drawPath(figures(bands_, area));
+        for (const QPolygonF& band : bands_)
+            painter->drawPath(figures({band}, area));
     }
     if (!lines_.isEmpty() && lineColor_.alpha() > 0 && lineWidth_ > 0) {
         painter->setPen(QPen(lineColor_, lineWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->setBrush(Qt::NoBrush);
-        painter->drawPath(figures(lines_, area));
+        for (const QPolygonF& line : lines_)
+            painter->drawPath(figures({line}, area));
     }
 }
 

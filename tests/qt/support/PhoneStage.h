@@ -138,6 +138,41 @@ struct Phone {
     }
 };
 
+// As a person brings what lies beyond the window, or under a keyboard over its bottom
+// (`sightBottom`, 0 for none), into sight: drags by touch on the scrolling view it lies in,
+// by the view's left margin, where the screens have no button. Whether it is in sight.
+inline bool dragIntoSight(QQuickWindow* window, const QQuickItem* item, qreal sightBottom = 0)
+{
+    const qreal bottom = sightBottom > 0 ? sightBottom : window->height();
+    const QQuickItem* view = item->parentItem();
+    while (view && !view->inherits("QQuickFlickable"))
+        view = view->parentItem();
+    const auto rect = [](const QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    // Within what its view shows, not under the bars beside it.
+    const auto inSight = [&] {
+        const QRectF shown = view ? rect(view) : QRectF(0, 0, window->width(), window->height());
+        return rect(item).top() >= std::max(0.0, shown.top())
+            && rect(item).bottom() <= std::min(bottom, shown.bottom());
+    };
+    for (int i = 0; i < 20 && view && !inSight(); ++i) {
+        const QRectF shown = rect(view) & QRectF(0, 0, window->width(), bottom);
+        const bool up = rect(item).bottom() > shown.bottom();
+        // As far as it lies out of sight, and held still before the finger lifts: a page
+        // let go while it moves flies on, past what was looked for.
+        const qreal need = up ? rect(item).bottom() - shown.bottom() : shown.top() - rect(item).top();
+        const int distance = int(std::min(shown.height() * 0.6, need + 16));
+        const QPoint from(int(shown.left()) + 8,
+            int(up ? shown.bottom() - shown.height() * 0.2 : shown.top() + shown.height() * 0.2));
+        Drag finger(window, Pointer::touch, from);
+        finger.moveTo(from + QPoint(0, up ? -distance : distance));
+        QTest::qWait(150);
+        finger.release();
+        if (!QTest::qWaitFor([view] { return !view->property("moving").toBool(); }, 5000))
+            return false;
+    }
+    return inSight();
+}
+
 inline void shoot(QQuickWindow* window, const QString& name)
 {
     QTest::qWait(400); // let transitions settle for the picture
