@@ -59,8 +59,10 @@ class TestQtPhoneLife : public QObject {
 
     std::unique_ptr<PrivateBus> bus_;
     std::unique_ptr<PhoneServicesProcess> phone_;
+    // Each case's own adapter, watching from its start; the services' process is shared
+    // (NetworkManager is loaded once a process) and put back to its first state for each.
     std::unique_ptr<QtConnectivity> connectivity_;
-    NetworkTold network_;
+    std::unique_ptr<NetworkTold> network_;
     RecordingLog adapterLog_;
     std::unique_ptr<TestCa> ca_;
     std::map<quint16, std::unique_ptr<TestHttpsServer>> servers_;
@@ -99,6 +101,29 @@ class TestQtPhoneLife : public QObject {
 
     void send(const QString& command) { QVERIFY2(phone_->send(command), qPrintable(phone_->error())); }
 
+    // The services on the bus as they start: online on Wi-Fi, not metered, awake.
+    void startPhone()
+    {
+        if (!phone_) {
+            phone_ = std::make_unique<PhoneServicesProcess>(bus_->address());
+            QVERIFY2(phone_->isRunning(), qPrintable(phone_->error()));
+            return;
+        }
+        for (const char* command : {"network online", "metered no", "medium wifi"}) {
+            send(QLatin1String(command));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // An adapter of the case's own, as the app makes one, once the services are there.
+    void watchNetwork()
+    {
+        connectivity_ = std::make_unique<QtConnectivity>(adapterLog_);
+        network_ = std::make_unique<NetworkTold>();
+        connectivity_->addListener(*network_);
+    }
+
     static QString stateOf(AppStage& app, const char* name)
     {
         QObject* o = app.find(name);
@@ -123,25 +148,47 @@ private slots:
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus_->address().toUtf8());
     }
 
+    void init()
+    {
+        adapterLog_.lines.clear();
+        if (QTest::currentTestFunction() == QByteArrayLiteral("aNetworkManagerThatComesLater"))
+            return; // it watches before the services come
+        startPhone();
+        if (QTest::currentTestFailed())
+            return;
+        watchNetwork();
+        QTRY_COMPARE(describe(connectivity_->status()), QStringLiteral("online wifi"));
+        // A change heard both ways: what the services were told before it has come in too,
+        // so the case starts from their state and not from a reading of the last one.
+        send(QStringLiteral("metered yes"));
+        QTRY_COMPARE(describe(connectivity_->status()), QStringLiteral("online wifi metered"));
+        send(QStringLiteral("metered no"));
+        QTRY_COMPARE(describe(connectivity_->status()), QStringLiteral("online wifi"));
+    }
+
+    void cleanup()
+    {
+        if (connectivity_)
+            connectivity_->removeListener(*network_);
+        connectivity_.reset();
+        network_.reset();
+    }
+
     // Watched before NetworkManager is on the bus: unknown, said once, then what it says
     // as soon as it comes.
     void aNetworkManagerThatComesLater()
     {
-        connectivity_ = std::make_unique<QtConnectivity>(adapterLog_);
-        connectivity_->addListener(network_);
+        if (phone_)
+            QSKIP("NetworkManager was already watched in this process: run this case first or alone");
+        watchNetwork();
         QCOMPARE(describe(connectivity_->status()), QStringLiteral("unknown unknown"));
         QCOMPARE(adapterLog_.qlines(),
             QStringList{"Phone network: no network service to ask; the network counts as unknown"});
         adapterLog_.lines.clear();
-        phone_ = std::make_unique<PhoneServicesProcess>(bus_->address());
-        QVERIFY2(phone_->isRunning(), qPrintable(phone_->error()));
+        startPhone();
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(describe(connectivity_->status()), QStringLiteral("online wifi"));
-    }
-
-    void cleanupTestCase()
-    {
-        if (connectivity_)
-            connectivity_->removeListener(network_);
     }
 
     // NetworkManager's states as the dashboard takes them: local only is no network, a
@@ -149,42 +196,39 @@ private slots:
     // and asleep cannot tell. The medium is the primary connection's device's.
     void theAdapterFollowsNetworkManager_data()
     {
-        QTest::addColumn<QString>("command");
+        // From the first state, the changes that lead to the row's.
+        QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("status");
-        QTest::newRow("at the start") << QString() << "online wifi";
-        QTest::newRow("mobile data") << "medium cellular"
-                                     << "online cellular";
-        QTest::newRow("metered") << "metered yes"
-                                 << "online cellular metered";
-        QTest::newRow("no network") << "network none"
-                                    << "none cellular metered";
-        QTest::newRow("the phone's own link only") << "network local"
-                                                   << "none cellular metered";
-        QTest::newRow("a captive portal") << "network portal"
-                                          << "signIn cellular metered";
-        QTest::newRow("a site without the internet, no portal") << "network limited"
-                                                                << "online cellular metered";
-        QTest::newRow("connecting") << "network connecting"
+        const QStringList mobile{"medium cellular", "metered yes"};
+        const QStringList ethernet{"metered yes", "network asleep", "medium ethernet"};
+        QTest::newRow("at the start") << QStringList() << "online wifi";
+        QTest::newRow("mobile data") << QStringList{"medium cellular"} << "online cellular";
+        QTest::newRow("metered") << mobile << "online cellular metered";
+        QTest::newRow("no network") << mobile + QStringList{"network none"} << "none cellular metered";
+        QTest::newRow("the phone's own link only") << mobile + QStringList{"network local"} << "none cellular metered";
+        QTest::newRow("a captive portal") << mobile + QStringList{"network portal"} << "signIn cellular metered";
+        QTest::newRow("a site without the internet, no portal")
+            << mobile + QStringList{"network portal", "network limited"} << "online cellular metered";
+        QTest::newRow("connecting") << mobile + QStringList{"network none", "network connecting"}
                                     << "unknown cellular metered";
-        QTest::newRow("NetworkManager asleep") << "network asleep"
-                                               << "unknown cellular metered";
-        QTest::newRow("ethernet") << "medium ethernet"
-                                  << "unknown ethernet metered";
-        QTest::newRow("not metered") << "metered no"
-                                     << "unknown ethernet";
-        QTest::newRow("online again") << "network online"
-                                      << "online ethernet";
+        QTest::newRow("NetworkManager asleep") << mobile + QStringList{"network asleep"} << "unknown cellular metered";
+        QTest::newRow("ethernet") << ethernet << "unknown ethernet metered";
+        QTest::newRow("not metered") << ethernet + QStringList{"metered no"} << "unknown ethernet";
+        QTest::newRow("online again") << ethernet + QStringList{"metered no", "network online"} << "online ethernet";
     }
     void theAdapterFollowsNetworkManager()
     {
-        QFETCH(QString, command);
+        QFETCH(QStringList, commands);
         QFETCH(QString, status);
-        if (!command.isEmpty())
+        for (const QString& command : commands) {
             send(command);
+            if (QTest::currentTestFailed())
+                return;
+        }
         QTRY_COMPARE(describe(connectivity_->status()), status);
         // Each change told as it came, the last one being what it says now.
-        QVERIFY(!network_.told.empty());
-        QCOMPARE(describe(network_.told.back()), status);
+        QVERIFY(!network_->told.empty());
+        QCOMPARE(describe(network_->told.back()), status);
         QVERIFY(adapterLog_.lines.empty());
     }
 
@@ -192,12 +236,14 @@ private slots:
     // the names' owners count.
     void signalsFromAnotherProgramAreIgnored()
     {
+        send(QStringLiteral("medium ethernet"));
         QTRY_COMPARE(describe(connectivity_->status()), QStringLiteral("online ethernet"));
+        network_->told.clear(); // what the adapter heard before: not the other program's
         send(QStringLiteral("hostile network none"));
         // A change of the owner's after it: once it is in, the other one was seen before.
         send(QStringLiteral("metered yes"));
         QTRY_COMPARE(describe(connectivity_->status()), QStringLiteral("online ethernet metered"));
-        for (const NetworkStatus& s : network_.told)
+        for (const NetworkStatus& s : network_->told)
             QVERIFY2(s.state != NetworkState::none || s.medium != NetworkMedium::ethernet, qPrintable(describe(s)));
 
         QtSleepWatch sleep(adapterLog_);
