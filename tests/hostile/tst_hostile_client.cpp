@@ -10,6 +10,7 @@
 #include "support/Deflate.h"
 #include "support/HostilePeer.h"
 #include "support/HttpOutcomes.h"
+#include "support/Patience.h"
 #include "support/Probes.h"
 #include "support/RunUntil.h"
 #include "support/TestCa.h"
@@ -189,18 +190,18 @@ private slots:
             post ? client.post(url, RequestBody{"application/x-www-form-urlencoded", "serverip=1"}) : client.get(url),
             &result);
         if (post) {
-            QVERIFY(QTest::qWaitFor([&] { return asked.load(); }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return asked.load(); }, patience(10000)));
         } else {
-            const QDeadlineTimer askedWithin(10000);
+            const QDeadlineTimer askedWithin(patience(10000));
             while (!asked && !askedWithin.hasExpired())
                 QThread::yieldCurrentThread();
             QVERIFY(asked);
         }
-        const QDeadlineTimer away(60000);
+        const QDeadlineTimer away(patience(60000));
         while (!peer->streamStalled && !peer->streamWhole && !away.hasExpired())
             QThread::yieldCurrentThread();
         QVERIFY2(!away.hasExpired(), "the server neither stalled nor finished");
-        QVERIFY(QTest::qWaitFor([&] { return result.value.has_value(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return result.value.has_value(); }, patience(10000)));
         QCOMPARE(result.value->size(), std::size_t(0));
         const qint64 growth = memory.growthKib();
         qint64 sent = 0;

@@ -13,6 +13,7 @@
 #include "support/AppStage.h"
 #include "support/Deflate.h"
 #include "support/HostilePeer.h"
+#include "support/HttpOutcomes.h"
 #include "support/Probes.h"
 #include "support/QuickInput.h"
 #include "support/TestCa.h"
@@ -32,14 +33,24 @@ namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 memoryBoundKib = 64 * 1024;
-// The longest the UI thread may go without turning while a hostile reply is handled.
-constexpr qint64 loopGapBoundMs = 1000 * LoopWatch::slowdown;
+// The burger button, by the handlers its click asks for.
+const QStringList burgerHandlers{"BurgerMenuClick", "OnClickBurgerHideOrShowPanel"};
+
+// Where a long reply stops half-way while the screen is tried: under the body cap.
+constexpr qint64 pauseAfterBytes = 1 * MiB;
 
 const QString storedAddress = QStringLiteral("127.0.0.1:25565");
 
 QUrl buildUrl(std::string_view url) { return QUrl(QString::fromUtf8(url.data(), qsizetype(url.size()))); }
 QByteArray backendPath() { return buildUrl(build::backendBaseUrl).path().toUtf8(); }
 QByteArray statusPath() { return buildUrl(build::statusServiceBaseUrl).path().toUtf8(); }
+
+// The URLs the dashboard asks, as the client names them in its account of each exchange.
+QString statusUrl()
+{
+    return buildUrl(build::statusServiceBaseUrl).toString() + storedAddress + QStringLiteral("/full/json");
+}
+QString statsUrl() { return buildUrl(build::backendBaseUrl).toString() + QStringLiteral("getalldata.php"); }
 
 enum class Service { status, stats, check, other };
 
@@ -112,6 +123,12 @@ struct Hostility {
     std::optional<PeerReply> stats;  // the backend's statistics reply while hostile
     bool foreignCertificate = false; // every connection gets a certificate of another CA
     int deadlineMs = 0;              // a shorter client deadline; 0: the app's limits
+    // How the client's own account ends the first exchange with each service (the start of
+    // it); empty: not asked.
+    QString statusEnds;
+    QString statsEnds;
+    // The reply stops half-way until the screen has answered a tap on the menu.
+    bool pauseMidReply = false;
     // Label and its text after the hostile refresh; a null text: as before the reply.
     QList<QPair<QString, QString>> expect;
     // Label and the start of its text, for texts too long to show whole.
@@ -133,7 +150,8 @@ class TestHostileScreens : public QObject {
     bool hostile_ = false;
     int hostileLeft_ = -1; // hostile replies still to give; -1: no limit
     bool released_ = true; // false holds hostile replies back until the probes run
-    QByteArray checkIp_;   // the "ip" of the correct verdict
+    bool midReplyHeld_ = false;
+    QByteArray checkIp_; // the "ip" of the correct verdict
     AppStage* app_ = nullptr;
     QtHttpClient* client_ = nullptr;
     std::map<Service, int> hostileServed_;
@@ -179,6 +197,10 @@ class TestHostileScreens : public QObject {
             snapshotLabels(); // the refresh waits for this reply: what shows is from before it
             PeerReply reply = *hostileReply;
             reply.holdWhile = [this] { return !released_; };
+            if (hostility_.pauseMidReply) {
+                reply.pauseAfter = pauseAfterBytes;
+                reply.pauseWhile = [this] { return midReplyHeld_; };
+            }
             return reply;
         }
         switch (service) {
@@ -228,6 +250,27 @@ class TestHostileScreens : public QObject {
         for (const auto& [label, value] : goodFigures)
             out << label + '=' + app_->text(label.toLatin1().constData()).left(80);
         return out.join(QStringLiteral("; "));
+    }
+
+    QString menuState() const
+    {
+        QObject* c = app_->find("BurgerMenuAnim");
+        auto* target = c ? c->property("target").value<QQuickItem*>() : nullptr;
+        return target ? target->state() : QStringLiteral("<no menu>");
+    }
+
+    // The screen answers a real tap on the burger: the side menu opens (or closes, if it is
+    // open), and the `exchanges` the client held open when it came are open still.
+    void tapTheMenu(std::size_t exchanges)
+    {
+        QQuickItem* burger = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (burger = buttonFor(app_->host->currentItem(), burgerHandlers)); }));
+        QVERIFY(waitUntilSettled(app_->window, burger));
+        const QString wanted = menuState() == QLatin1String("open") ? QStringLiteral("closed") : QStringLiteral("open");
+        QVERIFY(client_->inFlight() >= exchanges);
+        clickItem(app_->window, burger);
+        QTRY_COMPARE(menuState(), wanted);
+        QVERIFY(client_->inFlight() >= exchanges);
     }
 
     // What holds after every case: nothing but the two services asked, nothing fetched
@@ -289,6 +332,7 @@ private slots:
         hostile_ = false;
         hostileLeft_ = -1;
         released_ = true;
+        midReplyHeld_ = false;
         checkIp_ = storedAddress.toUtf8();
         hostileServed_.clear();
         beforeReply_.clear();
@@ -312,12 +356,16 @@ private slots:
             Hostility h;
             h.status = PeerReply::stream("{\"players\":{},\"version\":\"", 100 * MiB, true);
             h.expect = {{"ServerStatusText", unchanged}, {"BungeeVersionText", unchanged}};
+            h.statusEnds = QStringLiteral("body over the cap");
             QTest::newRow("status: 100 MiB, its length announced") << h;
         }
         {
             Hostility h;
             h.stats = PeerReply::stream("{\"servLicenceCode\":\"", 100 * MiB, false);
             h.expect = {{"BungeeVersionText", "Brimwall Proxy 1.21.4"}, {"servlicencecode", unchanged}};
+            h.statusEnds = QStringLiteral("reply");
+            h.statsEnds = QStringLiteral("body over the cap");
+            h.pauseMidReply = true;
             QTest::newRow("statistics: 100 MiB until the connection closes") << h;
         }
         {
@@ -327,6 +375,7 @@ private slots:
             bomb.headers << qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate"));
             h.status = bomb;
             h.expect = {{"BungeeVersionText", unchanged}};
+            h.statusEnds = QStringLiteral("no reply: Decompression failed"); // past Qt's own ratio
             QTest::newRow("status: 100 MiB once inflated") << h;
         }
         {
@@ -334,6 +383,7 @@ private slots:
             h.status = PeerReply::drip(statusJson("Trickled 1.0"), 1000);
             h.deadlineMs = 3000;
             h.expect = {{"BungeeVersionText", unchanged}};
+            h.statusEnds = QStringLiteral("deadline passed");
             QTest::newRow("status: one byte per second") << h;
         }
         {
@@ -344,6 +394,7 @@ private slots:
                 statsJson("BW-\xED\xA0\x80-\xE2\x82\xAC"), "application/json; charset=\"<img src=" + image + ">\"");
             h.expect = {{"BungeeVersionText", QStringLiteral("Brimwall \uFFFD( Proxy \uFFFD café")},
                 {"servlicencecode", QStringLiteral("BW-\uFFFD\uFFFD\uFFFD-€")}};
+            h.statusEnds = h.statsEnds = QStringLiteral("reply");
             QTest::newRow("invalid UTF-8, unknown charset") << h;
         }
         {
@@ -352,6 +403,7 @@ private slots:
             h.status = PeerReply::answer("{\"deep\":" + nested(10'001) + ",\"players\":{},\"version\":\"Deep 1\"}");
             h.stats = PeerReply::answer(statsJson("BW-DEEP").chopped(1) + ",\"deep\":" + nested(deepLevels) + "}");
             h.expect = {{"BungeeVersionText", "Deep 1"}, {"servlicencecode", "BW-DEEP"}};
+            h.statusEnds = h.statsEnds = QStringLiteral("reply");
             QTest::newRow("JSON 10,001 deep and near the body cap") << h;
         }
         {
@@ -364,6 +416,7 @@ private slots:
             h.expect = {{"BungeeVersionText", QString::fromUtf8(QByteArray(version).replace("\\\"", "\""))},
                 {"OnlinePlayersText", "<img src='" + image + "'> / <b>100</b>"},
                 {"servlicencecode", QString::fromUtf8(QByteArray(licence).replace("\\\"", "\""))}};
+            h.statusEnds = h.statsEnds = QStringLiteral("reply");
             QTest::newRow("markup in the texts") << h;
         }
         {
@@ -374,18 +427,21 @@ private slots:
             h.status = PeerReply::answer(statusJson("Brimwall Proxy " + words));
             h.stats = PeerReply::answer(statsJson("BW-" + QByteArray(3 * MiB, '7')), "application/json");
             h.expectStart = {{"BungeeVersionText", "Brimwall Proxy word0 word1 "}, {"servlicencecode", "BW-777"}};
+            h.statusEnds = h.statsEnds = QStringLiteral("reply");
             QTest::newRow("texts of 3 MiB") << h;
         }
         {
             Hostility h;
             h.foreignCertificate = true;
             h.expect = {{"ServerStatusText", unchanged}, {"servlicencecode", unchanged}};
+            h.statusEnds = QStringLiteral("no reply: SSL handshake failed");
             QTest::newRow("certificate of another CA") << h;
         }
         {
             Hostility h;
             h.status = PeerReply::reset(statusJson("Cut short"), 40);
             h.expect = {{"BungeeVersionText", unchanged}};
+            h.statusEnds = QStringLiteral("no reply");
             QTest::newRow("status: reset mid-body") << h;
         }
     }
@@ -410,9 +466,21 @@ private slots:
         // The hostile replies go out once the probes run.
         QElapsedTimer clock;
         clock.start();
+        HttpOutcomes outcomes;
         const Memory memory;
         const LoopWatch loop;
+        midReplyHeld_ = hostility.pauseMidReply;
         released_ = true;
+        if (hostility.pauseMidReply) {
+            // Half of it is out and the exchange still open: the screen answers a tap.
+            QVERIFY2(
+                QTest::qWaitFor([&] { return sum([](const HostilePeer& p) { return p.repliesPaused; }) > 0; }, 15000),
+                qPrintable(figures()));
+            tapTheMenu(1);
+            if (QTest::currentTestFailed())
+                return;
+            midReplyHeld_ = false;
+        }
         const auto done = [&] {
             if (client_->inFlight() != 0)
                 return false;
@@ -437,10 +505,20 @@ private slots:
         for (const auto& [label, start] : hostility.expectStart)
             QVERIFY2(app->text(label.toLatin1().constData()).startsWith(start), qPrintable(label));
         QVERIFY2(memory.grewLessThan(memoryBoundKib), qPrintable(QString::number(growth)));
-        QVERIFY2(gap < loopGapBoundMs, qPrintable(QString::number(gap)));
+        // Refused or taken by the limit meant for it, by the client's own account.
+        for (const auto& [url, ends] :
+            {std::pair{statusUrl(), hostility.statusEnds}, std::pair{statsUrl(), hostility.statsEnds}}) {
+            if (ends.isEmpty())
+                continue;
+            const QStringList ended = outcomes.of(url);
+            QVERIFY2(!ended.isEmpty() && ended.first().startsWith(ends),
+                qPrintable(url + ": " + ended.join(QStringLiteral(", ")) + " | "
+                    + outcomes.lines().join(QStringLiteral(" | ")).left(2000)));
+        }
         if (hostility.foreignCertificate)
             QCOMPARE(requests().size(), 0);
         checkTheAppHeldUp(*app);
+        tapTheMenu(0);
         if (QTest::currentTestFailed())
             return;
 
@@ -491,7 +569,6 @@ private slots:
         QVERIFY(statusRequests >= 3);
         QVERIFY2(most <= std::size_t(bound), qPrintable(QString::number(most)));
         QVERIFY2(memory.grewLessThan(memoryBoundKib), qPrintable(QString::number(memory.growthKib())));
-        QVERIFY2(loop.longestGapMs() < loopGapBoundMs, qPrintable(QString::number(loop.longestGapMs())));
         checkTheAppHeldUp(*app);
     }
 
@@ -568,7 +645,6 @@ private slots:
         QVERIFY2(form.startsWith("serverip="), form.left(200).constData());
         QCOMPARE(QByteArray::fromPercentEncoding(form.mid(9, form.indexOf('&') - 9)), ip);
         QVERIFY2(memory.grewLessThan(memoryBoundKib), qPrintable(QString::number(memory.growthKib())));
-        QVERIFY2(loop.longestGapMs() < loopGapBoundMs, qPrintable(QString::number(loop.longestGapMs())));
         checkTheAppHeldUp(*app);
     }
 };

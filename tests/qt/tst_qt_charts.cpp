@@ -13,6 +13,8 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QtGui/private/qwindow_p.h>
+#include <QtQuick/private/qquickwindow_p.h>
 #include <QtTest>
 
 #include "TestPlatform.h"
@@ -538,21 +540,26 @@ private slots:
     {
         Stage stage(seeded);
         QVERIFY2(stage.start(), qPrintable(stage.loadError));
-        int frames = 0;
+        std::atomic<int> frames = 0;
         connect(
             &stage.window, &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
-        // Whatever the start asked for is drawn first: the first frame may have another
-        // after it, which the render loop asks for when its sync left something due. Drawn
-        // means no frame for a while.
-        QTRY_VERIFY_WITH_TIMEOUT(frames > 0 || stage.window.isExposed(), 5000);
-        int seen = -1;
-        QElapsedTimer quiet;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            std::exchange(seen, frames) == frames ? quiet.elapsed() >= 300 : (quiet.start(), false), 5000);
+        // The start is over (shown, its reads answered); what it changed is drawn once the
+        // window, by its own account, has no frame asked for and no item left to polish or to
+        // bring to its scene.
+        QQuickWindowPrivate* window = QQuickWindowPrivate::get(&stage.window);
+        QTRY_VERIFY(!QWindowPrivate::get(&stage.window)->updateRequestPending && !window->dirtyItemList
+            && window->itemsToPolish.isEmpty());
 
+        // Idle: nothing is drawn across turns of the event loop that give any update asked
+        // for its frame (a window's update request is a timer's turn away).
         frames = 0;
-        QTest::qWait(1200);
-        QCOMPARE(frames, 0);
+        int turns = 0;
+        QTimer turn;
+        connect(&turn, &QTimer::timeout, this, [&turns] { ++turns; });
+        turn.start(20);
+        QTRY_VERIFY_WITH_TIMEOUT(turns >= 30 || frames > 0, 60000);
+        turn.stop();
+        QCOMPARE(frames.load(), 0);
 
         stage.platform.clock.now += seconds(5);
         stage.charts->refreshCompleted(onlineRefresh());

@@ -201,7 +201,8 @@ private slots:
                 QFile::decodeName(QByteArray::fromStdString(copy))));
             QCOMPARE(rows(copy), std::int64_t(written));
         }
-        QVERIFY(!threadNames().contains("history-log"));
+        // Joined, the thread may still be listed for a moment while the system lets it go.
+        QTRY_VERIFY(!threadNames().contains("history-log"));
     }
 
     // The writer never copies the log itself below the catch-up mark, not even past SQLite's

@@ -101,6 +101,10 @@ struct HostilePeer::Connection {
     qint64 streamLeft = 0; // filler bytes still to make
     char filler = 'A';
     bool closeAfterStream = false;
+    // Stream: the filler left when the pause comes, and whether it has come.
+    qint64 pauseAtLeft = -1;
+    std::function<bool()> pauseWhile;
+    bool paused = false;
 };
 
 HostilePeer::HostilePeer(std::optional<QSslConfiguration> tls, QObject* parent)
@@ -129,7 +133,7 @@ QByteArray HostilePeer::url(const QByteArray& path) const
 void HostilePeer::clearRecords()
 {
     requests.clear();
-    tcpConnections = handshakesCompleted = handshakeFailures = oversizedRequests = resetsSent = 0;
+    tcpConnections = handshakesCompleted = handshakeFailures = oversizedRequests = resetsSent = repliesPaused = 0;
     bodyBytesWritten = largestWriteQueue = 0;
     streamStalled = streamWhole = false;
 }
@@ -258,6 +262,11 @@ void HostilePeer::perform(Connection* c, const PeerReply& reply)
         c->filler = reply.filler;
         c->streamLeft = qMax<qint64>(0, reply.streamBytes - reply.body.size());
         c->closeAfterStream = true;
+        c->pauseWhile = reply.pauseWhile;
+        c->pauseAtLeft = reply.pauseWhile && reply.pauseAfter >= 0
+            ? qMax<qint64>(0, reply.streamBytes - qMax<qint64>(reply.pauseAfter, reply.body.size()))
+            : -1;
+        c->paused = false;
         socket->write(head + reply.body);
         bodyBytesWritten += reply.body.size();
         {
@@ -265,6 +274,8 @@ void HostilePeer::perform(Connection* c, const PeerReply& reply)
             connect(watch, &QTimer::timeout, socket, [this, c, socket] {
                 if (c->streamLeft > 0 && windowClosed(socket))
                     streamStalled = true;
+                if (c->paused) // no write is left to wake the pump once the pause ends
+                    pump(c);
             });
             watch->start(10);
         }
@@ -323,7 +334,18 @@ void HostilePeer::pump(Connection* c)
     if (c->streamLeft > 0) {
         const QByteArray chunk(streamChunk, c->filler);
         while (c->streamLeft > 0 && queued(socket) < streamWindow) {
-            const qint64 n = qMin(c->streamLeft, streamChunk);
+            if (c->pauseAtLeft >= 0 && c->streamLeft <= c->pauseAtLeft) {
+                if (c->pauseWhile()) {
+                    if (!c->paused)
+                        ++repliesPaused;
+                    c->paused = true;
+                    return;
+                }
+                c->pauseAtLeft = -1;
+                c->paused = false;
+            }
+            const qint64 n = qMin(
+                qMin(c->streamLeft, streamChunk), c->pauseAtLeft >= 0 ? c->streamLeft - c->pauseAtLeft : streamChunk);
             socket->write(chunk.constData(), n);
             c->streamLeft -= n;
             bodyBytesWritten += n;

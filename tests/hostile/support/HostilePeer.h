@@ -44,6 +44,10 @@ struct PeerReply {
     qint64 resetAfter = 0;
     // While it says so, the reply waits (the request is recorded at once).
     std::function<bool()> holdWhile;
+    // Stream: once `pauseAfter` bytes of the body are out, the rest waits while
+    // `pauseWhile` says so, the exchange open: a test acts while the reply is half received.
+    qint64 pauseAfter = -1;
+    std::function<bool()> pauseWhile;
 
     static PeerReply answer(QByteArray body, QByteArray contentType = "application/json; charset=utf-8");
     static PeerReply stream(
@@ -79,6 +83,7 @@ public:
     int handshakeFailures = 0;
     int oversizedRequests = 0;
     int resetsSent = 0;
+    int repliesPaused = 0;        // replies that reached their `pauseAfter` while told to wait
     qint64 bodyBytesWritten = 0;  // handed to the sockets, all replies together
     qint64 largestWriteQueue = 0; // bytes waiting in one socket at once: what streaming kept in memory
     // For a test whose UI thread is away while the peer runs on a thread of its own: a

@@ -1,6 +1,7 @@
 #pragma once
-// What a hostile case is judged by besides its texts: the process's peak memory and how
-// long the UI thread's event loop went without turning, by the UI thread's own account.
+// What a hostile case is judged by besides its texts: the process's peak memory; and, for
+// the log only (speed is bench/run's), how long the UI thread's event loop went without
+// turning, by the UI thread's own account.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -68,9 +69,6 @@ private:
 // figure, the time as it passed.
 class LoopWatch : public QObject {
 public:
-    // A sanitized debug build does the same work a few times slower.
-    static constexpr int slowdown = addressSanitized ? 3 : 1;
-
     LoopWatch()
     {
         timer_.setInterval(10);
