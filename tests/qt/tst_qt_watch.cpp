@@ -6,6 +6,7 @@
 #include <QQuickStyle>
 #include <QtTest>
 
+#include "Replies.h"
 #include "support/AppStage.h"
 #include "support/QuickInput.h"
 #include "support/TestHttpsServer.h"
@@ -46,11 +47,7 @@ class TestQtWatch : public QObject {
         const QByteArray backend = buildUrl(build::backendBaseUrl).path().toUtf8();
         const QByteArray status = buildUrl(build::statusServiceBaseUrl).path().toUtf8();
         if (r.method == "POST" && r.target == backend + "getalldata.php")
-            return HttpReply::text(
-                R"({"servBlacklistedIps":1234,"servWhitelistedIps":56,"servLicenceCode":"BW-7F3A-22",)"
-                R"("globalBlacklistedIps":987654,"globalWhitelistedIps":4321,)"
-                R"("serversUsingBrimwall":321,"topBlacklistSize":50000,"topWhitelistSize":2000})",
-                "application/json");
+            return HttpReply::text(statsReply.toUtf8(), "application/json");
         if (r.method == "GET" && r.target.startsWith(status) && r.target.endsWith("/full/json")) {
             if (status_ == "closed") {
                 HttpReply none;
