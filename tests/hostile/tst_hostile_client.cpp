@@ -158,6 +158,8 @@ private slots:
     void hugeReplyWhileTheUiThreadIsBusy()
     {
         QFETCH(bool, post);
+        if (!HostilePeer::seesTheWindow())
+            QSKIP("this system does not tell a connection's receive window, by which the stall is seen");
         QThread thread;
         auto* peer = new HostilePeer(ca_->serverConfiguration());
         std::atomic<bool> asked = false;

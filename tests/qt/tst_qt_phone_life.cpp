@@ -337,11 +337,12 @@ private slots:
         status_ = QStringLiteral("silent");
         send(QStringLiteral("sleep"));
         send(QStringLiteral("wake"));
-        QTRY_COMPARE(stateOf(*app, "FreshnessState"), QStringLiteral("checking"));
+        // The network's return can still be checking when the wake comes: wait for the wake's own line.
+        QTRY_VERIFY2(
+            app->text("FreshnessLine").startsWith(QStringLiteral("Woke at ")), qPrintable(app->text("FreshnessLine")));
+        QCOMPARE(stateOf(*app, "FreshnessState"), QStringLiteral("checking"));
         QCOMPARE(app->text("FreshnessPill"), QStringLiteral("Checking"));
-        QVERIFY2(app->text("FreshnessLine").startsWith(QStringLiteral("Woke at "))
-                && app->text("FreshnessLine").endsWith(QStringLiteral(" old")),
-            qPrintable(app->text("FreshnessLine")));
+        QVERIFY2(app->text("FreshnessLine").endsWith(QStringLiteral(" old")), qPrintable(app->text("FreshnessLine")));
         QVERIFY2(known.match(app->text("FreshnessKnown")).hasMatch(), qPrintable(app->text("FreshnessKnown")));
         QTRY_COMPARE(statusRequests_, beforeReturn + 3); // the refresh at once after the wake
         shoot(*app, QStringLiteral("dashboard-after-wake"));

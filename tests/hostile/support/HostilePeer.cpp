@@ -5,12 +5,15 @@
 #include <QTimer>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include <linux/sockios.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace brimwall::testing {
 
@@ -33,13 +36,17 @@ QByteArray reasonFor(int status)
 }
 
 // The window the receiving side last advertised is closed: it has stopped reading.
-bool windowClosed(QTcpSocket* socket)
+std::optional<std::uint32_t> sendWindow(int fd)
 {
     tcp_info info{};
     socklen_t size = sizeof info;
-    return ::getsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) == 0
-        && size >= socklen_t(offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd) && info.tcpi_snd_wnd == 0;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0
+        || size < socklen_t(offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd))
+        return std::nullopt;
+    return info.tcpi_snd_wnd;
 }
+
+bool windowClosed(QTcpSocket* socket) { return sendWindow(int(socket->socketDescriptor())) == std::uint32_t(0); }
 
 qint64 queued(QTcpSocket* socket)
 {
@@ -50,6 +57,15 @@ qint64 queued(QTcpSocket* socket)
 }
 
 } // namespace
+
+bool HostilePeer::seesTheWindow()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const bool sees = fd >= 0 && sendWindow(fd).has_value();
+    if (fd >= 0)
+        ::close(fd);
+    return sees;
+}
 
 PeerReply PeerReply::answer(QByteArray body, QByteArray contentType)
 {

@@ -90,6 +90,9 @@ public:
     // stream's receiver has stopped taking bytes (its TCP window is closed, the kernel
     // says), or a stream went out whole.
     std::atomic<bool> streamStalled = false;
+    // Whether this system lets the peer read a connection's receive window, by which it
+    // sees a stream stall (under emulation it may not).
+    static bool seesTheWindow();
     std::atomic<bool> streamWhole = false;
 
 protected:
