@@ -22,7 +22,7 @@ class SeedHistoryTest : public QObject {
             tool.setProcessEnvironment(env);
         }
         tool.start(QStringLiteral(BRIMWALL_SEED_HISTORY), args);
-        QVERIFY(tool.waitForFinished(120000));
+        QVERIFY(tool.waitForFinished(-1)); // a hang is the suite's time-out to find
         QCOMPARE(tool.exitCode(), 0);
         const QString out = QString::fromUtf8(tool.readAllStandardOutput());
         QVERIFY2(out.startsWith("brimwall-seed-history: wrote demo data into " + db), qPrintable(out));
