@@ -219,8 +219,11 @@ private slots:
         for (const auto& [label, values] : labels)
             QCOMPARE(phone.app->find(label.toLatin1().constData())->property("text").toString(), values.first);
         if (!chart.isEmpty()) {
-            const QVariantMap drawn = phone.app->find(chart.toLatin1().constData())->property("chart").toMap();
-            QCOMPARE(drawn.value("range").toString(), QStringLiteral("24h"));
+            // The chart is drawn when the history's answer comes, off the UI thread.
+            QObject* view = phone.app->find(chart.toLatin1().constData());
+            QVERIFY(view);
+            QTRY_COMPARE(view->property("chart").toMap().value("range").toString(), QStringLiteral("24h"));
+            const QVariantMap drawn = view->property("chart").toMap();
             QVERIFY2(!drawn.value("current").toString().isEmpty(), qPrintable(chart));
         }
         if (panel == "ATTACKLOGSPANEL") {
