@@ -30,8 +30,8 @@ metadata)
   done
   ;;
 install)
-  DESTDIR=$tmp/root cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install"
-  got=$(cd "$tmp/root" && find . -type f | sed 's|^\./||' | sort)
+  DESTDIR=$tmp/staged cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install"
+  got=$(cd "$tmp/staged" && find . -type f | sed 's|^\./||' | sort)
   want=$(
     {
       echo usr/bin/brimwall
@@ -45,7 +45,7 @@ install)
   [ "$got" = "$want" ] || fail "installed files differ: $(diff <(echo "$want") <(echo "$got") | grep '^[<>]' | tr '\n' ' ')"
   # A PNG's width and height are the big-endian words at bytes 16 and 20.
   for s in 32 48 64 128 256 512; do
-    png=$tmp/root/usr/share/icons/hicolor/${s}x$s/apps/$id.png
+    png=$tmp/staged/usr/share/icons/hicolor/${s}x$s/apps/$id.png
     [ -f "$png" ] || continue
     size=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3*256+$4 "x" $7*256+$8}')
     [ "$size" = "${s}x$s" ] || fail "the ${s}x$s icon is $size"
